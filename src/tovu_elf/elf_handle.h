@@ -1,0 +1,29 @@
+// Internal C handle around tovu_elf::ELF: the only way the rest of the
+// library reaches device images. Not exported from the shared library.
+#ifndef TOVU_ELF_ELF_HANDLE_H
+#define TOVU_ELF_ELF_HANDLE_H
+
+#include <cstdint>
+
+#include "tovu_ci_compiler.h"
+
+extern "C" {
+
+// A section's bytes: a view into memory owned by the handle, valid until the
+// handle is freed. The empty view is a null pointer with size 0.
+struct TOVUELFSection {
+  const uint8_t* data;
+  uint64_t size;
+};
+
+// Load a private copy of the image; null when it is not a loadable image.
+TOVUELF* tovuELFLoad_ci(const void* image, uint64_t size);
+// Null does nothing.
+void tovuELFFree_ci(TOVUELF* elf);
+// Contents of the first section with that exact name; empty when absent.
+TOVUELFSection tovuELFGetSection_ci(TOVUELF* elf, const char* name);
+// sh_size of the first section with that exact name; 0 when absent.
+uint64_t tovuELFGetSectionSize_ci(TOVUELF* elf, const char* name);
+}
+
+#endif  // TOVU_ELF_ELF_HANDLE_H
