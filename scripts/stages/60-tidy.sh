@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# clang-tidy with the checked-in .clang-tidy over the library's sources and
+# the tool's, compiled as the normal build compiles them
+# (build/compile_commands.json). Any warning fails the stage.
+set -euo pipefail
+cd "$TOVU_ROOT"
+bash scripts/install-deps.sh tools
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+sources=()
+for dir in src tools; do
+  [ -d "$dir" ] || continue
+  while IFS= read -r file; do sources+=("$file"); done < <(find "$dir" -name '*.cpp' -o -name '*.c' | sort)
+done
+echo "clang-tidy: ${#sources[@]} files"
+log=build/clang-tidy.log
+status=0
+printf '%s\n' "${sources[@]}" | xargs -P "$TOVU_JOBS" -n 4 clang-tidy -p build --quiet >"$log" 2>&1 ||
+  status=$?
+# Counts of the warnings suppressed in system headers are no finding.
+grep -vE '^[0-9]+ warnings? generated\.$' "$log" || true
+exit "$status"
