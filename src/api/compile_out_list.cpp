@@ -11,7 +11,7 @@
 #include "tovu_ci_compiler.h"
 
 namespace {
-constexpr const char kKernelEntryName[] = "kernel_entry";
+constexpr const char* kKernelEntryName = "kernel_entry";
 }  // namespace
 
 CI_EXPORT ciCompileOutList* ciNewCompileOutList(uint32_t count) {
