@@ -29,8 +29,9 @@ int32_t versionOfFormat(uint64_t format) {
 int32_t binaryVersionOf(const AttributeMap& attributes) {
   if (attributes.empty()) return 0;
   const auto formats = attributes.find(kTagFormatVersion);
-  // Images from before the format version was recorded are version 1.
-  if (formats == attributes.end()) return 1;
+  // Images from before the format version was recorded are version 1. The
+  // scan never stores an empty list; one built by hand counts as absent.
+  if (formats == attributes.end() || formats->second.empty()) return 1;
   return versionOfFormat(*std::min_element(formats->second.begin(), formats->second.end()));
 }
 
