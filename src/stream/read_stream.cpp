@@ -35,8 +35,8 @@ uint32_t ReadStream::malformed() {
   return 0;
 }
 
-uint32_t ReadStream::readLength(uint32_t* length) {
-  return read(sizeof *length, length) == sizeof *length ? 1 : 0;
+bool ReadStream::readLength(uint32_t* length) {
+  return read(sizeof *length, length) == sizeof *length;
 }
 
 uint32_t ReadStream::serialize(void* field, unsigned size, bool isPointer) {
@@ -61,7 +61,7 @@ uint32_t ReadStream::serialize(void* field, unsigned size, bool isPointer) {
     case kValueItem:
     case kPointerItem: {
       uint32_t length = 0;
-      if (isPointer != (header == kPointerItem) || readLength(&length) == 0) {
+      if (isPointer != (header == kPointerItem) || !readLength(&length)) {
         return malformed();
       }
       if (length != size || length > remaining()) {

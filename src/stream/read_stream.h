@@ -24,6 +24,10 @@ class ReadStream final : public ReadWriteStream {
   const void* getPtr() const override { return data_; }
   uint32_t getSize() const override { return size_; }
   uint32_t padding(void* p, unsigned n) override { return read(n, p); }
+  // The item must be of the kind asked for and, unless it is the empty
+  // pointer item (an absent block, stored as null), of exactly size bytes.
+  // A pointer item gets a new block from allocFn; if that fails the field
+  // receives null, the payload is skipped and not counted.
   uint32_t serialize(void* field, unsigned size, bool isPointer) override;
 
   // Copies the next n bytes to dst and returns n; reads nothing and returns
@@ -36,7 +40,7 @@ class ReadStream final : public ReadWriteStream {
  private:
   uint32_t remaining() const { return size_ - pos_; }
   uint32_t malformed();
-  uint32_t readLength(uint32_t* length);
+  bool readLength(uint32_t* length);
   uint32_t readPointerPayload(void* field, uint32_t length);
 
   ciCallocFn allocFn_;
