@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   if (created == 0) {
-    FUZZ_CHECK(linkOut == nullptr || linkOut == untouched);
+    FUZZ_CHECK(linkOut == nullptr);
     return 0;
   }
   FUZZ_CHECK(created == 1 && linkOut != nullptr);

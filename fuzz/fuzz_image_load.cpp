@@ -1,8 +1,10 @@
 // Device image load through the internal C handle, then every section lookup
 // the library makes. Loading decodes every debug section the image carries,
-// so malformed debug contents are exercised by the load itself.
+// so malformed debug contents are exercised by the load itself. The load over
+// the caller's bytes (no copy) must give the same image.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 
 #include "fuzz_check.h"
@@ -11,6 +13,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TOVUELF* elf = tovuELFLoad_ci(data, size);
+  TOVUELF* borrowed = tovuELFLoadBorrowed_ci(data, size);
+  FUZZ_CHECK((elf == nullptr) == (borrowed == nullptr));
   if (elf == nullptr) {
     return 0;
   }
@@ -27,7 +31,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(section.data == nullptr || before(section.data, data) ||
                !before(section.data, data + size));
     tovu_fuzz::touchBytes(section.data, section.size);
+
+    const TOVUELFSection inPlace = tovuELFGetSection_ci(borrowed, name);
+    FUZZ_CHECK(inPlace.size == section.size);
+    FUZZ_CHECK(section.size == 0 || std::memcmp(inPlace.data, section.data, section.size) == 0);
+    FUZZ_CHECK(tovuELFGetSectionSize_ci(borrowed, name) == headerSize);
   }
+  tovuELFFree_ci(borrowed);
   tovuELFFree_ci(elf);
   return 0;
 }

@@ -25,10 +25,10 @@ UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   status=$?
 
 # The last status line says how far the run got: executions, coverage.
-summary=$(grep -E '^#[0-9]+' "$log" | tail -n 1 || true)
+summary=$(grep -aE '^#[0-9]+' "$log" | tail -n 1 || true)
 rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
 echo "$target: exit $status, ${rate:-?} exec/s, last: ${summary:-none}"
-if [ "$status" -ne 0 ] || grep -qE 'ERROR: (Address|Leak|Undefined)Sanitizer|runtime error:|check failed:' "$log"; then
+if [ "$status" -ne 0 ] || grep -aqE 'ERROR: (Address|Leak|Undefined)Sanitizer|runtime error:|check failed:' "$log"; then
   echo "$target: FINDING; log $log" >&2
   tail -n 60 "$log" >&2
   exit 1

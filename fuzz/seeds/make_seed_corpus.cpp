@@ -1,7 +1,8 @@
 // Writes the seed corpus of every fuzz harness into DIR/<harness>/: device
-// images made with the test image writer (kernels, attribute sections, every
-// debug section, both classes and byte orders), compile-out lists saved
-// through the library's own write stream, and raw debug section contents.
+// images made with the test image and kernel image builders (kernels,
+// attribute sections, every debug section, both classes and byte orders),
+// compile-out lists saved through the library's own write stream, and raw
+// debug section contents.
 // Also writes DIR/sections.dict, the libFuzzer dictionary of the section
 // names the library looks up, for the harnesses that take whole images.
 //
@@ -21,6 +22,7 @@
 #include "section_names.h"
 #include "seeds/debug_sections.h"
 #include "support/image_writer.h"
+#include "support/kernel_image.h"
 #include "tovu_ci_compiler.h"
 
 namespace {
@@ -103,95 +105,103 @@ std::vector<std::pair<std::string, Bytes>> attributeSections() {
 
 // ---- Device images --------------------------------------------------------
 
-struct KernelParts {
-  std::string spu = "1000\n";
-  std::string vcu = "1000\n";
-  std::string vpu = "1000\n";
-  std::string kernelInfo = "u8p,s32,f32,h32,j64,u64p";
-  Bytes attributes = AttributeWriter().item(116, 0).item(121, 0x2001000).bytes();
-};
-
-void addKernelSections(ImageWriter& writer, const KernelParts& parts) {
-  tovu_test::Section text;
-  text.name = ".text";
-  text.data = Bytes(32, 0x13);
-  text.flags = tovu_test::kShfAlloc | tovu_test::kShfExecinstr;
-  text.addr = 0x1000;
-  writer.add(std::move(text));
-  writer.add(".rodata", tovu_test::bytesOf("constants"));
-  writer.add(".data", Bytes{1, 2, 3, 4, 5});
-  writer.add(".tovu.map.data", Bytes{6, 7, 8});
-  writer.add(".tovu.map.rodata", Bytes{9, 10, 11, 12});
-  writer.addNobits(".bss", 10);
-  writer.addNobits(".heap", 100);
-  writer.addText(".tovu.stack.rv", parts.spu);
-  writer.addText(".tovu.stack.vcu", parts.vcu);
-  writer.addText(".tovu.stack.vpu", parts.vpu);
-  writer.addText(".tovu.kernel.info", parts.kernelInfo);
-  writer.add(".riscv.attributes", parts.attributes, tovu_test::kShtRiscvAttributes);
+// A kernel with arguments, every data section and debug-free attributes.
+tovu_test::KernelImage fullKernel() {
+  tovu_test::KernelImage image;
+  image.kernelInfo = "u8p,s32,f32,h32,j64,u64p";
+  image.text = Bytes(32, 0x13);
+  image.rodata = tovu_test::bytesOf("constants");
+  image.data = Bytes{1, 2, 3, 4, 5};
+  image.mapData = Bytes{6, 7, 8};
+  image.mapRodata = Bytes{9, 10, 11, 12};
+  image.bss = 10;
+  image.heap = 100;
+  image.attributes = AttributeWriter().item(116, 0).item(121, 0x2001000).bytes();
+  return image;
 }
 
-Bytes kernelImage(const KernelParts& parts, unsigned elfClass = 64, bool bigEndian = false) {
+// The same sections in the other layouts: 32-bit, big-endian or both.
+Bytes fullKernelIn(unsigned elfClass, bool bigEndian) {
   ImageWriter writer(elfClass, bigEndian);
-  addKernelSections(writer, parts);
+  const tovu_test::KernelImage image = fullKernel();
+  writer.add(".text", *image.text);
+  writer.add(".rodata", *image.rodata);
+  writer.add(".data", *image.data);
+  writer.add(".tovu.map.data", *image.mapData);
+  writer.add(".tovu.map.rodata", *image.mapRodata);
+  writer.addNobits(".bss", *image.bss);
+  writer.addNobits(".heap", *image.heap);
+  writer.addText(".tovu.stack.rv", *image.spuStack);
+  writer.addText(".tovu.stack.vcu", *image.vcuStack);
+  writer.addText(".tovu.stack.vpu", *image.vpuStack);
+  writer.addText(".tovu.kernel.info", *image.kernelInfo);
+  writer.add(".riscv.attributes", *image.attributes, tovu_test::kShtRiscvAttributes);
   return writer.build();
 }
 
+std::vector<tovu_test::Section> sampleDebugSectionsAsSections() {
+  std::vector<tovu_test::Section> sections;
+  for (const auto& debug : tovu_fuzz::sampleDebugSections()) {
+    tovu_test::Section section;
+    section.name = debug.name;
+    section.data = debug.contents;
+    sections.push_back(std::move(section));
+  }
+  return sections;
+}
+
 std::vector<Seed> imageSeeds() {
+  using tovu_test::buildKernelImage;
   std::vector<Seed> seeds;
-  const KernelParts kernel;
-  seeds.push_back({"kernel-elf64le", kernelImage(kernel)});
-  seeds.push_back({"kernel-elf32le", kernelImage(kernel, 32)});
-  seeds.push_back({"kernel-elf64be", kernelImage(kernel, 64, true)});
-  seeds.push_back({"kernel-elf32be", kernelImage(kernel, 32, true)});
+  seeds.push_back({"kernel-default", buildKernelImage(tovu_test::KernelImage())});
+  seeds.push_back({"kernel-elf64le", buildKernelImage(fullKernel())});
+  seeds.push_back({"kernel-elf32le", fullKernelIn(32, false)});
+  seeds.push_back({"kernel-elf64be", fullKernelIn(64, true)});
+  seeds.push_back({"kernel-elf32be", fullKernelIn(32, true)});
   {
-    ImageWriter writer;
-    addKernelSections(writer, kernel);
     tovu_test::HeaderOverrides noClass;
     noClass.identClass = 0;
-    seeds.push_back({"kernel-class0", writer.override(noClass).build()});
+    seeds.push_back(
+        {"kernel-class0", tovu_test::kernelImageWriter(fullKernel()).override(noClass).build()});
   }
   {
-    KernelParts parts;
-    parts.spu = "0";
-    parts.vcu = "4096\n";
-    parts.vpu = "2147483647";
-    parts.kernelInfo = ",u10,x32, u32,,j32,h16p\n";
-    seeds.push_back({"kernel-odd-texts", kernelImage(parts)});
+    tovu_test::KernelImage image = fullKernel();
+    image.spuStack = "0";
+    image.vcuStack = "4096\n";
+    image.vpuStack = "2147483647";
+    image.kernelInfo = ",u10,x32, u32,,j32,h16p\n";
+    seeds.push_back({"kernel-odd-texts", buildKernelImage(image)});
   }
   {
-    KernelParts parts;
-    parts.spu = "12a";
-    seeds.push_back({"kernel-bad-stack", kernelImage(parts)});
+    tovu_test::KernelImage image = fullKernel();
+    image.spuStack = "12a";
+    seeds.push_back({"kernel-bad-stack", buildKernelImage(image)});
   }
   {
-    KernelParts parts;
-    parts.kernelInfo = "\n";
-    parts.attributes = AttributeWriter().item(122, 0x2).item(123, 0x1).bytes();
-    seeds.push_back({"kernel-no-args", kernelImage(parts)});
+    tovu_test::KernelImage image = fullKernel();
+    image.vpuStack.reset();
+    seeds.push_back({"kernel-no-vpu-stack", buildKernelImage(image)});
+  }
+  {
+    tovu_test::KernelImage image = fullKernel();
+    image.kernelInfo = "\n";
+    image.attributes = tovu_test::attributesWithoutAsyncCopy();
+    seeds.push_back({"kernel-no-args", buildKernelImage(image)});
   }
   for (const auto& [name, section] : attributeSections()) {
-    KernelParts parts;
-    parts.attributes = section;
-    seeds.push_back({"attributes-" + name, kernelImage(parts)});
+    tovu_test::KernelImage image = fullKernel();
+    image.attributes = section;
+    seeds.push_back({"attributes-" + name, buildKernelImage(image)});
   }
-
-  ImageWriter allDebug;
-  allDebug.add(".text", Bytes(16, 0x13));
-  for (const auto& section : tovu_fuzz::sampleDebugSections()) {
-    seeds.push_back(
-        {"debug" + section.name,
-         ImageWriter().add(".text", Bytes(8, 0x13)).add(section.name, section.contents).build()});
-    allDebug.add(section.name, section.contents);
+  for (const auto& debug : sampleDebugSectionsAsSections()) {
+    tovu_test::KernelImage image;
+    image.extra.push_back(debug);
+    seeds.push_back({"debug" + debug.name, buildKernelImage(image)});
   }
-  seeds.push_back({"debug-all", allDebug.build()});
   {
-    ImageWriter writer(32);
-    addKernelSections(writer, kernel);
-    for (const auto& section : tovu_fuzz::sampleDebugSections()) {
-      writer.add(section.name, section.contents);
-    }
-    seeds.push_back({"kernel-debug-elf32", writer.build()});
+    tovu_test::KernelImage image = fullKernel();
+    image.extra = sampleDebugSectionsAsSections();
+    seeds.push_back({"debug-all", buildKernelImage(image)});
   }
   seeds.push_back({"empty-image", ImageWriter().build()});
   return seeds;
