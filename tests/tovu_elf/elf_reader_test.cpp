@@ -461,3 +461,41 @@ TEST(CopyingRead, ViewsPointIntoThePrivateCopy) {
 }
 
 }  // namespace
+
+namespace {
+
+ImageWriter withSegments(unsigned elfClass, bool bigEndian) {
+  ImageWriter writer(elfClass, bigEndian);
+  writer.addText(".text", "code").addText(".data", "data!").addNobits(".bss", 256);
+  const uint64_t textOffset = writer.contentOffset(0);
+  tovu_test::Segment text;
+  text.offset = textOffset;
+  text.vaddr = 0x1000;
+  text.filesz = 4;
+  text.memsz = 4;
+  tovu_test::Segment everything;
+  everything.filesz = 1u << 20;  // runs past the image end
+  everything.memsz = 1u << 20;
+  writer.addSegment(text).addSegment(everything);
+  return writer;
+}
+
+TEST(ProgramHeaders, TakeNoPartBeyondTheirTableOffset) {
+  for (const unsigned elfClass : {32u, 64u}) {
+    for (const bool bigEndian : {false, true}) {
+      const ImageWriter writer = withSegments(elfClass, bigEndian);
+      const Bytes image = writer.build();
+      const std::unique_ptr<ElfReader> whole = readOf(image);
+      ASSERT_NE(whole, nullptr);
+      EXPECT_EQ(whole->header().phnum, 2U);
+      EXPECT_EQ(whole->header().phoff, writer.programHeaderOffset(0));
+      EXPECT_EQ(textOf(whole->findSection(".text")->contents), "code");
+
+      // The image ending inside the table is fine; ending at its start is not.
+      EXPECT_NE(readOf(prefix(image, writer.programHeaderOffset(1) + 3)), nullptr);
+      EXPECT_EQ(readOf(prefix(image, writer.programHeaderOffset(0))), nullptr);
+    }
+  }
+}
+
+}  // namespace
