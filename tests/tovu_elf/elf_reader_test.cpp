@@ -86,6 +86,18 @@ Bytes thirtyTwoBitWithUnknownClass() {
 
 // The section-name table is a section of our own that does not end in a
 // zero byte, so the last name runs to the end of the table.
+// 60 bytes: too short for the 64-bit layout, so with an unknown class byte
+// only the 32-bit one is tried.
+Bytes shortThirtyTwoBitWithUnknownClass() {
+  ImageWriter writer(32);
+  Bytes image = withOverrides(writer, [](HeaderOverrides& o) {
+    o.identClass = 0;
+    o.shoff = 1000;
+    o.shstrndx = 0;
+  });
+  return prefix(image, 60);
+}
+
 Bytes nameTableWithoutFinalZero() {
   ImageWriter writer;
   {
@@ -192,6 +204,11 @@ INSTANTIATE_TEST_SUITE_P(
                        true,
                        32,
                        {"", ".zeros", ".text", ".shstrtab"}},
+        AcceptanceCase{"EI_CLASS 0, room for the 32-bit header only",
+                       shortThirtyTwoBitWithUnknownClass,
+                       true,
+                       32,
+                       {}},
         AcceptanceCase{"EI_CLASS 0, 32-bit e_shentsize 64 fits neither",
                        [] {
                          ImageWriter writer(32);
