@@ -296,6 +296,15 @@ std::vector<Seed> decoderSeeds() {
       }
     }
   }
+  // Past the sections: a run of primitive reads, each chosen by its own
+  // leading byte (u8, u16, u32, u64, string, zero-terminated string,
+  // sequence of u32, map of string to u8).
+  tovu_fuzz::DebugWriter primitives;
+  primitives.u8(static_cast<uint8_t>(tovu_fuzz::kDebugSectionCount));
+  primitives.u8(0).u8(7).u8(1).u16(258).u8(2).u32(1U << 24).u8(3).u64(~uint64_t{0});
+  primitives.u8(4).str("abc").u8(5).cstr("abc").u8(6).u64(2).u32(1).u32(2);
+  primitives.u8(7).u64(2).str("k").u8(1).str("k").u8(2);
+  seeds.push_back({"primitives", primitives.bytes()});
   return seeds;
 }
 
