@@ -41,5 +41,6 @@ export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
 
 # The installed tool finds the installed library beside it.
 "$prefix/bin/tovu-ci" --version
+"$prefix/bin/tovu-ci" info "$sample" | grep -q "kernel_entry, 9 arguments"
 ldd "$prefix/bin/tovu-ci" | grep -q "=> $prefix/bin/../lib/libtovu_cic_ci_compiler_31.zab.so"
 echo "install and consume: ok"

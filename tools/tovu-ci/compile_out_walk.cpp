@@ -63,18 +63,4 @@ std::optional<CompileOutListReport> walkCompileOutList(const ciCompileOutList* l
   return report;
 }
 
-void settleForRelease(ciCompileOutList* list) {
-  if (list->compileOuts == nullptr) {
-    list->count = 0;
-    return;
-  }
-  for (uint32_t i = 0; i < list->count; ++i) {
-    ciCompileOut* compileOut = list->compileOuts[i];
-    if (compileOut != nullptr && compileOut->funcList != nullptr &&
-        compileOut->funcList->funcs == nullptr) {
-      compileOut->funcList->count = 0;
-    }
-  }
-}
-
 }  // namespace tovu_tool

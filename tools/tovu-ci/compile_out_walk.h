@@ -10,13 +10,10 @@
 namespace tovu_tool {
 
 // The list's compile-outs, functions and argument descriptors. Empty when the
-// list is inconsistent: a count above zero with a null array, which a list
-// restored from damaged bytes may have; such a list is not walked further.
+// list is inconsistent (a count above zero with a null array): the library
+// hands out no such list, but a host-side walk does not follow a null array
+// whatever the records say.
 std::optional<CompileOutListReport> walkCompileOutList(const ciCompileOutList* list);
-
-// Sets to zero every count whose array is null, so that the library's
-// release function, which walks each count, can release a damaged list.
-void settleForRelease(ciCompileOutList* list);
 
 }  // namespace tovu_tool
 

@@ -1,7 +1,6 @@
 #include "saved_list.h"
 
 #include <cstdlib>
-#include <cstring>
 
 #include "compile_out_walk.h"
 
@@ -17,15 +16,12 @@ struct MallocRelease {
   void operator()(void* block) const { std::free(block); }
 };
 
-// A restored list is released by the library, which walks every count; a
-// damaged one is settled first so that walk stays inside its arrays.
-struct RestoredListRelease {
-  void operator()(ciCompileOutList* list) const {
-    settleForRelease(list);
-    ciFreeCompileOutList(&list);
-  }
+// A restore that fails leaves the list empty (count 0, null array), so the
+// record is released the same way whether the restore worked or not.
+struct ListRelease {
+  void operator()(ciCompileOutList* list) const { ciFreeCompileOutList(&list); }
 };
-using RestoredListHandle = std::unique_ptr<ciCompileOutList, RestoredListRelease>;
+using ListHandle = std::unique_ptr<ciCompileOutList, ListRelease>;
 
 }  // namespace
 
@@ -34,7 +30,9 @@ std::optional<std::vector<uint8_t>> saveCompileOutList(ciCompileOutList* list, u
   if (!stream) {
     return std::nullopt;
   }
-  ciSerializeCompileOutList(stream.get(), newValue, list);
+  if (ciSerializeCompileOutList(stream.get(), newValue, list) == 0) {
+    return std::nullopt;
+  }
   uint32_t size = 0;
   std::unique_ptr<void, MallocRelease> block(ciFlushWriteStream(stream.get(), &size));
   if (!block) {
@@ -53,7 +51,7 @@ std::optional<CompileOutListReport> restoreCompileOutList(const std::vector<uint
   StreamHandle stream(ciCreateReadStream(bytes.data(), size));
   // The record that receives the list comes from the C allocator, like every
   // block of a compile-out list, since the library releases it with the rest.
-  RestoredListHandle list(static_cast<ciCompileOutList*>(std::calloc(1, sizeof(ciCompileOutList))));
+  ListHandle list(static_cast<ciCompileOutList*>(std::calloc(1, sizeof(ciCompileOutList))));
   if (!stream || !list) {
     return std::nullopt;
   }
