@@ -2,6 +2,9 @@
 // image's source puts into it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
+#include <map>
 #include <string>
 
 #include "sample_expectations.h"
@@ -74,6 +77,45 @@ TEST(ToolInfo, ShowsEveryImageAndRefusesTheBadOnes) {
   const size_t first = run.out.find(document);
   ASSERT_EQ(first, 0U);
   EXPECT_NE(run.out.find(document, first + 1), std::string::npos);
+}
+
+// Section sizes of the sample as readelf reports them, by name.
+std::map<std::string, unsigned long> readelfSectionSizes() {
+  std::map<std::string, unsigned long> sizes;
+  FILE* pipe = ::popen(("readelf -SW " + kSample).c_str(), "r");
+  if (pipe == nullptr) {
+    return sizes;
+  }
+  char line[512];
+  while (std::fgets(line, sizeof line, pipe) != nullptr) {
+    // "  [ 1] .text  PROGBITS  0000000000010000 001000 000040 00  AX ..."
+    const char* entry = std::strchr(line, ']');
+    char name[128];
+    unsigned long address = 0;
+    unsigned long offset = 0;
+    unsigned long size = 0;
+    if (entry != nullptr &&
+        std::sscanf(entry + 1, "%127s %*s %lx %lx %lx", name, &address, &offset, &size) == 4) {
+      sizes[name] = size;
+    }
+  }
+  ::pclose(pipe);
+  return sizes;
+}
+
+// The expectations above come from the image's source; readelf confirms the
+// assembler and linker made the sections that big.
+TEST(ToolInfo, SampleSectionsAreWhatTheExpectationsSay) {
+  const std::map<std::string, unsigned long> sizes = readelfSectionSizes();
+  const std::map<std::string, unsigned long> expected = {
+      {".text", 64},          {".rodata", 24},          {".data", 12},
+      {".tovu.map.data", 6},  {".tovu.map.rodata", 10}, {".bss", 256},
+      {".heap", 1024},        {".tovu.stack.rv", 5},    {".tovu.stack.vcu", 4},
+      {".tovu.stack.vpu", 4}, {".tovu.kernel.info", 36}};
+  for (const auto& [name, size] : expected) {
+    ASSERT_EQ(sizes.count(name), 1U) << name;
+    EXPECT_EQ(sizes.at(name), size) << name;
+  }
 }
 
 TEST(ToolFlags, PrintsTheLibrarysDescription) {
