@@ -3,9 +3,19 @@
 # host program against that prefix alone: once through the CMake package,
 # once through pkg-config. Also runs the installed tovu-ci, which must find
 # the installed library by itself.
-#   install_and_consume.sh BUILD_DIR WORK_DIR C_COMPILER SANITIZERS CONSUMER_SRC SAMPLE_IMAGE
+#   install_and_consume.sh BUILD_DIR WORK_DIR CONSUMER_SRC SAMPLE_IMAGE C_COMPILER
+#                          [SANITIZERS] [TOOLCHAIN_FILE] [EMULATOR]
+# A cross build gives its toolchain file, and the emulator that runs target
+# programs; both are empty on the host.
 set -euo pipefail
-build=$1 work=$2 cc=$3 sanitize=$4 consumer=$5 sample=$6
+build=$1 work=$2 consumer=$3 sample=$4 cc=$5
+sanitize=${6:-} toolchain=${7:-} emulator=${8:-}
+
+# Runs a target program (under the emulator in a cross build).
+run() {
+  # shellcheck disable=SC2086
+  $emulator "$@"
+}
 
 rm -rf "$work"
 mkdir -p "$work"
@@ -24,23 +34,25 @@ flags=""
 unset LD_LIBRARY_PATH
 
 # Through the CMake package.
+toolchain_option=()
+[ -n "$toolchain" ] && toolchain_option=(-DCMAKE_TOOLCHAIN_FILE="$toolchain")
 cmake -S "$consumer" -B "$work/cmake-build" -G Ninja -DCMAKE_C_COMPILER="$cc" \
-  -DCMAKE_C_FLAGS="$flags" -DCMAKE_PREFIX_PATH="$prefix" >"$work/cmake-configure.log"
+  "${toolchain_option[@]}" -DCMAKE_C_FLAGS="$flags" -DCMAKE_PREFIX_PATH="$prefix" \
+  -DCMAKE_FIND_ROOT_PATH="$prefix" >"$work/cmake-configure.log"
 cmake --build "$work/cmake-build" >"$work/cmake-build.log"
-[ "$("$work/cmake-build/consumer")" = "consumer: ok" ]
+[ "$(run "$work/cmake-build/consumer")" = "consumer: ok" ]
 
 # Through pkg-config, from the moved tree: the .pc file finds its prefix.
 mv "$prefix" "$work/moved"
 prefix=$work/moved
-export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
+export PKG_CONFIG_PATH=$prefix/lib/pkgconfig PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig
 [ "$(pkg-config --modversion tovu_ci)" = "1.4.0" ]
-# shellcheck disable=SC2046
+# shellcheck disable=SC2046,SC2086
 "$cc" $flags -std=c11 -Wall -Werror -o "$work/pc-consumer" "$consumer/consumer.c" \
   $(pkg-config --cflags --libs tovu_ci) -Wl,-rpath,"$prefix/lib"
-[ "$("$work/pc-consumer")" = "consumer: ok" ]
+[ "$(run "$work/pc-consumer")" = "consumer: ok" ]
 
 # The installed tool finds the installed library beside it.
-"$prefix/bin/tovu-ci" --version
-"$prefix/bin/tovu-ci" info "$sample" | grep -q "kernel_entry, 9 arguments"
-ldd "$prefix/bin/tovu-ci" | grep -q "=> $prefix/bin/../lib/libtovu_cic_ci_compiler_31.zab.so"
+readelf -d "$prefix/bin/tovu-ci" | grep -q 'RUNPATH.*\[\$ORIGIN/../lib\]'
+run "$prefix/bin/tovu-ci" info "$sample" | grep -q "kernel_entry, 9 arguments"
 echo "install and consume: ok"

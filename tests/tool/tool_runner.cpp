@@ -21,6 +21,17 @@ std::string readText(const std::string& path) {
   return text.str();
 }
 
+// The command that runs a target program: empty on the host, the emulator in
+// a cross build.
+std::vector<std::string> emulatorWords() {
+  std::istringstream text(TOVU_TOOL_EMULATOR);
+  std::vector<std::string> words;
+  for (std::string word; text >> word;) {
+    words.push_back(word);
+  }
+  return words;
+}
+
 // The current test's name, usable as a file name.
 std::string testName() {
   const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
@@ -55,12 +66,13 @@ ToolRun runTool(const std::vector<std::string>& args) {
   std::filesystem::create_directories(dir, error);
   const std::string outPath = dir + "/stdout";
   const std::string errPath = dir + "/stderr";
+  std::vector<std::string> words = emulatorWords();
+  const std::string program = TOVU_CI_TOOL;
+  words.push_back(program);
+  words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
-  std::string program = TOVU_CI_TOOL;
-  argv.push_back(program.data());
-  std::vector<std::string> copies(args);
-  for (std::string& arg : copies) {
-    argv.push_back(arg.data());
+  for (std::string& word : words) {
+    argv.push_back(word.data());
   }
   argv.push_back(nullptr);
 
@@ -72,7 +84,7 @@ ToolRun runTool(const std::vector<std::string>& args) {
     if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) {
       ::_exit(127);
     }
-    ::execv(argv[0], argv.data());
+    ::execvp(argv[0], argv.data());
     ::_exit(127);
   }
   int status = 0;
