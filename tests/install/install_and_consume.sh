@@ -33,12 +33,16 @@ flags=""
 [ -n "$sanitize" ] && flags="-fsanitize=$sanitize"
 unset LD_LIBRARY_PATH
 
-# Through the CMake package.
-toolchain_option=()
-[ -n "$toolchain" ] && toolchain_option=(-DCMAKE_TOOLCHAIN_FILE="$toolchain")
+# Through the CMake package, found from the prefix. A cross toolchain
+# confines package searches to the target's root, so there the package's
+# directory is named instead.
+cross_options=()
+if [ -n "$toolchain" ]; then
+  cross_options=(-DCMAKE_TOOLCHAIN_FILE="$toolchain" -Dtovu_ci_DIR="$prefix/lib/cmake/tovu_ci")
+fi
 cmake -S "$consumer" -B "$work/cmake-build" -G Ninja -DCMAKE_C_COMPILER="$cc" \
-  "${toolchain_option[@]}" -DCMAKE_C_FLAGS="$flags" -DCMAKE_PREFIX_PATH="$prefix" \
-  -DCMAKE_FIND_ROOT_PATH="$prefix" >"$work/cmake-configure.log"
+  "${cross_options[@]}" -DCMAKE_C_FLAGS="$flags" -DCMAKE_PREFIX_PATH="$prefix" \
+  >"$work/cmake-configure.log"
 cmake --build "$work/cmake-build" >"$work/cmake-build.log"
 [ "$(run "$work/cmake-build/consumer")" = "consumer: ok" ]
 
