@@ -27,6 +27,7 @@ using tovu_kernel::StackCore;
 
 // Every size the records hold is 32-bit.
 constexpr uint64_t kLargestSize = 4294967295;
+// What asyncCopy holds for an image whose flags say it copies asynchronously.
 constexpr uint32_t kAsyncCopyOn = 8;
 
 struct LinkOutRelease {
