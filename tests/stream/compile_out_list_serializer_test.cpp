@@ -143,6 +143,35 @@ INSTANTIATE_TEST_SUITE_P(
                     ListShape{Functions{{kInt32}, {}, {1, 2, 3, 4, 5}}, std::nullopt, Functions{},
                               Functions{{kFloatPointer, CI_TYB_INT64 | CI_TYB_UNSIGNED}}}));
 
+// A host may keep several lists in one stream; each restore takes its own
+// items, and after a damaged one the stream yields nothing more.
+TEST(ListRestore, ListsFollowEachOtherInOneStream) {
+  const ListShape firstShape = {Functions{{kInt32}}};
+  const ListShape secondShape = {std::nullopt, Functions{}};
+  ListPtr first = buildList(firstShape, 0);
+  ListPtr second = buildList(secondShape, 0);
+  WriteStream writer;
+  const uint32_t firstLength = serializeCompileOutList(writer, 0, *first);
+  const uint32_t secondLength = serializeCompileOutList(writer, 0, *second);
+  const Bytes bytes = written(writer);
+
+  ReadStream reader(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  ListPtr restored = emptyList();
+  EXPECT_EQ(serializeCompileOutList(reader, 1, *restored), firstLength);
+  EXPECT_EQ(shapeOf(*restored), firstShape);
+  ListPtr next = emptyList();
+  EXPECT_EQ(serializeCompileOutList(reader, 2, *next), secondLength);
+  EXPECT_EQ(shapeOf(*next), secondShape);
+
+  Bytes damaged = bytes;
+  damaged[0] = 0x07;
+  ReadStream damagedReader(damaged.data(), static_cast<uint32_t>(damaged.size()));
+  ListPtr none = emptyList();
+  EXPECT_EQ(serializeCompileOutList(damagedReader, 1, *none), 0U);
+  EXPECT_EQ(serializeCompileOutList(damagedReader, 1, *none), 0U);
+  EXPECT_EQ(none->count, 0U);
+}
+
 // The record restored into is overwritten, not released: its old array
 // belongs to whoever made it.
 TEST(ListRestore, OverwritesTheRecordItIsGiven) {
