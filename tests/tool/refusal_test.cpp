@@ -48,6 +48,8 @@ TEST(ToolRefusal, EachKindOfImageWithItsMessage) {
       {random, "not a loadable device image"},
       {"/bin/ls", "not a loadable device image"},
       {truncated, "not a loadable device image"},
+      // A malformed debug section makes the whole load fail.
+      {TOVU_BAD_DEBUG_IMAGE, "not a loadable device image"},
   };
   for (const Case& c : cases) {
     for (const char* command : {"info", "save"}) {

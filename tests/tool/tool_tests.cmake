@@ -11,9 +11,13 @@ function(tovu_add_tool_tests)
   endif()
   include(GoogleTest)
 
+  # Variants of the sample: one whose SPU stack size is not a number, one
+  # whose identification record is a byte short.
   set(bad_stack_image ${bin}/images/bad_stack_kernel.elf)
+  set(bad_debug_image ${bin}/images/bad_debug_kernel.elf)
   tovu_assemble_sample(${bad_stack_image} --defsym TOVU_SAMPLE_BAD_STACK=1)
-  add_custom_target(tovu_tool_test_images DEPENDS ${bad_stack_image})
+  tovu_assemble_sample(${bad_debug_image} --defsym TOVU_SAMPLE_BAD_DEBUG=1)
+  add_custom_target(tovu_tool_test_images DEPENDS ${bad_stack_image} ${bad_debug_image})
 
   # A target program of a cross build runs under the emulator, also when a
   # test starts it (the words of the emulator command, space-separated).
@@ -28,12 +32,14 @@ function(tovu_add_tool_tests)
     ${src}/save_load_test.cpp
     ${src}/refusal_test.cpp
     ${src}/usage_test.cpp)
+  set_target_properties(tool_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${bin})
   target_link_libraries(tool_test PRIVATE GTest::gtest GTest::gtest_main tovu_warnings)
   target_compile_definitions(tool_test PRIVATE
     TOVU_CI_TOOL="$<TARGET_FILE:tovu_ci_tool>"
     TOVU_TOOL_EMULATOR="${emulator}"
     TOVU_SAMPLE_IMAGE="${TOVU_SAMPLE_IMAGE}"
     TOVU_BAD_STACK_IMAGE="${bad_stack_image}"
+    TOVU_BAD_DEBUG_IMAGE="${bad_debug_image}"
     TOVU_SCRATCH_DIR="${bin}/scratch")
   add_dependencies(tool_test tovu_ci_tool tovu_sample_image tovu_tool_test_images)
   gtest_discover_tests(tool_test DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)

@@ -94,7 +94,10 @@ scale_table:
 # ---- Debug records --------------------------------------------------------
 	.section .tovu.dbg.id, "", @progbits	# code, two 16-bit values
 	.byte	3
-	.2byte	31, 1
+	.2byte	31
+.ifndef TOVU_SAMPLE_BAD_DEBUG
+	.2byte	1
+.endif					# else a record cut short, for the tests of refusals
 
 	.section .tovu.dbg.instr, "", @progbits	# address, index, kind
 	.4byte	0x14
