@@ -26,9 +26,11 @@ std::string_view errorPrefix(StackCore core) {
 
 uint64_t roundDown(uint64_t value, uint64_t granule) { return value / granule * granule; }
 
+// A diagnostic that cannot be written is no reason to fail the call, so the
+// count written is not looked at.
 void writeBytes(std::string_view bytes) {
   if (!bytes.empty()) {
-    std::fwrite(bytes.data(), 1, bytes.size(), stderr);
+    static_cast<void>(std::fwrite(bytes.data(), 1, bytes.size(), stderr));
   }
 }
 
