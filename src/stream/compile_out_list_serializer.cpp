@@ -30,6 +30,8 @@ class ListWalk {
   // unless it is empty.
   template <typename T>
   bool block(T** field, uint32_t count) {
+    // T may itself be a record pointer: the list's array holds raw addresses.
+    // NOLINTNEXTLINE(bugprone-sizeof-expression)
     const uint64_t length = uint64_t{count} * sizeof(T);
     if (!restoring_) {
       // The item length is a 32-bit number on the stream.
@@ -67,6 +69,8 @@ class ListWalk {
 template <typename T>
 void clearRestored(T* block, uint32_t count) {
   if (count != 0) {
+    // T may itself be a record pointer, as in the list's array.
+    // NOLINTNEXTLINE(bugprone-sizeof-expression)
     std::memset(static_cast<void*>(block), 0, sizeof(T) * count);
   }
 }
