@@ -38,6 +38,8 @@ class ReadWriteStream {
   ReadWriteStream() = default;
   ReadWriteStream(const ReadWriteStream&) = default;
   ReadWriteStream& operator=(const ReadWriteStream&) = default;
+  ReadWriteStream(ReadWriteStream&&) = default;
+  ReadWriteStream& operator=(ReadWriteStream&&) = default;
 };
 
 }  // namespace ci_compiler
