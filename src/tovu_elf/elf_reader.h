@@ -67,6 +67,7 @@ class ElfReader {
 
   ElfReader(const ElfReader&) = delete;
   ElfReader& operator=(const ElfReader&) = delete;
+  ~ElfReader() = default;
 
   const FileHeader& header() const { return header_; }
   const std::vector<SectionEntry>& sections() const { return sections_; }
