@@ -18,8 +18,9 @@ class Result {
 
   bool isOk() const { return held_.index() == 0; }
 
-  // Callers test isOk first: on an error the failed access ends the process.
-  T& getOk() & noexcept { return std::get<0>(held_); }
+  // Callers test isOk first: on an error the failed access ends the process,
+  // which is why the access may throw inside a function that must not.
+  T& getOk() & noexcept { return std::get<0>(held_); }  // NOLINT(bugprone-exception-escape)
 
  private:
   std::variant<T, E> held_;
