@@ -91,7 +91,9 @@ std::string jsonString(const std::string& text) {
       quotedText += c;
     } else if (byte < 0x20) {
       char escape[7];
-      std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(byte));
+      // Six characters and the terminator always fit: the length needs no check.
+      static_cast<void>(
+          std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(byte)));
       quotedText += escape;
     } else {
       quotedText += c;

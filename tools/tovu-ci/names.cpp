@@ -85,7 +85,9 @@ std::vector<std::string> exeInfoFlagNames(uint64_t flags) {
 
 std::string hex(uint64_t value) {
   char text[19];
-  std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(value));
+  // "0x" and at most sixteen digits always fit: the length needs no check.
+  static_cast<void>(
+      std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(value)));
   return text;
 }
 
