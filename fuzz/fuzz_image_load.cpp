@@ -32,8 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                !before(section.data, data + size));
     tovu_fuzz::touchBytes(section.data, section.size);
 
+    // Over the caller's bytes the view lies inside them.
     const TOVUELFSection inPlace = tovuELFGetSection_ci(borrowed, name);
     FUZZ_CHECK(inPlace.size == section.size);
+    FUZZ_CHECK(inPlace.data == nullptr ||
+               (!before(inPlace.data, data) &&
+                inPlace.size <= size - static_cast<size_t>(inPlace.data - data)));
     FUZZ_CHECK(section.size == 0 || std::memcmp(inPlace.data, section.data, section.size) == 0);
     FUZZ_CHECK(tovuELFGetSectionSize_ci(borrowed, name) == headerSize);
   }
