@@ -27,6 +27,9 @@ std::optional<ELF> ELF::fromReader(std::unique_ptr<ElfReader> parsed) {
     return std::nullopt;
   }
   ELF elf(std::move(parsed));
+  if (!elf.decodeDebugSections()) {
+    return std::nullopt;
+  }
   if (const SectionEntry* text = elf.reader->findSection(".text")) {
     elf.textSection = text->contents;
   }
@@ -36,6 +39,14 @@ std::optional<ELF> ELF::fromReader(std::unique_ptr<ElfReader> parsed) {
 ByteSpan ELF::getSection(std::string_view name) const {
   const SectionEntry* entry = reader->findSection(name);
   return entry == nullptr ? ByteSpan() : entry->contents;
+}
+
+void ELF::setComment(const Comment& value) {
+  if (comment) {
+    comment->entries = value.entries;
+  } else {
+    comment.emplace(value);
+  }
 }
 
 uint64_t ELF::getSectionSize(std::string_view name) const {

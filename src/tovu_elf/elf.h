@@ -8,10 +8,16 @@
 #include <string_view>
 
 #include "tovu_elf/byte_span.h"
+#include "tovu_elf/debug_records.h"
+#include "tovu_elf/debug_tables.h"
 #include "tovu_elf/elf_reader.h"
 
 namespace tovu_elf {
 
+// Every span it hands out points into the image bytes its reader holds: a
+// heap copy (load) or the caller's bytes (loadBorrowed). Spans stay valid
+// when the object is moved and end when the object that owns the reader is
+// destroyed. Movable, not copyable.
 class ELF {
  public:
   // Loads a private copy of `image`; the caller's bytes are not referred to
@@ -33,8 +39,23 @@ class ELF {
   // sh_size of the first section with exactly this name; 0 when absent.
   uint64_t getSectionSize(std::string_view name) const;
 
+  // Stores a copy of `value` as the image's comment, replacing any earlier.
+  void setComment(const Comment& value);
+
   // Null only in a moved-from object.
   std::unique_ptr<ElfReader> reader;
+  // Decoded debug sections, each engaged exactly when the image has that
+  // section. They describe the image for whoever inspects it; the library
+  // itself only needs them to decode, since a malformed one fails the load.
+  std::optional<IdInfo> idInfo;                      // ".tovu.dbg.id"
+  std::optional<SpillInfo> spillInfo;                // ".tovu.dbg.spill"
+  std::optional<SwpInfo> swpInfo;                    // ".tovu.dbg.swp"
+  std::optional<InstrInfo> instrInfo;                // ".tovu.dbg.instr"
+  std::optional<LatencyInfo> latencyInfo;            // ".tovu.dbg.latency"
+  std::optional<ControlFlowGraph> controlFlowGraph;  // ".tovu.dbg.cfg"
+  std::optional<SrcInfo> srcInfo;                    // ".tovu.dbg.src"
+  std::optional<SymbolInfo> symbolInfo;              // ".tovu.dbg.sym"
+  std::optional<Comment> comment;                    // ".comment"
   // Engaged exactly when the image has a ".text" section. Kept for the
   // image's own sake; nothing reads it after loading.
   std::optional<ByteSpan> textSection;
@@ -42,6 +63,9 @@ class ELF {
  private:
   explicit ELF(std::unique_ptr<ElfReader> parsed);
   static std::optional<ELF> fromReader(std::unique_ptr<ElfReader> parsed);
+  // Decodes every debug section present, in a fixed order, stopping at the
+  // first that does not decode. False when one does not.
+  bool decodeDebugSections();
 };
 
 }  // namespace tovu_elf
