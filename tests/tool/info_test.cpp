@@ -1,0 +1,146 @@
+// `info` and `flags` on the sample image: every field against what the
+// image's source puts into it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "sample_expectations.h"
+#include "tool_runner.h"
+
+namespace tovu_test {
+namespace {
+
+const std::string kSample = TOVU_SAMPLE_IMAGE;
+
+// The image copy is the whole file, whose size depends on the linker.
+std::string sampleSize() { return std::to_string(readBytes(kSample).size()); }
+
+std::string sampleInfoText() {
+  return kSample + "\n" +
+         "  binary version       2\n"
+         "  exe info flags       0x36 CI_EXFB_HAS_ASYNC_COPY CI_EXFB_HAS_EDMA "
+         "CI_EXFB_HAS_HSE_WAIT CI_EXFB_HAS_HSE_WAKE\n"
+         "  SPU stack size       6912 bytes\n"
+         "  VCU stack size       640 bytes\n"
+         "  VPU stack size       308 bytes\n"
+         "  localMemSize         1328 bytes\n"
+         "  asyncCopy            8\n"
+         "  instruction buffer   64 bytes\n"
+         "  constant pool        24 bytes\n"
+         "  local data block     34 bytes\n"
+         "  image copy           " +
+         sampleSize() + " bytes\n" + sampleCompileOutText("0x0");
+}
+
+TEST(ToolInfo, ShowsTheSampleKernel) {
+  const ToolRun run = runTool({"info", kSample});
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, sampleInfoText());
+}
+
+TEST(ToolInfo, ShowsTheSampleKernelAsJson) {
+  const ToolRun run = runTool({"info", "--json", kSample});
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.err, "");
+  const std::string expected =
+      "{\n"
+      "  \"file\": \"" +
+      kSample + "\",\n" +
+      "  \"binaryVersion\": 2,\n"
+      "  \"exeInfo\": \"0x36\",\n"
+      "  \"exeInfoFlags\": [\"CI_EXFB_HAS_ASYNC_COPY\", \"CI_EXFB_HAS_EDMA\", "
+      "\"CI_EXFB_HAS_HSE_WAIT\", \"CI_EXFB_HAS_HSE_WAKE\"],\n"
+      "  \"spuStackSize\": 6912,\n"
+      "  \"vcuStackSize\": 640,\n"
+      "  \"vpuStackSize\": 308,\n"
+      "  \"localMemSize\": 1328,\n"
+      "  \"asyncCopy\": 8,\n"
+      "  \"instrBufSize\": 64,\n"
+      "  \"constPoolSize\": 24,\n"
+      "  \"localSize\": 34,\n"
+      "  \"elfSize\": " +
+      sampleSize() + ",\n" + sampleCompileOutJson("0x0") + "}\n";
+  EXPECT_EQ(run.out, expected);
+}
+
+TEST(ToolInfo, ShowsEveryImageAndRefusesTheBadOnes) {
+  const std::string missing = scratchDirectory() + "/missing.elf";
+  const ToolRun run = runTool({"info", missing, kSample, "--json", kSample});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err, "tovu-ci: " + missing + ": cannot read: No such file or directory\n");
+  // Two documents, one per image that was accepted.
+  const std::string document = "{\n  \"file\": \"" + kSample + "\",\n";
+  const size_t first = run.out.find(document);
+  ASSERT_EQ(first, 0U);
+  EXPECT_NE(run.out.find(document, first + 1), std::string::npos);
+}
+
+// Section sizes of the sample as readelf reports them, by name.
+std::map<std::string, unsigned long> readelfSectionSizes() {
+  std::map<std::string, unsigned long> sizes;
+  FILE* pipe = ::popen(("readelf -SW " + kSample).c_str(), "r");
+  if (pipe == nullptr) {
+    return sizes;
+  }
+  char line[512];
+  while (std::fgets(line, sizeof line, pipe) != nullptr) {
+    // "  [ 1] .text  PROGBITS  0000000000010000 001000 000040 00  AX ..."
+    const char* entry = std::strchr(line, ']');
+    char name[128];
+    unsigned long address = 0;
+    unsigned long offset = 0;
+    unsigned long size = 0;
+    if (entry != nullptr &&
+        std::sscanf(entry + 1, "%127s %*s %lx %lx %lx", name, &address, &offset, &size) == 4) {
+      sizes[name] = size;
+    }
+  }
+  ::pclose(pipe);
+  return sizes;
+}
+
+// The expectations above come from the image's source; readelf confirms the
+// assembler and linker made the sections that big.
+TEST(ToolInfo, SampleSectionsAreWhatTheExpectationsSay) {
+  const std::map<std::string, unsigned long> sizes = readelfSectionSizes();
+  const std::map<std::string, unsigned long> expected = {
+      {".text", 64},          {".rodata", 24},          {".data", 12},
+      {".tovu.map.data", 6},  {".tovu.map.rodata", 10}, {".bss", 256},
+      {".heap", 1024},        {".tovu.stack.rv", 5},    {".tovu.stack.vcu", 4},
+      {".tovu.stack.vpu", 4}, {".tovu.kernel.info", 36}};
+  for (const auto& [name, size] : expected) {
+    ASSERT_EQ(sizes.count(name), 1U) << name;
+    EXPECT_EQ(sizes.at(name), size) << name;
+  }
+}
+
+TEST(ToolFlags, PrintsTheLibrarysDescription) {
+  const ToolRun run = runTool({"flags", kSample});
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out,
+            "[C+I] ciExeInfoFlag is 36\n"
+            "[C+I] Found CI_EXFB_HAS_ASYNC_COPY\n"
+            "[C+I] Found CI_EXFB_HAS_EDMA\n"
+            "[C+I] Found CI_EXFB_HAS_HSE_WAIT\n"
+            "[C+I] Found CI_EXFB_HAS_HSE_WAKE\n");
+}
+
+// An image without attributes gives the all-ones word, which is the library's
+// answer rather than a refusal.
+TEST(ToolFlags, ShowsTheUnknownWordOfAnImageWithoutAttributes) {
+  const ToolRun run = runTool({"flags", "/bin/ls"});
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.out.rfind("[C+I] ciExeInfoFlag is ffffffffffffffff\n"
+                          "[C+I] Found Unknown Exe Info: 8000000000000000\n",
+                          0),
+            0U)
+      << run.out;
+}
+
+}  // namespace
+}  // namespace tovu_test

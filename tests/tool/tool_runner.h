@@ -1,0 +1,31 @@
+// Runs the built tovu-ci as a child process and collects what it did, and
+// makes the scratch files the tests hand it.
+#ifndef TOVU_TESTS_TOOL_TOOL_RUNNER_H
+#define TOVU_TESTS_TOOL_TOOL_RUNNER_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tovu_test {
+
+struct ToolRun {
+  int exitStatus = -1;  // -1 when the tool did not exit normally
+  int signal = 0;       // the signal that ended it, if one did
+  std::string out;
+  std::string err;
+};
+
+// tovu-ci with the given arguments, its standard output and error captured.
+ToolRun runTool(const std::vector<std::string>& args);
+
+std::vector<uint8_t> readBytes(const std::string& path);
+void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+
+// A fresh, empty directory of the current test's own under the build tree;
+// called once per test, since each call empties it.
+std::string scratchDirectory();
+
+}  // namespace tovu_test
+
+#endif

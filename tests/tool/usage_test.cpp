@@ -1,0 +1,63 @@
+// The command line: help for every command, and usage errors with status 2.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tool_runner.h"
+
+namespace tovu_test {
+namespace {
+
+bool startsWith(const std::string& text, const std::string& prefix) {
+  return text.rfind(prefix, 0) == 0;
+}
+
+TEST(ToolUsage, HelpForTheToolAndEveryCommand) {
+  const ToolRun overview = runTool({"--help"});
+  EXPECT_EQ(overview.exitStatus, 0);
+  EXPECT_TRUE(startsWith(overview.out, "Usage: tovu-ci COMMAND")) << overview.out;
+  for (const char* command : {"info", "flags", "save", "load"}) {
+    const ToolRun run = runTool({command, "--help"});
+    EXPECT_EQ(run.exitStatus, 0) << command;
+    EXPECT_EQ(run.err, "") << command;
+    EXPECT_TRUE(startsWith(run.out, std::string("Usage: tovu-ci ") + command + " ")) << run.out;
+  }
+  EXPECT_EQ(runTool({"--version"}).out, "tovu-ci 1.4.0\n");
+}
+
+TEST(ToolUsage, ErrorsExitWithTwo) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {{}, "no command given"},
+      {{"inspect", "x"}, "unknown command 'inspect'"},
+      {{"info"}, "info takes IMAGE..."},
+      {{"flags", "a", "b"}, "flags takes IMAGE"},
+      {{"save", "a"}, "save takes IMAGE FILE"},
+      {{"load"}, "load takes FILE"},
+      {{"flags", "--json", "a"}, "unknown option '--json' for flags"},
+      {{"save", "--value", "12x", "a", "b"}, "'12x' is not a 64-bit unsigned number"},
+      {{"save", "--value=18446744073709551616", "a", "b"},
+       "'18446744073709551616' is not a 64-bit unsigned number"},
+      {{"load", "a", "--value"}, "option '--value' needs a number"},
+  };
+  for (const Case& c : cases) {
+    const ToolRun run = runTool(c.args);
+    EXPECT_EQ(run.exitStatus, 2) << c.error;
+    EXPECT_EQ(run.out, "") << c.error;
+    EXPECT_TRUE(startsWith(run.err, "tovu-ci: " + c.error + "\n\nUsage: tovu-ci ")) << run.err;
+  }
+}
+
+// After "--" a name that looks like an option is a file.
+TEST(ToolUsage, DoubleDashEndsTheOptions) {
+  const ToolRun run = runTool({"info", "--", "--json"});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err, "tovu-ci: --json: cannot read: No such file or directory\n");
+}
+
+}  // namespace
+}  // namespace tovu_test

@@ -1,0 +1,35 @@
+// The command line of tovu-ci: which command, its options and its operands.
+// Parsing checks the shape of the line only; files are looked at later.
+#ifndef TOVU_TOOL_COMMAND_LINE_H
+#define TOVU_TOOL_COMMAND_LINE_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tovu_tool {
+
+enum class Command { kInfo, kFlags, kSave, kLoad };
+
+struct Invocation {
+  Command command = Command::kInfo;
+  bool json = false;      // info, load: --json
+  uint64_t newValue = 0;  // save: --value N
+  std::vector<std::string> operands;
+};
+
+// What the command line asks for: run a command, print a help or version
+// text, or report a usage error (message plus the help of the command).
+struct ParsedCommandLine {
+  enum class Kind { kRun, kHelp, kVersion, kUsageError };
+  Kind kind = Kind::kUsageError;
+  Invocation invocation;
+  std::string text;   // kHelp: the help; kUsageError: the help to point at
+  std::string error;  // kUsageError: what is wrong
+};
+
+ParsedCommandLine parseCommandLine(const std::vector<std::string>& args);
+
+}  // namespace tovu_tool
+
+#endif

@@ -1,0 +1,26 @@
+// Readable names of argument type descriptors and executable-information
+// flags, shared by the text and JSON output.
+#ifndef TOVU_TOOL_NAMES_H
+#define TOVU_TOOL_NAMES_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tovu_tool {
+
+// The argument's type as a host would write it: "u8", "s32", "f32", "h32",
+// "j64", with "*" appended when it is passed by pointer; "?" when the
+// descriptor carries CI_TYB_UNRECOGNISED or names no type this tool knows.
+std::string readableType(uint64_t descriptor);
+
+// The names of the set flags, lowest bit first. The all-ones word stands for
+// missing information and is named CI_EXFB_UNKNOWN alone.
+std::vector<std::string> exeInfoFlagNames(uint64_t flags);
+
+// "0x" and lower-case hexadecimal digits, no padding.
+std::string hex(uint64_t value);
+
+}  // namespace tovu_tool
+
+#endif
