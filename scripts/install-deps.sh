@@ -6,7 +6,7 @@ set -euo pipefail
 
 declare -A groups=(
   [build]="cmake ninja-build g++ libabsl-dev libgtest-dev binutils binutils-riscv64-linux-gnu pkg-config"
-  [cross]="g++-aarch64-linux-gnu qemu-user"
+  [cross]="g++-aarch64-linux-gnu qemu-user googletest"
   [fuzz]="clang libclang-rt-14-dev"
   [bench]="libbenchmark-dev libelf-dev"
   [tools]="binutils-riscv64-linux-gnu clang-tidy clang-format pkg-config"

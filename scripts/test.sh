@@ -9,7 +9,7 @@ cd "$root"
 export TOVU_ROOT=$root
 export TOVU_JOBS=${TOVU_JOBS:-$(nproc)}
 
-bash scripts/install-deps.sh build
+bash scripts/install-deps.sh build tools
 
 stages=()
 for script in scripts/stages/[0-9][0-9]-*.sh; do

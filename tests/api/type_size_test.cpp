@@ -11,6 +11,11 @@ struct TySizeCase {
   uint32_t size;
 };
 
+// Keeps test names stable: the default printer would show padding bytes.
+void PrintTo(const TySizeCase& value, std::ostream* out) {
+  *out << std::hex << "0x" << value.descriptor << std::dec << " -> " << value.size;
+}
+
 class TySize : public testing::TestWithParam<TySizeCase> {};
 
 TEST_P(TySize, ScansBitsUpwards) {

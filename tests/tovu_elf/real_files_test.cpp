@@ -74,7 +74,7 @@ void PrintTo(const RealFile& file, std::ostream* out) { *out << file.path; }
 
 std::vector<RealFile> realFiles() {
   std::vector<RealFile> files = {{"/bin/ls", "objcopy"},
-                                 {TOVU_SAMPLE_OBJECT, "objcopy"},
+                                 {TOVU_SAMPLE_OBJECT, TOVU_TARGET_OBJCOPY},
                                  {TOVU_RISCV64_OBJECT, "riscv64-linux-gnu-objcopy"},
                                  {TOVU_RISCV32_OBJECT, "riscv64-linux-gnu-objcopy"}};
   for (const char* library :
