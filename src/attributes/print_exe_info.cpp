@@ -1,4 +1,6 @@
 #include <iostream>
+#include <sstream>
+#include <string>
 
 #include "api/ci_export.h"
 #include "tovu_ci_compiler.h"
@@ -54,7 +56,16 @@ void writeExeInfo(std::ostream& out, ciExeInfoFlag flags) {
 
 CI_EXPORT void _ciPrintExeInfo(ciExeInfoFlag flags) {
   try {
-    writeExeInfo(std::cout, flags);
+    // The report is formatted apart, with the host's settings of std::cout,
+    // and written in one piece: switching the shared std::cout to
+    // hexadecimal and back would race with every other thread that prints,
+    // this function included, and could leave it hexadecimal.
+    std::ostringstream report;
+    report.imbue(std::cout.getloc());
+    report.flags(std::cout.flags());
+    writeExeInfo(report, flags);
+    const std::string text = report.str();
+    std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
   } catch (...) {
     // A host that enabled exceptions on std::cout gets no partial report
     // thrown across the C boundary; what was written stays written.
