@@ -9,6 +9,9 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <iostream>
+#include <mutex>
+#include <streambuf>
 #include <string>
 #include <thread>
 #include <utility>
@@ -212,6 +215,46 @@ TEST(Concurrency, ThreadsOnTheirOwnObjectsGetTheSingleThreadedAnswers) {
   for (unsigned t = 0; t < kThreads; ++t) {
     EXPECT_EQ(reports[t].mismatches, 0U) << "thread " << t << ", first at " << reports[t].first;
   }
+}
+
+// Discards what is written, under a lock of its own so that the threads of
+// the test share it safely.
+class DiscardingBuffer : public std::streambuf {
+ protected:
+  int overflow(int c) override {
+    const std::lock_guard<std::mutex> hold(lock_);
+    ++written_;
+    return c == traits_type::eof() ? traits_type::not_eof(c) : c;
+  }
+  std::streamsize xsputn(const char* /*text*/, std::streamsize count) override {
+    const std::lock_guard<std::mutex> hold(lock_);
+    written_ += static_cast<uint64_t>(count);
+    return count;
+  }
+
+ private:
+  std::mutex lock_;
+  uint64_t written_ = 0;
+};
+
+// Printing flags from several threads at once leaves standard output as it
+// was: its base is the host's, not the hexadecimal of the report.
+TEST(Concurrency, PrintingFlagsFromThreadsLeavesStandardOutputDecimal) {
+  DiscardingBuffer discard;
+  std::streambuf* const host = std::cout.rdbuf(&discard);
+  std::vector<std::thread> threads;
+  for (unsigned t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t] {
+      for (unsigned round = 0; round < kRounds; ++round) {
+        _ciPrintExeInfo(round % 2 == 0 ? ~ciExeInfoFlag{0} : ciExeInfoFlag{0x16} << t);
+      }
+    });
+  }
+  for (std::thread& thread : threads) {
+    thread.join();
+  }
+  std::cout.rdbuf(host);
+  EXPECT_EQ(std::cout.flags() & std::ios_base::basefield, std::ios_base::dec);
 }
 
 }  // namespace
