@@ -9,7 +9,7 @@
 
 extern "C" {
 
-// A section's bytes: a view into memory owned by the handle, valid until the
+// A section's bytes: a view into the handle's image bytes, valid until the
 // handle is freed. The empty view is a null pointer with size 0.
 struct TOVUELFSection {
   const uint8_t* data;
@@ -18,6 +18,9 @@ struct TOVUELFSection {
 
 // Load a private copy of the image; null when it is not a loadable image.
 TOVUELF* tovuELFLoad_ci(const void* image, uint64_t size);
+// The same as tovuELFLoad_ci, over the caller's bytes without copying them:
+// the bytes must stay valid and unchanged until the handle is freed.
+TOVUELF* tovuELFLoadBorrowed_ci(const void* image, uint64_t size);
 // Null does nothing.
 void tovuELFFree_ci(TOVUELF* elf);
 // Contents of the first section with that exact name; empty when absent.

@@ -21,6 +21,18 @@ uint64_t alignUp(uint64_t value, uint64_t alignment) {
 
 Bytes bytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
+Bytes littleEndian(uint64_t value, unsigned width) {
+  Bytes bytes;
+  putField(bytes, 0, width, value, false);
+  return bytes;
+}
+
+Bytes concat(std::initializer_list<Bytes> parts) {
+  Bytes joined;
+  for (const Bytes& part : parts) joined.insert(joined.end(), part.begin(), part.end());
+  return joined;
+}
+
 void putField(Bytes& image, uint64_t offset, unsigned width, uint64_t value, bool bigEndian) {
   if (image.size() < offset + width) {
     image.resize(offset + width);

@@ -5,6 +5,7 @@
 #define TOVU_TESTS_SUPPORT_IMAGE_WRITER_H
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,10 @@ namespace tovu_test {
 using Bytes = std::vector<uint8_t>;
 
 Bytes bytesOf(std::string_view text);
+// An unsigned value as `width` little-endian bytes.
+Bytes littleEndian(uint64_t value, unsigned width);
+// The parts one after the other.
+Bytes concat(std::initializer_list<Bytes> parts);
 
 constexpr uint32_t kShtNull = 0;
 constexpr uint32_t kShtProgbits = 1;

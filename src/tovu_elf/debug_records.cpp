@@ -1,0 +1,75 @@
+#include "tovu_elf/debug_records.h"
+
+#include <utility>
+
+namespace tovu_elf {
+
+namespace {
+
+using ErrTy = DebugDecoder::ErrTy;
+
+DecodeResult<std::string> readString(DebugDecoder& decoder) { return decoder.readStr(); }
+
+DecodeResult<SrcList> readSrcList(DebugDecoder& decoder) {
+  auto items = decoder.readVec(readString);
+  if (!items.isOk()) return ErrTy{};
+  return SrcList{std::move(items.getOk())};
+}
+
+DecodeResult<SymbolAddr> readSymbolAddr(DebugDecoder& decoder) {
+  auto kind = decoder.readU8();
+  if (!kind.isOk()) return ErrTy{};
+  auto address = decoder.readU32();
+  if (!address.isOk()) return ErrTy{};
+  return SymbolAddr{kind.getOk(), address.getOk()};
+}
+
+}  // namespace
+
+DecodeResult<IdInfo> readIdInfo(DebugDecoder& decoder) {
+  auto code = decoder.readU8();
+  if (!code.isOk()) return ErrTy{};
+  auto valueA = decoder.readU16();
+  if (!valueA.isOk()) return ErrTy{};
+  auto valueB = decoder.readU16();
+  if (!valueB.isOk()) return ErrTy{};
+  return IdInfo{code.getOk(), valueA.getOk(), valueB.getOk()};
+}
+
+DecodeResult<ControlFlowGraph> readControlFlowGraph(DebugDecoder& decoder) {
+  ControlFlowGraph graph;
+  while (decoder.remaining() != 0) {
+    CfgEntry entry;
+    for (uint32_t& word : entry.words) {
+      auto read = decoder.readU32();
+      if (!read.isOk()) return ErrTy{};
+      word = read.getOk();
+    }
+    graph.entries.push_back(entry);
+  }
+  return graph;
+}
+
+DecodeResult<SrcInfo> readSrcInfo(DebugDecoder& decoder) {
+  auto entries = decoder.readMap(readString, readSrcList);
+  if (!entries.isOk()) return ErrTy{};
+  return SrcInfo{std::move(entries.getOk())};
+}
+
+DecodeResult<SymbolInfo> readSymbolInfo(DebugDecoder& decoder) {
+  auto entries = decoder.readMap(readString, readSymbolAddr);
+  if (!entries.isOk()) return ErrTy{};
+  return SymbolInfo{std::move(entries.getOk())};
+}
+
+DecodeResult<Comment> readComment(DebugDecoder& decoder) {
+  Comment comment;
+  while (decoder.remaining() != 0) {
+    auto text = decoder.readCStr();
+    if (!text.isOk()) return ErrTy{};
+    comment.entries.push_back(std::move(text.getOk()));
+  }
+  return comment;
+}
+
+}  // namespace tovu_elf

@@ -1,0 +1,69 @@
+// The device image object: a loaded ELF container with its section lookup.
+#ifndef TOVU_ELF_ELF_H
+#define TOVU_ELF_ELF_H
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "tovu_elf/byte_span.h"
+#include "tovu_elf/debug_records.h"
+#include "tovu_elf/debug_tables.h"
+#include "tovu_elf/elf_reader.h"
+
+namespace tovu_elf {
+
+class ELF {
+ public:
+  // Loads a private copy of `image`; the caller's bytes are not referred to
+  // afterwards. Empty when the image is not loadable. Never throws.
+  static std::optional<ELF> load(ByteSpan image) noexcept;
+  // The same as load, over `image` itself: for callers whose bytes outlive
+  // the object, such as a query that frees the object before it returns.
+  static std::optional<ELF> loadBorrowed(ByteSpan image) noexcept;
+
+  ELF(ELF&& other) = default;
+  ELF& operator=(ELF&& other) = default;
+  ELF(const ELF&) = delete;
+  ELF& operator=(const ELF&) = delete;
+  ~ELF() = default;
+
+  // Contents of the first section with exactly this name, as far as they
+  // lie in the file; the empty span when there is no such section.
+  ByteSpan getSection(std::string_view name) const;
+  // sh_size of the first section with exactly this name; 0 when absent.
+  uint64_t getSectionSize(std::string_view name) const;
+
+  // Stores a copy of `value` as the image's comment, replacing any earlier.
+  void setComment(const Comment& value);
+
+  // Null only in a moved-from object.
+  std::unique_ptr<ElfReader> reader;
+  // Decoded debug sections, each engaged exactly when the image has that
+  // section. They describe the image for whoever inspects it; the library
+  // itself only needs them to decode, since a malformed one fails the load.
+  std::optional<IdInfo> idInfo;                      // ".tovu.dbg.id"
+  std::optional<SpillInfo> spillInfo;                // ".tovu.dbg.spill"
+  std::optional<SwpInfo> swpInfo;                    // ".tovu.dbg.swp"
+  std::optional<InstrInfo> instrInfo;                // ".tovu.dbg.instr"
+  std::optional<LatencyInfo> latencyInfo;            // ".tovu.dbg.latency"
+  std::optional<ControlFlowGraph> controlFlowGraph;  // ".tovu.dbg.cfg"
+  std::optional<SrcInfo> srcInfo;                    // ".tovu.dbg.src"
+  std::optional<SymbolInfo> symbolInfo;              // ".tovu.dbg.sym"
+  std::optional<Comment> comment;                    // ".comment"
+  // Engaged exactly when the image has a ".text" section. Kept for the
+  // image's own sake; nothing reads it after loading.
+  std::optional<ByteSpan> textSection;
+
+ private:
+  explicit ELF(std::unique_ptr<ElfReader> parsed);
+  static std::optional<ELF> fromReader(std::unique_ptr<ElfReader> parsed);
+  // Decodes every debug section present, in a fixed order, stopping at the
+  // first that does not decode. False when one does not.
+  bool decodeDebugSections();
+};
+
+}  // namespace tovu_elf
+
+#endif  // TOVU_ELF_ELF_H

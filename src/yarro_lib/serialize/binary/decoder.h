@@ -1,0 +1,129 @@
+// Typed reads of the compact debug encoding: little-endian unsigned integers
+// of fixed width, length-prefixed and zero-terminated strings, and
+// count-prefixed sequences and maps, with no tags or padding.
+//
+// A count or length from the input never reserves storage by itself: a
+// sequence grows as its elements decode, and a string is made only once its
+// bytes are known to be there, so a huge count fails when the input runs out.
+#ifndef YARRO_LIB_SERIALIZE_BINARY_DECODER_H
+#define YARRO_LIB_SERIALIZE_BINARY_DECODER_H
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "yarro_lib/result.h"
+
+namespace yarro_lib::serialize::binary {
+
+template <typename Reader>
+class Decoder {
+ public:
+  // The input ended before the value being read was complete.
+  struct ErrTy {};
+  template <typename T>
+  using Res = Result<T, ErrTy>;
+
+  // The value type that an element, key or value read yields.
+  template <typename Read>
+  using ValueOf = typename std::invoke_result_t<Read, Decoder&>::ValueType;
+
+  explicit Decoder(Reader& reader) : reader_(reader) {}
+
+  Res<uint8_t> readU8() { return readUnsigned<uint8_t>(); }
+  Res<uint16_t> readU16() { return readUnsigned<uint16_t>(); }
+  Res<uint32_t> readU32() { return readUnsigned<uint32_t>(); }
+  Res<uint64_t> readU64() { return readUnsigned<uint64_t>(); }
+
+  // An 8-byte length, then that many bytes taken as they are.
+  Res<std::string> readStr() {
+    Res<uint64_t> length = readU64();
+    if (!length.isOk() || length.getOk() > reader_.remaining()) {
+      return ErrTy{};
+    }
+    std::string text(static_cast<size_t>(length.getOk()), '\0');
+    reader_.read(text.data(), length.getOk());
+    return text;
+  }
+
+  // The bytes up to a zero byte, which must lie inside the input.
+  Res<std::string> readCStr() {
+    std::string text;
+    uint8_t byte = 0;
+    while (reader_.read(&byte, 1) == 1) {
+      if (byte == 0) {
+        return text;
+      }
+      text.push_back(static_cast<char>(byte));
+    }
+    return ErrTy{};
+  }
+
+  // An 8-byte count, then that many elements, each read by readElement(*this).
+  template <typename ReadElement>
+  auto readVec(ReadElement readElement) -> Res<std::vector<ValueOf<ReadElement>>> {
+    Res<uint64_t> count = readU64();
+    if (!count.isOk()) {
+      return ErrTy{};
+    }
+    std::vector<ValueOf<ReadElement>> elements;
+    for (uint64_t i = 0; i < count.getOk(); ++i) {
+      auto element = readElement(*this);
+      if (!element.isOk()) {
+        return ErrTy{};
+      }
+      elements.push_back(std::move(element.getOk()));
+    }
+    return elements;
+  }
+
+  // An 8-byte count, then that many key-value pairs. Of equal keys the first
+  // pair stays; later ones still count toward the total.
+  template <typename ReadKey, typename ReadValue>
+  auto readMap(ReadKey readKey, ReadValue readValue)
+      -> Res<std::map<ValueOf<ReadKey>, ValueOf<ReadValue>>> {
+    Res<uint64_t> count = readU64();
+    if (!count.isOk()) {
+      return ErrTy{};
+    }
+    std::map<ValueOf<ReadKey>, ValueOf<ReadValue>> pairs;
+    for (uint64_t i = 0; i < count.getOk(); ++i) {
+      auto key = readKey(*this);
+      if (!key.isOk()) {
+        return ErrTy{};
+      }
+      auto value = readValue(*this);
+      if (!value.isOk()) {
+        return ErrTy{};
+      }
+      pairs.emplace(std::move(key.getOk()), std::move(value.getOk()));
+    }
+    return pairs;
+  }
+
+  // Bytes not read yet; records that run to the end of their input loop on it.
+  uint64_t remaining() const { return reader_.remaining(); }
+
+ private:
+  template <typename U>
+  Res<U> readUnsigned() {
+    uint8_t bytes[sizeof(U)] = {};
+    if (reader_.read(bytes, sizeof(U)) < sizeof(U)) {
+      return ErrTy{};
+    }
+    U value = 0;
+    for (size_t i = sizeof(U); i-- > 0;) {
+      value = static_cast<U>((static_cast<uint64_t>(value) << 8) | bytes[i]);
+    }
+    return value;
+  }
+
+  Reader& reader_;
+};
+
+}  // namespace yarro_lib::serialize::binary
+
+#endif  // YARRO_LIB_SERIALIZE_BINARY_DECODER_H

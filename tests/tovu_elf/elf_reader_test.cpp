@@ -1,0 +1,463 @@
+// Which containers are accepted, and the section entries they give.
+#include "tovu_elf/elf_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "support/image_writer.h"
+
+namespace {
+
+using tovu_elf::ByteSpan;
+using tovu_elf::ElfReader;
+using tovu_elf::SectionEntry;
+using tovu_test::Bytes;
+using tovu_test::HeaderOverrides;
+using tovu_test::ImageWriter;
+using tovu_test::Section;
+
+std::unique_ptr<ElfReader> readOf(const Bytes& image) {
+  return ElfReader::readCopy(ByteSpan(image.data(), image.size()));
+}
+
+std::vector<std::string> namesOf(const ElfReader& reader) {
+  std::vector<std::string> names;
+  for (const SectionEntry& entry : reader.sections()) names.emplace_back(entry.name);
+  return names;
+}
+
+std::string textOf(ByteSpan bytes) {
+  return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+ImageWriter twoSections(unsigned elfClass = 64, bool bigEndian = false) {
+  ImageWriter writer(elfClass, bigEndian);
+  writer.addText(".text", "code").addText(".data", "data!");
+  return writer;
+}
+
+Bytes withOverrides(ImageWriter writer, const std::function<void(HeaderOverrides&)>& set) {
+  HeaderOverrides overrides;
+  set(overrides);
+  return writer.override(overrides).build();
+}
+
+Bytes prefix(Bytes image, size_t size) {
+  image.resize(size);
+  return image;
+}
+
+struct AcceptanceCase {
+  const char* what;
+  std::function<Bytes()> image;
+  bool accepted;
+  unsigned elfClass;               // when accepted
+  std::vector<std::string> names;  // when accepted
+};
+
+void PrintTo(const AcceptanceCase& c, std::ostream* out) { *out << c.what; }
+
+class Acceptance : public testing::TestWithParam<AcceptanceCase> {};
+
+TEST_P(Acceptance, AcceptsOrRejectsAndNamesTheSections) {
+  const AcceptanceCase& c = GetParam();
+  const std::unique_ptr<ElfReader> reader = readOf(c.image());
+  ASSERT_EQ(reader != nullptr, c.accepted);
+  if (reader) {
+    EXPECT_EQ(reader->header().elfClass, c.elfClass);
+    EXPECT_EQ(namesOf(*reader), c.names);
+  }
+}
+
+const std::vector<std::string> kTwoNames = {"", ".text", ".data", ".shstrtab"};
+
+// A 32-bit image whose bytes, read with the 64-bit layout, give an
+// e_shentsize of 0 (its first section's contents are zero there).
+Bytes thirtyTwoBitWithUnknownClass() {
+  ImageWriter writer(32);
+  writer.add(".zeros", Bytes(16, 0)).addText(".text", "code");
+  return withOverrides(writer, [](HeaderOverrides& o) { o.identClass = 0; });
+}
+
+// The section-name table is a section of our own that does not end in a
+// zero byte, so the last name runs to the end of the table.
+Bytes nameTableWithoutFinalZero() {
+  ImageWriter writer;
+  {
+    Section o;
+    o.name = "";
+    o.data = tovu_test::bytesOf(std::string("\0.one\0.tw", 9));
+    o.type = tovu_test::kShtStrtab;
+    o.nameIndex = 1;
+    writer.add(o);
+  }
+  {
+    Section o;
+    o.name = "";
+    o.data = tovu_test::bytesOf("x");
+    o.nameIndex = 6;
+    writer.add(o);
+  }
+  {
+    Section o;
+    o.name = "";
+    o.data = tovu_test::bytesOf("y");
+    o.nameIndex = 40;
+    writer.add(o);
+  }
+  return withOverrides(writer, [](HeaderOverrides& o) { o.shstrndx = 1; });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Containers, Acceptance,
+    testing::Values(
+        AcceptanceCase{"empty", [] { return Bytes(); }, false, 0, {}},
+        AcceptanceCase{"15 bytes", [] { return prefix(twoSections().build(), 15); }, false, 0, {}},
+        AcceptanceCase{"16 bytes, no room for a header",
+                       [] { return prefix(twoSections().build(), 16); },
+                       false,
+                       0,
+                       {}},
+        AcceptanceCase{"63 bytes of a 64-bit image",
+                       [] { return prefix(twoSections().build(), 63); },
+                       false,
+                       0,
+                       {}},
+        AcceptanceCase{"wrong magic",
+                       [] {
+                         Bytes image = twoSections().build();
+                         image[3] = 'G';
+                         return image;
+                       },
+                       false,
+                       0,
+                       {}},
+        AcceptanceCase{"64-bit little-endian", [] { return twoSections(64).build(); }, true, 64,
+                       kTwoNames},
+        AcceptanceCase{"64-bit big-endian", [] { return twoSections(64, true).build(); }, true, 64,
+                       kTwoNames},
+        AcceptanceCase{"32-bit little-endian", [] { return twoSections(32).build(); }, true, 32,
+                       kTwoNames},
+        AcceptanceCase{"32-bit big-endian", [] { return twoSections(32, true).build(); }, true, 32,
+                       kTwoNames},
+        AcceptanceCase{"EI_DATA 0 reads big-endian",
+                       [] {
+                         return withOverrides(twoSections(64, true),
+                                              [](HeaderOverrides& o) { o.identData = 0; });
+                       },
+                       true, 64, kTwoNames},
+        AcceptanceCase{"EI_DATA 3 reads big-endian",
+                       [] {
+                         return withOverrides(twoSections(32, true),
+                                              [](HeaderOverrides& o) { o.identData = 3; });
+                       },
+                       true, 32, kTwoNames},
+        AcceptanceCase{"EI_DATA 3 over a little-endian image",
+                       [] {
+                         return withOverrides(twoSections(64),
+                                              [](HeaderOverrides& o) { o.identData = 3; });
+                       },
+                       false,
+                       0,
+                       {}},
+        AcceptanceCase{"EI_CLASS 0, 64-bit layout with e_shentsize 64",
+                       [] {
+                         return withOverrides(twoSections(64),
+                                              [](HeaderOverrides& o) { o.identClass = 0; });
+                       },
+                       true, 64, kTwoNames},
+        AcceptanceCase{"EI_CLASS 7, 64-bit layout with e_shentsize 64",
+                       [] {
+                         return withOverrides(twoSections(64),
+                                              [](HeaderOverrides& o) { o.identClass = 7; });
+                       },
+                       true, 64, kTwoNames},
+        AcceptanceCase{"EI_CLASS 0, 64-bit e_shentsize 63, 32-bit layout gives 0",
+                       [] {
+                         return withOverrides(twoSections(64), [](HeaderOverrides& o) {
+                           o.identClass = 0;
+                           o.shentsize = 63;
+                         });
+                       },
+                       false,
+                       0,
+                       {}},
+        AcceptanceCase{"EI_CLASS 0 falls back to the 32-bit layout",
+                       thirtyTwoBitWithUnknownClass,
+                       true,
+                       32,
+                       {"", ".zeros", ".text", ".shstrtab"}},
+        AcceptanceCase{"EI_CLASS 0, 32-bit e_shentsize 64 fits neither",
+                       [] {
+                         ImageWriter writer(32);
+                         writer.add(".zeros", Bytes(16, 0));
+                         return withOverrides(writer, [](HeaderOverrides& o) {
+                           o.identClass = 0;
+                           o.shentsize = 64;
+                         });
+                       },
+                       false,
+                       0,
+                       {}},
+        AcceptanceCase{"EI_CLASS 1, e_shentsize 0 is not tested",
+                       [] {
+                         return withOverrides(twoSections(32),
+                                              [&](HeaderOverrides& o) { o.shentsize = 0; });
+                       },
+                       true,
+                       32,
+                       {"", "", "", ""}},
+        AcceptanceCase{"e_shnum 0",
+                       [] {
+                         return withOverrides(twoSections(), [&](HeaderOverrides& o) {
+                           o.shnum = 0;
+                           o.shstrndx = 0;
+                         });
+                       },
+                       true,
+                       64,
+                       {}},
+        AcceptanceCase{"e_shoff at the end of the image",
+                       [] {
+                         const Bytes image = twoSections().build();
+                         return withOverrides(twoSections(), [&](HeaderOverrides& o) {
+                           o.shoff = image.size();
+                           o.shstrndx = 0;
+                         });
+                       },
+                       true,
+                       64,
+                       {}},
+        AcceptanceCase{"e_shstrndx 0 leaves every name empty",
+                       [] {
+                         return withOverrides(twoSections(),
+                                              [&](HeaderOverrides& o) { o.shstrndx = 0; });
+                       },
+                       true,
+                       64,
+                       {"", "", "", ""}},
+        AcceptanceCase{"e_shstrndx equal to the section count",
+                       [] {
+                         return withOverrides(twoSections(),
+                                              [&](HeaderOverrides& o) { o.shstrndx = 4; });
+                       },
+                       false,
+                       0,
+                       {}},
+        AcceptanceCase{"e_shstrndx beyond sections cut short by the image end",
+                       [] {
+                         ImageWriter writer = twoSections();
+                         return prefix(writer.build(), writer.sectionHeaderOffset(3));
+                       },
+                       false,
+                       0,
+                       {}},
+        AcceptanceCase{"name table without a final zero byte",
+                       nameTableWithoutFinalZero,
+                       true,
+                       64,
+                       {"", ".one", ".tw", "", "e"}},
+        AcceptanceCase{"e_phoff one below the image end",
+                       [] {
+                         const Bytes image = twoSections().build();
+                         return withOverrides(twoSections(), [&](HeaderOverrides& o) {
+                           o.phoff = image.size() - 1;
+                         });
+                       },
+                       true, 64, kTwoNames},
+        AcceptanceCase{"e_phoff at the image end, e_phnum 0",
+                       [] {
+                         const Bytes image = twoSections().build();
+                         return withOverrides(twoSections(), [&](HeaderOverrides& o) {
+                           o.phoff = image.size();
+                           o.phnum = 0;
+                         });
+                       },
+                       false,
+                       0,
+                       {}},
+        AcceptanceCase{"e_phoff far beyond the image, 32-bit",
+                       [] {
+                         return withOverrides(twoSections(32),
+                                              [&](HeaderOverrides& o) { o.phoff = 0xFFFFFFFF; });
+                       },
+                       false,
+                       0,
+                       {}},
+        AcceptanceCase{"e_phoff beyond the image with EI_CLASS 0 rejects at once",
+                       [] {
+                         return withOverrides(twoSections(64), [](HeaderOverrides& o) {
+                           o.identClass = 0;
+                           o.phoff = 1u << 30;
+                         });
+                       },
+                       false,
+                       0,
+                       {}}),
+    [](const testing::TestParamInfo<AcceptanceCase>& param) {
+      std::string name = param.param.what;
+      for (char& ch : name) {
+        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      }
+      return name;
+    });
+
+TEST(SectionTable, ZeroEntrySizeReadsEveryHeaderFromTheTableStart) {
+  const Bytes image = withOverrides(twoSections(), [&](HeaderOverrides& o) { o.shentsize = 0; });
+  const std::unique_ptr<ElfReader> reader = readOf(image);
+  ASSERT_NE(reader, nullptr);
+  // Every entry is the null section header; the name table (entry 3) has no
+  // contents, so every name is empty.
+  ASSERT_EQ(reader->sections().size(), 4U);
+  for (const SectionEntry& entry : reader->sections()) {
+    EXPECT_EQ(entry.header.type, 0U);
+    EXPECT_TRUE(entry.name.empty());
+    EXPECT_TRUE(entry.contents.empty());
+  }
+}
+
+TEST(SectionTable, ImageEndingInsideAHeaderKeepsThatEntryWithZeroedBytes) {
+  ImageWriter writer;
+  writer.addText(".a", "aaaa").addText(".b", "bbbb").addText(".c", "cccc");
+  HeaderOverrides overrides;
+  overrides.shnum = 10;
+  overrides.shstrndx = 0;
+  writer.override(overrides);
+  const uint64_t fourthHeader = writer.sectionHeaderOffset(3);
+  const Bytes image = prefix(writer.build(), fourthHeader + 10);  // sh_name, sh_type, 2 flag bytes
+
+  const std::unique_ptr<ElfReader> reader = readOf(image);
+  ASSERT_NE(reader, nullptr);
+  ASSERT_EQ(reader->sections().size(), 4U);
+  const SectionEntry& cut = reader->sections()[3];
+  EXPECT_EQ(cut.header.type, tovu_test::kShtProgbits);
+  EXPECT_NE(cut.header.name, 0U);
+  EXPECT_EQ(cut.header.offset, 0U);
+  EXPECT_EQ(cut.header.size, 0U);
+  EXPECT_TRUE(cut.contents.empty());
+  EXPECT_EQ(textOf(reader->sections()[2].contents), "bbbb");
+}
+
+struct ContentsCase {
+  const char* what;
+  Section section;
+  uint64_t headerSize;
+  std::string contents;
+};
+
+void PrintTo(const ContentsCase& c, std::ostream* out) { *out << c.what; }
+
+class Contents : public testing::TestWithParam<ContentsCase> {};
+
+TEST_P(Contents, AreExactViewsIntoTheImage) {
+  const ContentsCase& c = GetParam();
+  for (const unsigned elfClass : {32u, 64u}) {
+    for (const bool bigEndian : {false, true}) {
+      ImageWriter writer(elfClass, bigEndian);
+      writer.addText(".before", "before").add(c.section);
+      const Bytes image = writer.build();
+      const ByteSpan bytes(image.data(), image.size());
+      const std::unique_ptr<ElfReader> reader = ElfReader::readBorrowed(bytes);
+      ASSERT_NE(reader, nullptr);
+      const SectionEntry* entry = reader->findSection(c.section.name);
+      ASSERT_NE(entry, nullptr);
+      EXPECT_EQ(entry->header.size, c.headerSize);
+      EXPECT_EQ(textOf(entry->contents), c.contents);
+      if (c.contents.empty()) {
+        EXPECT_EQ(entry->contents.data(), nullptr);
+      } else {
+        EXPECT_EQ(entry->contents.data(), image.data() + entry->header.offset);
+      }
+    }
+  }
+}
+
+Section sectionOf(std::string name, std::string data, uint32_t type = tovu_test::kShtProgbits) {
+  Section section;
+  section.name = std::move(name);
+  section.data = tovu_test::bytesOf(data);
+  section.type = type;
+  return section;
+}
+
+Section withSize(Section section, uint64_t size) {
+  section.size = size;
+  return section;
+}
+
+Section withOffset(Section section, uint64_t offset) {
+  section.offset = offset;
+  return section;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sections, Contents,
+    testing::Values(
+        ContentsCase{"progbits", sectionOf(".rodata", "constants"), 9, "constants"},
+        ContentsCase{"shorter header size", withSize(sectionOf(".rodata", "constants"), 5), 5,
+                     "const"},
+        ContentsCase{"header size 0", withSize(sectionOf(".rodata", "constants"), 0), 0, ""},
+        ContentsCase{"nobits", withSize(sectionOf(".bss", "", tovu_test::kShtNobits), 4096), 4096,
+                     ""},
+        ContentsCase{"null type with bytes", sectionOf(".nul", "bytes", tovu_test::kShtNull), 5,
+                     ""},
+        ContentsCase{"offset outside the image", withOffset(sectionOf(".far", "bytes"), 1u << 20),
+                     5, ""},
+        ContentsCase{"offset inside the ident", withOffset(sectionOf(".id", "abc"), 1), 3, "ELF"}),
+    [](const testing::TestParamInfo<ContentsCase>& param) {
+      std::string name = param.param.what;
+      for (char& ch : name) {
+        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      }
+      return name;
+    });
+
+TEST(SectionContents, RunningPastTheImageEndStopAtTheEnd) {
+  ImageWriter writer;
+  writer.addText(".text", "code");
+  const uint64_t size = writer.build().size();
+  Section tail = sectionOf(".tail", "");
+  tail.offset = size - 10;
+  tail.size = 100;
+  writer.add(tail);
+  const Bytes image = writer.build();
+
+  const std::unique_ptr<ElfReader> reader = readOf(image);
+  ASSERT_NE(reader, nullptr);
+  const SectionEntry* entry = reader->findSection(".tail");
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->header.size, 100U);
+  EXPECT_EQ(entry->contents.size(), image.size() - (size - 10));
+  EXPECT_EQ(entry->contents.data(), reader->image().data() + (size - 10));
+}
+
+TEST(SectionLookup, FindsTheFirstOfEqualNamesAndComparesWholeNames) {
+  ImageWriter writer;
+  writer.addText(".data", "first").addText(".data", "second").addText(".data1", "other");
+  const std::unique_ptr<ElfReader> reader = readOf(writer.build());
+  ASSERT_NE(reader, nullptr);
+  EXPECT_EQ(textOf(reader->findSection(".data")->contents), "first");
+  EXPECT_EQ(textOf(reader->findSection(".data1")->contents), "other");
+  EXPECT_EQ(reader->findSection(".dat"), nullptr);
+  EXPECT_EQ(reader->findSection(std::string_view(".data\0", 6)), nullptr);
+  EXPECT_EQ(textOf(reader->findSection("")->contents), "");  // the null section
+}
+
+TEST(CopyingRead, ViewsPointIntoThePrivateCopy) {
+  Bytes image = twoSections().build();
+  const std::unique_ptr<ElfReader> reader = readOf(image);
+  ASSERT_NE(reader, nullptr);
+  EXPECT_NE(reader->image().data(), image.data());
+  const SectionEntry* text = reader->findSection(".text");
+  EXPECT_EQ(text->contents.data(), reader->image().data() + text->header.offset);
+  std::fill(image.begin(), image.end(), 0);
+  EXPECT_EQ(textOf(text->contents), "code");
+  EXPECT_EQ(reader->findSection(".data")->name, ".data");
+}
+
+}  // namespace

@@ -1,0 +1,212 @@
+// Typed reads of the debug encoding over bytes in memory.
+#include "yarro_lib/serialize/binary/decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/image_writer.h"
+#include "yarro_lib/io/mem_reader.h"
+
+namespace {
+
+using tovu_test::Bytes;
+using tovu_test::bytesOf;
+using tovu_test::concat;
+using tovu_test::littleEndian;
+using yarro_lib::io::MemReader;
+using Decoder = yarro_lib::serialize::binary::Decoder<MemReader>;
+
+// A reader and its decoder over a copy of the given bytes.
+struct Input {
+  explicit Input(Bytes data) : bytes(std::move(data)), reader(bytes.data(), bytes.size()) {}
+  Bytes bytes;
+  MemReader reader;
+  Decoder decoder{reader};
+};
+
+Bytes lengthPrefixed(const std::string& text) {
+  return concat({littleEndian(text.size(), 8), bytesOf(text)});
+}
+
+TEST(MemReader, CopiesWhatRemainsAndAdvances) {
+  const Bytes bytes = {1, 2, 3};
+  MemReader reader(bytes.data(), bytes.size());
+  uint8_t out[4] = {};
+  EXPECT_EQ(reader.read(out, 2), 2U);
+  EXPECT_EQ(reader.remaining(), 1U);
+  EXPECT_EQ(reader.read(out, 4), 1U);
+  EXPECT_EQ(out[0], 3);
+  EXPECT_EQ(reader.remaining(), 0U);
+  EXPECT_EQ(reader.read(out, 1), 0U);
+
+  MemReader nothing(nullptr, 0);
+  EXPECT_EQ(nothing.read(out, 1), 0U);
+}
+
+TEST(Decoder, EveryReadFailsOnEmptyInput) {
+  Input in{Bytes()};
+  auto readStr = [](Decoder& d) { return d.readStr(); };
+  EXPECT_FALSE(in.decoder.readU8().isOk());
+  EXPECT_FALSE(in.decoder.readU16().isOk());
+  EXPECT_FALSE(in.decoder.readU32().isOk());
+  EXPECT_FALSE(in.decoder.readU64().isOk());
+  EXPECT_FALSE(in.decoder.readStr().isOk());
+  EXPECT_FALSE(in.decoder.readCStr().isOk());
+  EXPECT_FALSE(in.decoder.readVec(readStr).isOk());
+  EXPECT_FALSE(in.decoder.readMap(readStr, readStr).isOk());
+}
+
+struct IntegerCase {
+  Bytes bytes;
+  unsigned width;
+  bool ok;
+  uint64_t value;
+  uint64_t remainingAfter;
+};
+
+class Integers : public testing::TestWithParam<IntegerCase> {};
+
+TEST_P(Integers, AreLittleEndianAndFailWhenCutShort) {
+  const IntegerCase& c = GetParam();
+  Input in{c.bytes};
+  bool ok = false;
+  uint64_t value = 0;
+  switch (c.width) {
+    case 1: {
+      auto r = in.decoder.readU8();
+      ok = r.isOk();
+      if (ok) value = r.getOk();
+      break;
+    }
+    case 2: {
+      auto r = in.decoder.readU16();
+      ok = r.isOk();
+      if (ok) value = r.getOk();
+      break;
+    }
+    case 4: {
+      auto r = in.decoder.readU32();
+      ok = r.isOk();
+      if (ok) value = r.getOk();
+      break;
+    }
+    default: {
+      auto r = in.decoder.readU64();
+      ok = r.isOk();
+      if (ok) value = r.getOk();
+      break;
+    }
+  }
+  EXPECT_EQ(ok, c.ok);
+  if (c.ok) {
+    EXPECT_EQ(value, c.value);
+  }
+  EXPECT_EQ(in.reader.remaining(), c.remainingAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Widths, Integers,
+    testing::Values(IntegerCase{{0xAB, 0xCD}, 1, true, 0xAB, 1},
+                    IntegerCase{{0x01, 0x00}, 2, true, 1, 0},
+                    IntegerCase{{0x00, 0x01}, 2, true, 256, 0},
+                    IntegerCase{{0x00, 0x00, 0x00, 0x01}, 4, true, 1u << 24, 0},
+                    IntegerCase{{0x00, 0x00, 0x01}, 4, false, 0, 0},
+                    IntegerCase{{1, 2, 3, 4, 5, 6, 7, 8, 9}, 8, true, 0x0807060504030201, 1},
+                    IntegerCase{{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+                                8,
+                                true,
+                                std::numeric_limits<uint64_t>::max(),
+                                0},
+                    IntegerCase{{1, 2, 3, 4, 5, 6, 7}, 8, false, 0, 0}));
+
+TEST(Decoder, LengthPrefixedStrings) {
+  Input empty{Bytes(8, 0)};
+  ASSERT_TRUE(empty.decoder.readStr().isOk());
+  EXPECT_EQ(empty.reader.remaining(), 0U);
+
+  Input withZeros{concat({lengthPrefixed(std::string("a\0b", 3)), {0x7F}})};
+  auto text = withZeros.decoder.readStr();
+  ASSERT_TRUE(text.isOk());
+  EXPECT_EQ(text.getOk(), std::string("a\0b", 3));
+  EXPECT_EQ(withZeros.reader.remaining(), 1U);
+
+  Input cutShort{concat({littleEndian(5, 8), bytesOf("abcd")})};
+  EXPECT_FALSE(cutShort.decoder.readStr().isOk());
+
+  // A huge length fails on its own: nothing is reserved for it.
+  Input huge{concat({littleEndian(std::numeric_limits<uint64_t>::max(), 8), bytesOf("abcd")})};
+  EXPECT_FALSE(huge.decoder.readStr().isOk());
+
+  Input shortLength{Bytes(7, 0)};
+  EXPECT_FALSE(shortLength.decoder.readStr().isOk());
+}
+
+TEST(Decoder, ZeroTerminatedStrings) {
+  Input abc{bytesOf(std::string("abc\0", 4))};
+  auto text = abc.decoder.readCStr();
+  ASSERT_TRUE(text.isOk());
+  EXPECT_EQ(text.getOk(), "abc");
+  EXPECT_EQ(abc.reader.remaining(), 0U);
+
+  Input unterminated{bytesOf("abc")};
+  EXPECT_FALSE(unterminated.decoder.readCStr().isOk());
+
+  Input twoEmpty{Bytes{0, 0}};
+  auto first = twoEmpty.decoder.readCStr();
+  ASSERT_TRUE(first.isOk());
+  EXPECT_EQ(first.getOk(), "");
+  EXPECT_EQ(twoEmpty.reader.remaining(), 1U);
+  auto second = twoEmpty.decoder.readCStr();
+  ASSERT_TRUE(second.isOk());
+  EXPECT_EQ(second.getOk(), "");
+}
+
+TEST(Decoder, SequencesReadTheirCountOfElementsAndLeaveTheRest) {
+  auto readU16 = [](Decoder& d) { return d.readU16(); };
+  Input in{concat(
+      {littleEndian(3, 8), littleEndian(7, 2), littleEndian(8, 2), littleEndian(9, 2), {0xEE}})};
+  auto values = in.decoder.readVec(readU16);
+  ASSERT_TRUE(values.isOk());
+  EXPECT_EQ(values.getOk(), (std::vector<uint16_t>{7, 8, 9}));
+  EXPECT_EQ(in.reader.remaining(), 1U);
+
+  Input cut{concat({littleEndian(3, 8), littleEndian(7, 2), littleEndian(8, 2), {9}})};
+  EXPECT_FALSE(cut.decoder.readVec(readU16).isOk());
+
+  Input hugeCount{concat({littleEndian(std::numeric_limits<uint64_t>::max(), 8), Bytes(6, 0)})};
+  EXPECT_FALSE(hugeCount.decoder.readVec(readU16).isOk());
+
+  Input none{littleEndian(0, 8)};
+  auto empty = none.decoder.readVec(readU16);
+  ASSERT_TRUE(empty.isOk());
+  EXPECT_TRUE(empty.getOk().empty());
+}
+
+TEST(Decoder, MapsKeepTheFirstOfEqualKeysAndConsumeEveryPair) {
+  auto readU8 = [](Decoder& d) { return d.readU8(); };
+  auto readStr = [](Decoder& d) { return d.readStr(); };
+  Input in{concat({littleEndian(3, 8),
+                   {5},
+                   lengthPrefixed("first"),
+                   {5},
+                   lengthPrefixed("second"),
+                   {2},
+                   lengthPrefixed("two"),
+                   {0xEE, 0xEE}})};
+  auto pairs = in.decoder.readMap(readU8, readStr);
+  ASSERT_TRUE(pairs.isOk());
+  EXPECT_EQ(pairs.getOk(), (std::map<uint8_t, std::string>{{2, "two"}, {5, "first"}}));
+  EXPECT_EQ(in.reader.remaining(), 2U);
+
+  Input missingValue{concat({littleEndian(1, 8), {5}})};
+  EXPECT_FALSE(missingValue.decoder.readMap(readU8, readStr).isOk());
+  Input missingKey{concat({littleEndian(2, 8), {5}, lengthPrefixed("x")})};
+  EXPECT_FALSE(missingKey.decoder.readMap(readU8, readStr).isOk());
+}
+
+}  // namespace
