@@ -1,11 +1,53 @@
-// Placeholder until the attribute reader lands: no image carries attributes.
+#include "attributes/exe_info.h"
+
 #include "api/ci_export.h"
-#include "tovu_ci_compiler.h"
+#include "attributes/image_attributes.h"
 
-CI_EXPORT int32_t _ciGetBinaryVersion(const void* /*image*/, size_t /*size*/) { return 0; }
+namespace {
 
-CI_EXPORT ciExeInfoFlag _ciGetExeInfo(const void* /*image*/, size_t /*size*/) {
-  return ~ciExeInfoFlag{0};
+constexpr uint64_t kTagFlagsLow = 122;
+constexpr uint64_t kTagFlagsHigh = 123;
+constexpr ciExeInfoFlag kNoExeInfo = ~ciExeInfoFlag{0};
+
+ciExeInfoFlag orOfValues(const std::vector<uint64_t>& values) {
+  ciExeInfoFlag word = 0;
+  for (const uint64_t value : values) word |= value;
+  return word;
 }
 
-CI_EXPORT void _ciPrintExeInfo(ciExeInfoFlag /*flags*/) {}
+}  // namespace
+
+ciExeInfoFlag getCIExeInfo(AttributeMap& attributes) {
+  if (attributes.empty()) return kNoExeInfo;
+
+  const auto low = attributes.find(kTagFlagsLow);
+  const auto high = attributes.find(kTagFlagsHigh);
+  if (low != attributes.end() && high != attributes.end()) {
+    // The low half may be wider than 32 bits; its upper bits merge with the
+    // high half rather than being cut off.
+    return orOfValues(low->second) | (orOfValues(high->second) << 32);
+  }
+
+  struct Marker {
+    uint64_t tag;
+    ciExeInfoFlag flag;
+  };
+  static constexpr Marker kMarkers[] = {{116, CI_EXFB_HAS_EDMA},
+                                        {117, CI_EXFB_HAS_HSE_SET_WAIT},
+                                        {118, CI_EXFB_HAS_HSE_WAIT},
+                                        {119, CI_EXFB_HAS_HSE_WAKE}};
+  ciExeInfoFlag flags = CI_EXFB_HAS_ASYNC_COPY;
+  for (const Marker& marker : kMarkers) {
+    if (attributes.count(marker.tag) != 0) flags |= marker.flag;
+  }
+  return flags;
+}
+
+CI_EXPORT ciExeInfoFlag _ciGetExeInfo(const void* image, size_t size) {
+  try {
+    std::optional<AttributeMap> attributes = readImageAttributes(image, size);
+    return attributes ? getCIExeInfo(*attributes) : kNoExeInfo;
+  } catch (...) {
+    return kNoExeInfo;
+  }
+}

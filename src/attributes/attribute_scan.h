@@ -1,0 +1,18 @@
+// The flat scan of an attribute section's bytes into an AttributeMap.
+#ifndef TOVU_ATTRIBUTES_ATTRIBUTE_SCAN_H
+#define TOVU_ATTRIBUTES_ATTRIBUTE_SCAN_H
+
+#include <cstdint>
+
+#include "absl/types/span.h"
+#include "attributes/attribute_map.h"
+
+// Reads the whole section, first byte to last, as one run of items whose form
+// depends on the tag alone: tags 4 and 10 take a string; the stored tags (8, 9,
+// 116 to 123) take a ULEB128 value; every other tag a value and then a string.
+// Sub-section headers are not recognised and are consumed as items, which is
+// what device images are read by. Never reads outside `section`; an item cut
+// by the end of the section ends the scan and stores nothing.
+AttributeMap scanAttributeSection(absl::Span<const uint8_t> section);
+
+#endif  // TOVU_ATTRIBUTES_ATTRIBUTE_SCAN_H

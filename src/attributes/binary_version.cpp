@@ -1,0 +1,45 @@
+#include "attributes/binary_version.h"
+
+#include <algorithm>
+
+#include "api/ci_export.h"
+#include "attributes/image_attributes.h"
+#include "tovu_ci_compiler.h"
+
+namespace {
+
+constexpr uint64_t kTagFormatVersion = 121;
+
+int32_t versionOfFormat(uint64_t format) {
+  switch (format) {
+    case 0x2000000:
+      return 1;
+    case 0x2001000:
+    case 0x2002000:
+    case 0x2002010:
+    case 0x2500000:
+      return 2;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+int32_t binaryVersionOf(const AttributeMap& attributes) {
+  if (attributes.empty()) return 0;
+  const auto formats = attributes.find(kTagFormatVersion);
+  // Images from before the format version was recorded are version 1. The
+  // scan never stores an empty list; one built by hand counts as absent.
+  if (formats == attributes.end() || formats->second.empty()) return 1;
+  return versionOfFormat(*std::min_element(formats->second.begin(), formats->second.end()));
+}
+
+CI_EXPORT int32_t _ciGetBinaryVersion(const void* image, size_t size) {
+  try {
+    const std::optional<AttributeMap> attributes = readImageAttributes(image, size);
+    return attributes ? binaryVersionOf(*attributes) : 0;
+  } catch (...) {
+    return 0;
+  }
+}

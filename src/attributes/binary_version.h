@@ -1,0 +1,13 @@
+// The binary format version recorded in an attribute map.
+#ifndef TOVU_ATTRIBUTES_BINARY_VERSION_H
+#define TOVU_ATTRIBUTES_BINARY_VERSION_H
+
+#include <cstdint>
+
+#include "attributes/attribute_map.h"
+
+// 0 for an empty map; 1 when tag 121 is absent; otherwise the version that the
+// smallest value of tag 121 stands for (1 or 2), or 0 when it is not a known one.
+int32_t binaryVersionOf(const AttributeMap& attributes);
+
+#endif  // TOVU_ATTRIBUTES_BINARY_VERSION_H

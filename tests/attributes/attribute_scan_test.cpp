@@ -1,0 +1,177 @@
+#include "attributes/attribute_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// The scan over an exactly sized heap copy, so that a read past the end is
+// caught by the address sanitizer.
+AttributeMap scan(const Bytes& section) {
+  const Bytes copy(section);
+  return scanAttributeSection(absl::MakeConstSpan(copy));
+}
+
+Bytes concat(std::initializer_list<Bytes> parts) {
+  Bytes all;
+  for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+struct ScanCase {
+  std::string name;
+  Bytes section;
+  AttributeMap expected;
+};
+
+void PrintTo(const ScanCase& c, std::ostream* out) { *out << c.name; }
+
+class ScanTest : public testing::TestWithParam<ScanCase> {};
+
+TEST_P(ScanTest, YieldsTheMapOfTheFlatScan) {
+  EXPECT_EQ(scan(GetParam().section), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, ScanTest,
+    testing::Values(
+        ScanCase{"Empty", {}, {}},
+        ScanCase{"MultiByteVersion", {0x79, 0x80, 0x80, 0x80, 0x10}, {{121, {0x2000000}}}},
+        // Tag 4 skips "abc"; 116 stores 0 like any value; tag 5 takes 0x72
+        // as its value and then skips the string 76 00.
+        ScanCase{"StringTagsAndUnstoredTag",
+                 {0x04, 0x61, 0x62, 0x63, 0x00, 0x74, 0x00, 0x76, 0x05, 0x05, 0x72, 0x76, 0x00},
+                 {{116, {0}}, {118, {5}}}},
+        // 0x76 lies inside the string that tag 10 skips and is never seen.
+        ScanCase{"TagInsideSkippedString", {0x0A, 0x76, 0x05, 0x00, 0x78, 0x02}, {{120, {2}}}},
+        ScanCase{
+            "RepeatedTagKeepsOrderAndDuplicates",
+            {0x79, 0x80, 0xA0, 0x80, 0x10, 0x74, 0x01, 0x79, 0x80, 0x80, 0x80, 0x10, 0x74, 0x01},
+            {{121, {0x2001000, 0x2000000}}, {116, {1, 1}}}},
+        ScanCase{"EveryStoredTag",
+                 {0x08, 0x01, 0x09, 0x02, 0x74, 0x03, 0x75, 0x04, 0x76, 0x05,
+                  0x77, 0x06, 0x78, 0x07, 0x79, 0x08, 0x7A, 0x09, 0x7B, 0x0A},
+                 {{8, {1}},
+                  {9, {2}},
+                  {116, {3}},
+                  {117, {4}},
+                  {118, {5}},
+                  {119, {6}},
+                  {120, {7}},
+                  {121, {8}},
+                  {122, {9}},
+                  {123, {10}}}},
+        // Neighbours of the stored range take a value and a string; a tag
+        // written in two bytes is the same tag.
+        ScanCase{"NeighbourTagsAndLongTag",
+                 {0x73, 0x01, 0x00, 0x7C, 0x01, 0x00, 0xF4, 0x00, 0x2A},
+                 {{116, {42}}}},
+        // The psABI header is read as items (65, 0x20, ""), (0, 0, "riscv"),
+        // (1, 0x16, ""); the tag-0 item made of the next two zero bytes then
+        // skips a string that runs to the end of the section.
+        ScanCase{"StandardHeaderSwallowsWhatFollows",
+                 {0x41, 0x20, 0x00, 0x00, 0x00, 0x72, 0x69, 0x73, 0x63, 0x76, 0x00, 0x01,
+                  0x16, 0x00, 0x00, 0x00, 0x79, 0x80, 0xA0, 0x80, 0x10, 0x74, 0x01},
+                 {}}),
+    [](const testing::TestParamInfo<ScanCase>& test) { return test.param.name; });
+
+// The value of tag 121 is a ten-byte encoding: nine continuation bytes, then
+// the tenth byte under test, then `after`. What follows shows how many bytes
+// the decoder counted: with *n = 9 the tenth byte starts the next item.
+struct TenthByteCase {
+  std::string name;
+  uint8_t lowBytes;
+  uint8_t tenth;
+  Bytes after;
+  AttributeMap expected;
+};
+
+void PrintTo(const TenthByteCase& c, std::ostream* out) { *out << c.name; }
+
+class TenthByteTest : public testing::TestWithParam<TenthByteCase> {};
+
+TEST_P(TenthByteTest, DecidesValueAndLength) {
+  const TenthByteCase& c = GetParam();
+  const Bytes section = concat({{0x79}, Bytes(9, c.lowBytes), {c.tenth}, c.after});
+  EXPECT_EQ(scan(section), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Decoder, TenthByteTest,
+    testing::Values(
+        // Bits 0x7E set, top bit clear: value 0, nine bytes; 0x74 is tag 116.
+        TenthByteCase{"WideBitsEndBeforeTenth", 0xFF, 0x74, {0x05}, {{121, {0}}, {116, {5}}}},
+        TenthByteCase{"BitOneAloneEndsBeforeTenth", 0xFF, 0x02, {0x01, 0x00}, {{121, {0}}}},
+        // Bits 0x7E set with the top bit set: still nine bytes, so F4 00 is a
+        // two-byte tag 116. Counting ten would read tag 0 and lose 116.
+        TenthByteCase{
+            "WideBitsWinOverContinuation", 0xFF, 0xF4, {0x00, 0x05}, {{121, {0}}, {116, {5}}}},
+        // FE starts tag FE 74 (not stored), which takes 05 and skips "";
+        // then 118 stores 3. Counting ten would make 74 the tag 116.
+        TenthByteCase{"AllBitsSetEndsBeforeTenth",
+                      0xFF,
+                      0xFE,
+                      {0x74, 0x05, 0x00, 0x76, 0x03},
+                      {{121, {0}}, {118, {3}}}},
+        // Continuation without value bits: value 0, ten bytes, no eleventh
+        // byte read, so 0x74 is the next tag.
+        TenthByteCase{
+            "ContinuationEndsAtTenth", 0xFF, 0x80, {0x74, 0x05}, {{121, {0}}, {116, {5}}}},
+        TenthByteCase{
+            "ContinuationWithBit63EndsAtTenth", 0xFF, 0x81, {0x74, 0x05}, {{121, {0}}, {116, {5}}}},
+        TenthByteCase{"ZeroTenthEndsNormally",
+                      0xFF,
+                      0x00,
+                      {0x74, 0x05},
+                      {{121, {0x7FFFFFFFFFFFFFFF}}, {116, {5}}}},
+        TenthByteCase{"OneTenthEndsNormally",
+                      0xFF,
+                      0x01,
+                      {0x74, 0x05},
+                      {{121, {0xFFFFFFFFFFFFFFFF}}, {116, {5}}}},
+        TenthByteCase{"OneTenthIsBit63Alone",
+                      0x80,
+                      0x01,
+                      {0x74, 0x05},
+                      {{121, {0x8000000000000000}}, {116, {5}}}}),
+    [](const testing::TestParamInfo<TenthByteCase>& test) { return test.param.name; });
+
+TEST(ScanTest, TenByteTagIsTheTag) {
+  // 116 written in ten bytes: F4 80 80 80 80 80 80 80 80 00, then its value.
+  const Bytes section = concat({{0xF4}, Bytes(8, 0x80), {0x00, 0x07}});
+  EXPECT_EQ(scan(section), (AttributeMap{{116, {7}}}));
+}
+
+// Items cut by the end of the section: what was complete stays, the cut item
+// stores nothing, and nothing at or past the end is read (sanitizer build).
+TEST(ScanTest, CutItemEndsTheScanAndKeepsEarlierValues) {
+  const Bytes stored = {0x74, 0x01};
+  const struct {
+    const char* what;
+    Bytes tail;
+  } cuts[] = {
+      {"tag cut after a continuation byte", {0xF4}},
+      {"stored tag without value", {0x79}},
+      {"value cut after a continuation byte", {0x79, 0x80, 0x80}},
+      {"nine continuation bytes of a value", concat({{0x79}, Bytes(9, 0xFF)})},
+      {"unstored tag without value", {0x05}},
+      {"value without the string after it", {0x05, 0x72}},
+      {"string without zero byte", {0x05, 0x72, 0x76, 0x36}},
+      {"string tag without string", {0x04}},
+      {"string tag with unterminated string", {0x0A, 0x61, 0x62}},
+  };
+  for (const auto& cut : cuts) {
+    SCOPED_TRACE(cut.what);
+    EXPECT_EQ(scan(concat({stored, cut.tail})), (AttributeMap{{116, {1}}}));
+  }
+}
+
+TEST(ScanTest, NullSectionIsEmpty) {
+  EXPECT_TRUE(scanAttributeSection(absl::Span<const uint8_t>()).empty());
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "tovu_ci_compiler.h"
+
+namespace {
+
+// Sends std::cout into a string for the lifetime of the object.
+class CapturedCout {
+ public:
+  CapturedCout() : saved_(std::cout.rdbuf(text_.rdbuf())) {}
+  ~CapturedCout() { std::cout.rdbuf(saved_); }
+  CapturedCout(const CapturedCout&) = delete;
+  CapturedCout& operator=(const CapturedCout&) = delete;
+  std::string text() const { return text_.str(); }
+
+ private:
+  std::ostringstream text_;
+  std::streambuf* saved_;
+};
+
+std::string printed(ciExeInfoFlag flags) {
+  const CapturedCout captured;
+  _ciPrintExeInfo(flags);
+  return captured.text();
+}
+
+TEST(PrintExeInfo, NamesTheSetFlagsInOrder) {
+  EXPECT_EQ(printed(0x16),
+            "[C+I] ciExeInfoFlag is 16\n"
+            "[C+I] Found CI_EXFB_HAS_ASYNC_COPY\n"
+            "[C+I] Found CI_EXFB_HAS_EDMA\n"
+            "[C+I] Found CI_EXFB_HAS_HSE_WAIT\n");
+}
+
+TEST(PrintExeInfo, UnnamedBitPrintsOnlyTheWord) {
+  EXPECT_EQ(printed(0x200), "[C+I] ciExeInfoFlag is 200\n");
+  EXPECT_EQ(printed(0), "[C+I] ciExeInfoFlag is 0\n");
+}
+
+TEST(PrintExeInfo, AllOnesReportsUnknownAndEveryFlagWithOsgBufferLast) {
+  EXPECT_EQ(printed(~ciExeInfoFlag{0}),
+            "[C+I] ciExeInfoFlag is ffffffffffffffff\n"
+            "[C+I] Found Unknown Exe Info: 8000000000000000\n"
+            "[C+I] Found CI_EXFB_G\n"
+            "[C+I] Found CI_EXFB_HAS_ASYNC_COPY\n"
+            "[C+I] Found CI_EXFB_HAS_EDMA\n"
+            "[C+I] Found CI_EXFB_HAS_HSE_SET_WAIT\n"
+            "[C+I] Found CI_EXFB_HAS_HSE_WAIT\n"
+            "[C+I] Found CI_EXFB_HAS_HSE_WAKE\n"
+            "[C+I] Found CI_EXFB_TOVU25\n"
+            "[C+I] Found CI_EXFB_TOVU30\n"
+            "[C+I] Found CI_EXFB_TOVU31\n"
+            "[C+I] Found CI_EXFB_USE_OSG_BUFFER\n");
+}
+
+TEST(PrintExeInfo, UnknownBitAlone) {
+  EXPECT_EQ(printed(CI_EXFB_UNKNOWN | CI_EXFB_USE_OSG_BUFFER | CI_EXFB_TOVU30),
+            "[C+I] ciExeInfoFlag is 8000000000000180\n"
+            "[C+I] Found Unknown Exe Info: 8000000000000000\n"
+            "[C+I] Found CI_EXFB_TOVU30\n"
+            "[C+I] Found CI_EXFB_USE_OSG_BUFFER\n");
+}
+
+TEST(PrintExeInfo, GivesTheStreamItsFormatFlagsBack) {
+  const CapturedCout captured;
+  const std::ios_base::fmtflags before = std::cout.flags();
+  _ciPrintExeInfo(0x16);
+  EXPECT_EQ(std::cout.flags(), before);
+  std::cout << 255 << '\n';
+  EXPECT_NE(captured.text().find("\n255\n"), std::string::npos) << captured.text();
+}
+
+TEST(PrintExeInfo, KeepsTheHostsOtherSettingsAndRestoresItsBase) {
+  const CapturedCout captured;
+  const std::ios_base::fmtflags saved = std::cout.flags();
+  std::cout << std::oct << std::showbase;
+  const std::ios_base::fmtflags before = std::cout.flags();
+  _ciPrintExeInfo(0x200);
+  EXPECT_EQ(std::cout.flags(), before);
+  std::cout << 8 << '\n';
+  std::cout.flags(saved);
+  EXPECT_EQ(captured.text(), "[C+I] ciExeInfoFlag is 0x200\n010\n");
+}
+
+}  // namespace
