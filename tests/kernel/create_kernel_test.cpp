@@ -1,0 +1,328 @@
+// Kernel creation over images from the kernel image builder.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/kernel_image.h"
+#include "tovu_ci_compiler.h"
+
+namespace {
+
+using namespace std::string_literals;
+using tovu_test::Bytes;
+using tovu_test::bytesOf;
+using tovu_test::KernelImage;
+
+struct LinkOutRelease {
+  void operator()(ciLinkOut* linkOut) const { ciFreeLinkOut(&linkOut); }
+};
+using LinkOutOwner = std::unique_ptr<ciLinkOut, LinkOutRelease>;
+
+struct Creation {
+  int32_t result;
+  LinkOutOwner linkOut;
+  std::string errors;  // what the call wrote to standard error
+};
+
+Creation create(const Bytes& image) {
+  ciLinkOut* linkOut = nullptr;
+  testing::internal::CaptureStderr();
+  const int32_t result = _ciCreateKernelWithBinary(image.data(), image.size(), &linkOut);
+  std::string errors = testing::internal::GetCapturedStderr();
+  return Creation{result, LinkOutOwner(linkOut), std::move(errors)};
+}
+
+Creation create(const KernelImage& image) { return create(tovu_test::buildKernelImage(image)); }
+
+Bytes bytesOf(ciBuffer buffer) {
+  const auto* data = static_cast<const uint8_t*>(buffer.data);
+  return Bytes(data, data + buffer.size);
+}
+
+std::vector<uint64_t> argTypesOf(const ciLinkOut& linkOut) {
+  const ciCompileOut* compileOut = ciGetBinaryCompileOut(&linkOut);
+  ciCompileOutInfo compileInfo;
+  ciGetCompileOutInfo(&compileInfo, compileOut);
+  ciFuncOutInfo funcInfo;
+  ciGetFuncOutInfo(&funcInfo, compileInfo.funcs, 0);
+  std::vector<uint64_t> types;
+  for (uint32_t i = 0; i < funcInfo.argCount; ++i) {
+    ciArgOutInfo argInfo;
+    ciGetArgOutInfo(&argInfo, funcInfo.argTypes, i);
+    types.push_back(argInfo.type);
+  }
+  return types;
+}
+
+KernelImage withStacks(std::optional<std::string> spu, std::optional<std::string> vcu,
+                       std::optional<std::string> vpu) {
+  KernelImage image;
+  image.spuStack = std::move(spu);
+  image.vcuStack = std::move(vcu);
+  image.vpuStack = std::move(vpu);
+  return image;
+}
+
+struct StackCase {
+  std::string text;  // of all three stack sections
+  uint32_t spu;
+  uint32_t vcu;
+  uint32_t vpu;
+};
+
+TEST(CreateKernel, StackSizesFromTheThreeTexts) {
+  const StackCase cases[] = {
+      {"1000\n", 5632, 1280, 1204},
+      {"0\n", 4480, 128, 4},
+      {"4096", 9344, 4992, 4916},
+      {"2147483647\n", 2576984832, 2576980480, 2576980380},
+  };
+  for (const StackCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Creation made = create(withStacks(c.text, c.text, c.text));
+    ASSERT_EQ(made.result, 1);
+    EXPECT_EQ(made.errors, "");
+    EXPECT_EQ(made.linkOut->spuStackSize, c.spu);
+    EXPECT_EQ(made.linkOut->vcuStackSize, c.vcu);
+    EXPECT_EQ(made.linkOut->vpuStackSize, c.vpu);
+  }
+}
+
+struct RefusedStackCase {
+  const char* what;
+  KernelImage image;
+  std::string errors;
+};
+
+TEST(CreateKernel, RefusedStackTextsFailWithAtMostOneLine) {
+  const RefusedStackCase cases[] = {
+      {"SPU 12a; the later texts are not looked at", withStacks("12a\n", "x", "y"),
+       "[C+I Error] SPU stack size : 12a is not a decimal integer\n"},
+      {"CR LF", withStacks("1000\n", "12\r\n", "1000\n"),
+       "[C+I Error] VCU stack size : 12\r is not a decimal integer\n"},
+      {"two line feeds", withStacks("1000\n", "1000\n", "12\n\n"),
+       "[C+I Error] VPU stack size : 12\n is not a decimal integer\n"},
+      {"a lone line feed", withStacks("\n", "1000\n", "1000\n"),
+       "[C+I Error] SPU stack size :  is not a decimal integer\n"},
+      {"zero-terminated", withStacks("1000\0"s, "1000\n", "1000\n"),
+       "[C+I Error] SPU stack size : 1000\0 is not a decimal integer\n"s},
+      {"out of range", withStacks("1000\n", "2147483648\n", "1000\n"),
+       "[C+I Error] VCU stack size : 2147483648 is out of range\n"},
+      {"missing VPU section", withStacks("1000\n", "1000\n", std::nullopt), ""},
+      {"missing sections come before any text", withStacks("12a\n", std::nullopt, "1000\n"), ""},
+      {"zero-byte section", withStacks("1000\n", "", "1000\n"), ""},
+  };
+  for (const RefusedStackCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Creation made = create(c.image);
+    EXPECT_EQ(made.result, 0);
+    EXPECT_EQ(made.linkOut, nullptr);
+    EXPECT_EQ(made.errors, c.errors);
+  }
+}
+
+TEST(CreateKernel, StackSectionWithoutContentsFailsSilently) {
+  KernelImage image;
+  image.spuStack.reset();
+  tovu_test::Section nobits;
+  nobits.name = ".tovu.stack.rv";
+  nobits.type = tovu_test::kShtNobits;
+  nobits.size = 5;
+  image.extra.push_back(nobits);
+  const Creation made = create(image);
+  EXPECT_EQ(made.result, 0);
+  EXPECT_EQ(made.errors, "");
+}
+
+TEST(CreateKernel, LocalBlockPadsDataAndMapDataAndCountsBssAndHeap) {
+  KernelImage image;
+  image.data = Bytes{1, 2, 3, 4, 5};
+  image.mapData = Bytes{6, 7, 8};
+  image.mapRodata = Bytes{9, 10, 11, 12};
+  image.bss = 10;
+  image.heap = 100;
+  const Creation made = create(image);
+  ASSERT_EQ(made.result, 1);
+  EXPECT_EQ(bytesOf(ciGetLinkOutLocal(made.linkOut.get())),
+            (Bytes{1, 2, 3, 4, 5, 0, 0, 0, 6, 7, 8, 0, 0, 0, 0, 0, 9, 10, 11, 12}));
+  EXPECT_EQ(made.linkOut->localMemSize, 132U);
+}
+
+struct MemCase {
+  uint64_t bss;
+  uint64_t heap;
+  std::optional<uint32_t> localMemSize;
+};
+
+TEST(CreateKernel, LocalMemorySizeMustFit32Bits) {
+  // ".bss" and ".heap" need no contents, so a small image can name any size.
+  const MemCase cases[] = {
+      {0xFFFFFF00, 0xFC, 0xFFFFFFFC},
+      {0xFFFFFF00, 0xFD, std::nullopt},
+      {uint64_t{1} << 32, 0, std::nullopt},
+      {0, ~uint64_t{0}, std::nullopt},
+  };
+  for (const MemCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.bss << " " << c.heap);
+    KernelImage image;
+    image.bss = c.bss;
+    image.heap = c.heap;
+    const Creation made = create(image);
+    EXPECT_EQ(made.errors, "");
+    ASSERT_EQ(made.result, c.localMemSize ? 1 : 0);
+    if (c.localMemSize) {
+      EXPECT_EQ(made.linkOut->localMemSize, *c.localMemSize);
+    } else {
+      EXPECT_EQ(made.linkOut, nullptr);
+    }
+  }
+}
+
+TEST(CreateKernel, AnImageOfOnlyStacksGivesEmptyBuffersAndNoArguments) {
+  const Creation made = create(KernelImage{});
+  ASSERT_EQ(made.result, 1);
+  const ciLinkOut& linkOut = *made.linkOut;
+  const ciBuffer instrBuf = ciGetLinkOutInstrBuf(&linkOut);
+  EXPECT_NE(instrBuf.data, nullptr);
+  EXPECT_EQ(instrBuf.size, 0U);
+  EXPECT_EQ(linkOut.instrBufSize, 0U);
+  EXPECT_EQ(ciGetLinkOutConstPool(&linkOut).size, 0U);
+  EXPECT_EQ(ciGetLinkOutLocal(&linkOut).size, 0U);
+  EXPECT_EQ(linkOut.localMemSize, 0U);
+  EXPECT_EQ(linkOut.reserved, 0U);
+  EXPECT_EQ(argTypesOf(linkOut), std::vector<uint64_t>{});
+
+  // One compile-out of value 0 with one function.
+  ASSERT_EQ(ciGetCompileOutCount(linkOut.compileOutList), 1U);
+  const ciCompileOut* compileOut = ciGetCompileOut(linkOut.compileOutList, 0);
+  EXPECT_EQ(compileOut->value, 0U);
+  ciCompileOutInfo info;
+  ciGetCompileOutInfo(&info, compileOut);
+  EXPECT_EQ(info.funcCount, 1U);
+  ciFuncOutInfo funcInfo;
+  ciGetFuncOutInfo(&funcInfo, info.funcs, 0);
+  EXPECT_STREQ(funcInfo.name, "kernel_entry");
+  EXPECT_EQ(funcInfo.argCount, 0U);
+}
+
+struct ArgumentsCase {
+  std::optional<std::string> kernelInfo;
+  std::vector<uint64_t> types;
+  std::vector<uint32_t> sizes;  // ciGetTySize of each
+};
+
+TEST(CreateKernel, ArgumentDescriptorsInItemOrder) {
+  const ArgumentsCase cases[] = {
+      {"u8p,s32,f32\n", {0x409, 0x820, 0x880}, {4, 4, 4}},
+      {"u8p,s32,f32,u64,h32,j64,x32, u32,,u10",
+       {0x409, 0x820, 0x880, 0x841, 0xC000000800, 0x200000000800, 0x4000000800, 0x4000000800,
+        0x4000000800, 0x4000000801},
+       {4, 4, 4, 8, 4, 8, 0, 0, 0, 0}},
+      {"\n", {}, {}},
+      {std::nullopt, {}, {}},
+      {"u8\0p,s16\n"s, {0x409, 0x810}, {4, 2}},  // a zero byte ends nothing
+      {"u8p\n\n", {0x809}, {1}},                 // only one line feed is removed
+  };
+  for (const ArgumentsCase& c : cases) {
+    SCOPED_TRACE(c.kernelInfo.value_or("(no section)"));
+    KernelImage image;
+    image.kernelInfo = c.kernelInfo;
+    const Creation made = create(image);
+    ASSERT_EQ(made.result, 1);
+    const std::vector<uint64_t> types = argTypesOf(*made.linkOut);
+    EXPECT_EQ(types, c.types);
+    std::vector<uint32_t> sizes;
+    for (const uint64_t type : types) {
+      sizes.push_back(ciGetTySize(type));
+    }
+    EXPECT_EQ(sizes, c.sizes);
+  }
+}
+
+TEST(CreateKernel, AsyncCopyFollowsTheFlagWord) {
+  struct Case {
+    std::optional<Bytes> attributes;
+    uint32_t asyncCopy;
+  };
+  const Case cases[] = {
+      {std::nullopt, 8},                             // no information: all ones
+      {Bytes{116, 0}, 8},                            // markers: always async copy
+      {tovu_test::attributesWithoutAsyncCopy(), 0},  // explicit word 0
+      {Bytes{122, 2, 123, 0}, 8},                    // explicit word with the flag
+  };
+  for (const Case& c : cases) {
+    KernelImage image;
+    image.attributes = c.attributes;
+    const Creation made = create(image);
+    ASSERT_EQ(made.result, 1);
+    EXPECT_EQ(made.linkOut->asyncCopy, c.asyncCopy);
+  }
+}
+
+TEST(CreateKernel, CopiesTheImageTextAndConstants) {
+  KernelImage kernel;
+  kernel.text = Bytes(24, 0x13);
+  kernel.rodata = bytesOf("constants");
+  Bytes image = tovu_test::buildKernelImage(kernel);
+  const Bytes original = image;
+  const Creation made = create(image);
+  ASSERT_EQ(made.result, 1);
+  image.assign(image.size(), 0xEE);  // the caller's bytes are not referred to
+
+  const ciLinkOut* linkOut = made.linkOut.get();
+  EXPECT_EQ(ciGetLinkOutELFSize(linkOut), original.size());
+  EXPECT_NE(ciGetLinkOutELFBin(linkOut), static_cast<const void*>(image.data()));
+  EXPECT_EQ(std::memcmp(ciGetLinkOutELFBin(linkOut), original.data(), original.size()), 0);
+  EXPECT_EQ(bytesOf(ciGetLinkOutInstrBuf(linkOut)), Bytes(24, 0x13));
+  EXPECT_EQ(linkOut->instrBuf, linkOut->binary->instrBuf);
+  EXPECT_EQ(bytesOf(ciGetLinkOutConstPool(linkOut)), bytesOf("constants"));
+  ciLinkOutInfo info;
+  ciGetLinkOutInfo(&info, linkOut);
+  EXPECT_EQ(info.instrBufSize, 24U);
+  EXPECT_EQ(info.spuStackSize, 5632U);
+
+  TOVUELF* elf = ciGetLinkOutELF(linkOut);
+  EXPECT_NE(elf, nullptr);
+  ciFreeLinkOutELF(&elf);
+}
+
+TEST(CreateKernel, BadArgumentsLeaveTheCallersPointerAlone) {
+  const Bytes image = tovu_test::buildKernelImage(KernelImage{});
+  auto* const sentinel = reinterpret_cast<ciLinkOut*>(0x1234);
+  ciLinkOut* linkOut = sentinel;
+  EXPECT_EQ(_ciCreateKernelWithBinary(nullptr, image.size(), &linkOut), 0);
+  EXPECT_EQ(linkOut, sentinel);
+  EXPECT_EQ(_ciCreateKernelWithBinary(image.data(), 0, &linkOut), 0);
+  EXPECT_EQ(linkOut, sentinel);
+  EXPECT_EQ(_ciCreateKernelWithBinary(image.data(), image.size(), nullptr), 0);
+}
+
+TEST(CreateKernel, ImagesOf4GiBOrMoreAreRefusedUnread) {
+  // Only the size is looked at: the few real bytes are never read.
+  const Bytes image = tovu_test::buildKernelImage(KernelImage{});
+  for (const uint64_t size : {uint64_t{1} << 32, ~uint64_t{0}}) {
+    ciLinkOut* linkOut = reinterpret_cast<ciLinkOut*>(0x1234);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(_ciCreateKernelWithBinary(image.data(), size, &linkOut), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(linkOut, nullptr);
+  }
+}
+
+TEST(CreateKernel, ImagesThatDoNotLoadFailSilently) {
+  tovu_test::HeaderOverrides badNames;
+  badNames.shstrndx = 100;
+  const Bytes unnamed = tovu_test::kernelImageWriter(KernelImage{}).override(badNames).build();
+  for (const Bytes& image : {bytesOf("not an image at all"), unnamed}) {
+    const Creation made = create(image);
+    EXPECT_EQ(made.result, 0);
+    EXPECT_EQ(made.linkOut, nullptr);
+    EXPECT_EQ(made.errors, "");
+  }
+}
+
+}  // namespace
