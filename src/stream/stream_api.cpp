@@ -1,20 +1,48 @@
-// Placeholder until the streams land: no stream can be created.
+// The exported stream functions: thin shims that turn the opaque handle into
+// the stream object. Nothing below them throws.
+#include <new>
+
 #include "api/ci_export.h"
+#include "stream/compile_out_list_serializer.h"
+#include "stream/read_stream.h"
+#include "stream/write_stream.h"
 #include "tovu_ci_compiler.h"
 
-CI_EXPORT ciReadWriteStream* ciCreateReadStream(const void* /*data*/, uint32_t /*size*/) {
-  return nullptr;
+namespace {
+
+ciReadWriteStream* toHandle(ci_compiler::ReadWriteStream* stream) {
+  return reinterpret_cast<ciReadWriteStream*>(stream);
 }
 
-CI_EXPORT ciReadWriteStream* ciCreateWriteStream(ciMallocFn /*allocFn*/) { return nullptr; }
-
-CI_EXPORT void* ciFlushWriteStream(ciReadWriteStream* /*stream*/, uint32_t* /*size*/) {
-  return nullptr;
+ci_compiler::ReadWriteStream* fromHandle(ciReadWriteStream* handle) {
+  return reinterpret_cast<ci_compiler::ReadWriteStream*>(handle);
 }
 
-CI_EXPORT void ciFreeReadWriteStream(ciReadWriteStream* /*stream*/) {}
+}  // namespace
 
-CI_EXPORT uint32_t ciSerializeCompileOutList(ciReadWriteStream* /*stream*/, uint64_t /*newValue*/,
-                                             ciCompileOutList* /*list*/) {
-  return 0;
+CI_EXPORT ciReadWriteStream* ciCreateReadStream(const void* data, uint32_t size) {
+  return toHandle(new (std::nothrow) ci_compiler::ReadStream(data, size));
+}
+
+CI_EXPORT ciReadWriteStream* ciCreateWriteStream(ciMallocFn allocFn) {
+  return toHandle(new (std::nothrow) ci_compiler::WriteStream(allocFn));
+}
+
+CI_EXPORT void* ciFlushWriteStream(ciReadWriteStream* handle, uint32_t* size) {
+  ci_compiler::ReadWriteStream* stream = fromHandle(handle);
+  if (stream == nullptr || stream->isReadStream()) {
+    return nullptr;
+  }
+  return static_cast<ci_compiler::WriteStream*>(stream)->flush(size);
+}
+
+CI_EXPORT void ciFreeReadWriteStream(ciReadWriteStream* handle) { delete fromHandle(handle); }
+
+CI_EXPORT uint32_t ciSerializeCompileOutList(ciReadWriteStream* handle, uint64_t newValue,
+                                             ciCompileOutList* list) {
+  ci_compiler::ReadWriteStream* stream = fromHandle(handle);
+  if (stream == nullptr || list == nullptr) {
+    return 0;
+  }
+  return ci_compiler::serializeCompileOutList(*stream, newValue, *list);
 }

@@ -1,0 +1,174 @@
+// Saving and restoring walk a list with one and the same sequence of items.
+// They differ in what a restored block may be trusted with: it must have
+// exactly the length its count asks for, and the writer's addresses that it
+// carries are cleared at once, so that neither the walk nor the release of a
+// half-restored list ever follows one.
+#include "stream/compile_out_list_serializer.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace ci_compiler {
+namespace {
+
+// What an empty item (its header alone) reports as transferred.
+constexpr uint32_t kEmptyItemSize = 1;
+
+class ListWalk {
+ public:
+  explicit ListWalk(ReadWriteStream& stream) : stream_(stream), restoring_(stream.isReadStream()) {}
+
+  bool restoring() const { return restoring_; }
+  uint32_t transferred() const { return transferred_; }
+
+  template <typename T>
+  bool value(T* field) {
+    return account(stream_.serialize(field, sizeof(T), false));
+  }
+
+  // The count elements behind *field. A restored block must be present
+  // unless it is empty.
+  template <typename T>
+  bool block(T** field, uint32_t count) {
+    const uint64_t length = uint64_t{count} * sizeof(T);
+    if (!restoring_) {
+      // The item length is a 32-bit number on the stream.
+      return account(stream_.serialize(field, static_cast<uint32_t>(length), true));
+    }
+    if (length > UINT32_MAX) {
+      return false;  // longer than any stream
+    }
+    return account(stream_.serialize(field, static_cast<uint32_t>(length), true)) &&
+           (*field != nullptr || length == 0);
+  }
+
+  // A single record that may be absent (a null pointer). Restored, it is
+  // absent only as the one-byte empty item: a pointer item left null is a
+  // failed allocation.
+  template <typename T>
+  bool optionalRecord(T** field) {
+    const bool present = restoring_ || *field != nullptr;
+    const uint32_t transferred = stream_.serialize(field, present ? sizeof(T) : 0, true);
+    return account(transferred) &&
+           (!restoring_ || *field != nullptr || transferred == kEmptyItemSize);
+  }
+
+ private:
+  bool account(uint32_t transferred) {
+    transferred_ += transferred;
+    return transferred != 0;
+  }
+
+  ReadWriteStream& stream_;
+  const bool restoring_;
+  uint32_t transferred_ = 0;
+};
+
+template <typename T>
+void clearRestored(T* block, uint32_t count) {
+  if (count != 0) {
+    std::memset(static_cast<void*>(block), 0, sizeof(T) * count);
+  }
+}
+
+bool walkFunction(ListWalk& walk, ciFuncOut& func) {
+  if (!walk.value(&func.argCount) || !walk.block(&func.argTypes, func.argCount)) {
+    return false;
+  }
+  for (uint32_t k = 0; k < func.argCount; ++k) {
+    if (!walk.value(&func.argTypes[k])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool walkFuncList(ListWalk& walk, ciFuncOutList& funcList) {
+  if (!walk.value(&funcList.count) || !walk.block(&funcList.funcs, funcList.count)) {
+    return false;
+  }
+  if (walk.restoring()) {
+    clearRestored(funcList.funcs, funcList.count);
+  }
+  for (uint32_t j = 0; j < funcList.count; ++j) {
+    if (!walkFunction(walk, funcList.funcs[j])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool walkCompileOut(ListWalk& walk, ciCompileOut*& element, uint64_t newValue) {
+  if (!walk.block(&element, 1)) {
+    return false;
+  }
+  ciCompileOut& compileOut = *element;
+  if (walk.restoring()) {
+    compileOut.funcList = nullptr;
+  }
+  if (!walk.optionalRecord(&compileOut.funcList)) {
+    return false;
+  }
+  if (ciFuncOutList* funcList = compileOut.funcList; funcList != nullptr) {
+    if (walk.restoring()) {
+      *funcList = ciFuncOutList{0, nullptr};
+    }
+    if (!walkFuncList(walk, *funcList)) {
+      return false;
+    }
+  }
+  compileOut.value = newValue;
+  return true;
+}
+
+bool walkList(ListWalk& walk, ciCompileOutList& list, uint64_t newValue) {
+  if (!walk.value(&list.count) || !walk.block(&list.compileOuts, list.count)) {
+    return false;
+  }
+  if (walk.restoring()) {
+    clearRestored(list.compileOuts, list.count);
+  }
+  for (uint32_t i = 0; i < list.count; ++i) {
+    if (!walkCompileOut(walk, list.compileOuts[i], newValue)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Releases what a restore has made so far. Every array that is present has
+// the length of its count, and every address in it is a restored block or
+// null.
+void releaseRestored(ciCompileOutList& list) {
+  for (uint32_t i = 0; i < list.count && list.compileOuts != nullptr; ++i) {
+    ciFreeCompileOut(&list.compileOuts[i]);
+  }
+  std::free(list.compileOuts);
+  list = ciCompileOutList{0, nullptr};
+}
+
+uint32_t restoreList(ReadWriteStream& stream, uint64_t newValue, ciCompileOutList& list) {
+  list = ciCompileOutList{0, nullptr};
+  if (stream.isMapping()) {
+    return 0;  // mapped blocks live in the stream's bytes; the caller could not own them
+  }
+  ListWalk walk(stream);
+  if (!walkList(walk, list, newValue)) {
+    releaseRestored(list);
+    return 0;
+  }
+  return walk.transferred();
+}
+
+}  // namespace
+
+uint32_t serializeCompileOutList(ReadWriteStream& stream, uint64_t newValue,
+                                 ciCompileOutList& list) {
+  if (stream.isReadStream()) {
+    return restoreList(stream, newValue, list);
+  }
+  ListWalk walk(stream);
+  return walkList(walk, list, newValue) ? walk.transferred() : 0;
+}
+
+}  // namespace ci_compiler

@@ -1,0 +1,26 @@
+// Saving a compile-out list into a stream and restoring it from one.
+#ifndef TOVU_STREAM_COMPILE_OUT_LIST_SERIALIZER_H
+#define TOVU_STREAM_COMPILE_OUT_LIST_SERIALIZER_H
+
+#include <cstdint>
+
+#include "stream/read_write_stream.h"
+#include "tovu_ci_compiler.h"
+
+namespace ci_compiler {
+
+// On a write stream, appends list (which must be well formed) and stores
+// newValue into the value of every compile-out it has written; returns the
+// bytes appended, or 0 if the stream refused an item.
+//
+// On a read stream, restores a list into *list and stores newValue into the
+// value of every compile-out; returns the bytes consumed. A malformed
+// stream, a failed allocation or a mapping stream (whose blocks the caller
+// could not own) restore nothing: *list is left with count 0 and a null
+// array, and the result is 0.
+uint32_t serializeCompileOutList(ReadWriteStream& stream, uint64_t newValue,
+                                 ciCompileOutList& list);
+
+}  // namespace ci_compiler
+
+#endif  // TOVU_STREAM_COMPILE_OUT_LIST_SERIALIZER_H

@@ -1,0 +1,7 @@
+#include "stream/read_write_stream.h"
+
+namespace ci_compiler {
+
+ReadWriteStream::~ReadWriteStream() = default;
+
+}  // namespace ci_compiler

@@ -1,0 +1,79 @@
+#include "stream/write_stream.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace ci_compiler {
+
+uint32_t WriteStream::serialize(void* field, unsigned size, bool isPointer) {
+  uint8_t header = isPointer ? kPointerItem : kValueItem;
+  if (size == 0) {
+    // The pointer is not looked at: null and non-null give the same byte.
+    header = isPointer ? kEmptyPointerItem : kEmptyValueItem;
+    return write(1, &header);
+  }
+  const void* source = field;
+  if (isPointer) {
+    std::memcpy(&source, field, sizeof source);
+  }
+  const uint64_t itemLength = uint64_t{kItemPrefixSize} + size;
+  if (!reserve(itemLength)) {
+    return 0;
+  }
+  append(&header, 1);
+  append(&size, sizeof size);
+  append(source, size);
+  return static_cast<uint32_t>(itemLength);
+}
+
+uint32_t WriteStream::write(unsigned n, const void* src) {
+  if (!reserve(n)) {
+    return 0;
+  }
+  append(src, n);
+  return n;
+}
+
+void* WriteStream::flush(unsigned* size) {
+  if (length_ == 0) {
+    return nullptr;
+  }
+  void* copy = allocFn_ != nullptr ? allocFn_(length_) : std::malloc(length_);
+  if (copy == nullptr) {
+    return nullptr;
+  }
+  std::memcpy(copy, bytes_.get(), length_);
+  *size = length_;
+  return copy;
+}
+
+// Makes room for extra more bytes, growing to the larger of twice the
+// capacity and what is needed.
+bool WriteStream::reserve(uint64_t extra) {
+  if (extra > kMaxBytes - length_) {
+    return false;
+  }
+  const uint64_t needed = length_ + extra;
+  if (needed <= capacity_) {
+    return true;
+  }
+  const uint64_t grown = std::min(std::max(uint64_t{2} * capacity_, needed), kMaxBytes);
+  uint8_t* old = bytes_.release();
+  void* moved = std::realloc(old, grown);
+  if (moved == nullptr) {
+    bytes_.reset(old);
+    return false;
+  }
+  bytes_.reset(static_cast<uint8_t*>(moved));
+  capacity_ = static_cast<uint32_t>(grown);
+  return true;
+}
+
+void WriteStream::append(const void* src, uint32_t n) {
+  if (n != 0) {
+    std::memcpy(bytes_.get() + length_, src, n);
+    length_ += n;
+  }
+}
+
+}  // namespace ci_compiler

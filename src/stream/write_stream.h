@@ -1,0 +1,57 @@
+// A stream that appends items to one growable byte array. The array doubles
+// its capacity as it grows, so a whole list costs amortised constant time
+// per byte. Lengths and positions are 32-bit, so the stream refuses any
+// write that would take it past 4294967295 bytes.
+#ifndef TOVU_STREAM_WRITE_STREAM_H
+#define TOVU_STREAM_WRITE_STREAM_H
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+#include "stream/read_write_stream.h"
+#include "tovu_ci_compiler.h"
+
+namespace ci_compiler {
+
+class WriteStream final : public ReadWriteStream {
+ public:
+  // allocFn (malloc when null) allocates the blocks that flush hands out.
+  explicit WriteStream(ciMallocFn allocFn = nullptr) : allocFn_(allocFn) {}
+
+  bool isReadStream() const override { return false; }
+  bool isMapping() const override { return false; }
+  // Null until something is written; valid until the next write.
+  const void* getPtr() const override { return length_ == 0 ? nullptr : bytes_.get(); }
+  uint32_t getSize() const override { return length_; }
+  uint32_t padding(void* p, unsigned n) override { return write(n, p); }
+  // Writes the whole item or nothing (0) when it does not fit.
+  uint32_t serialize(void* field, unsigned size, bool isPointer) override;
+
+  // Appends n bytes and returns n; returns 0 and writes nothing when they do
+  // not fit.
+  virtual uint32_t write(unsigned n, const void* src);
+  // A copy of everything written so far, from allocFn, with its length in
+  // *size; null (and *size untouched) when nothing was written or the copy
+  // cannot be allocated. The stream keeps its bytes.
+  virtual void* flush(unsigned* size);
+
+  static constexpr uint64_t kMaxBytes = UINT32_MAX;
+
+ private:
+  struct FreeBlock {
+    void operator()(uint8_t* block) const { std::free(block); }
+  };
+
+  bool reserve(uint64_t extra);
+  void append(const void* src, uint32_t n);
+
+  ciMallocFn allocFn_;
+  std::unique_ptr<uint8_t, FreeBlock> bytes_;
+  uint32_t length_ = 0;
+  uint32_t capacity_ = 0;
+};
+
+}  // namespace ci_compiler
+
+#endif  // TOVU_STREAM_WRITE_STREAM_H

@@ -1,0 +1,190 @@
+// A host restores lists from files that may be cut short or corrupt. Every
+// damaged stream must restore either a complete list or nothing at all,
+// without reading out of bounds or leaking what it had restored.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "list_fixture.h"
+#include "stream/compile_out_list_serializer.h"
+#include "stream/read_stream.h"
+#include "stream/write_stream.h"
+
+namespace {
+
+using ci_compiler::ReadStream;
+using ci_compiler::serializeCompileOutList;
+using ci_compiler::WriteStream;
+using namespace stream_test;
+
+const ListShape kShape = {Functions{{CI_TYB_INT32 | CI_TYB_VALUE, CI_TYB_FLOAT32 | CI_TYB_POINTER},
+                                    {},
+                                    {CI_TYB_INT8, CI_TYB_INT16, CI_TYB_INT64}},
+                          std::nullopt, Functions{}, Functions{{CI_TYB_UNSIGNED}}};
+
+Bytes savedList() {
+  ListPtr list = buildList(kShape, 0);
+  WriteStream stream;
+  serializeCompileOutList(stream, 0, *list);
+  const auto* bytes = static_cast<const uint8_t*>(stream.getPtr());
+  return Bytes(bytes, bytes + stream.getSize());
+}
+
+// Descriptors that differ from kShape's, counted one by one; -1 when the
+// shapes themselves differ.
+int descriptorChanges(const ListShape& shape) {
+  if (shape.size() != kShape.size()) {
+    return -1;
+  }
+  int changes = 0;
+  for (size_t i = 0; i < shape.size(); ++i) {
+    if (shape[i].has_value() != kShape[i].has_value()) {
+      return -1;
+    }
+    if (!shape[i].has_value()) {
+      continue;
+    }
+    if (shape[i]->size() != kShape[i]->size()) {
+      return -1;
+    }
+    for (size_t j = 0; j < shape[i]->size(); ++j) {
+      const std::vector<uint64_t>& args = (*shape[i])[j];
+      const std::vector<uint64_t>& wanted = (*kShape[i])[j];
+      if (args.size() != wanted.size()) {
+        return -1;
+      }
+      for (size_t k = 0; k < args.size(); ++k) {
+        changes += args[k] != wanted[k] ? 1 : 0;
+      }
+    }
+  }
+  return changes;
+}
+
+// Restores bytes and checks the outcome is all or nothing. Returns whether
+// the list was restored.
+bool restoresAllOrNothing(const Bytes& bytes, const std::string& what) {
+  ListPtr restored = emptyList();
+  ReadStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  const uint32_t consumed = serializeCompileOutList(stream, 77, *restored);
+  if (consumed == 0) {
+    EXPECT_EQ(restored->count, 0U) << what;
+    EXPECT_EQ(restored->compileOuts, nullptr) << what;
+    return false;
+  }
+  // A complete list: every byte consumed, the shape intact. A changed byte
+  // may only have changed one descriptor, since a descriptor is a plain
+  // value on the stream.
+  EXPECT_EQ(consumed, bytes.size()) << what;
+  const int changes = descriptorChanges(shapeOf(*restored));
+  EXPECT_TRUE(changes == 0 || changes == 1) << what;
+  EXPECT_EQ(valuesOf(*restored), std::vector<uint64_t>(kShape.size(), 77)) << what;
+  return true;
+}
+
+TEST(MalformedStream, EveryPrefixRestoresNothing) {
+  const Bytes bytes = savedList();
+  for (size_t length = 0; length < bytes.size(); ++length) {
+    const Bytes prefix(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
+    EXPECT_FALSE(restoresAllOrNothing(prefix, "prefix of " + std::to_string(length)));
+  }
+  EXPECT_TRUE(restoresAllOrNothing(bytes, "whole stream"));
+}
+
+TEST(MalformedStream, ChangedBytesRestoreAllOrNothing) {
+  const Bytes bytes = savedList();
+  std::mt19937 random(20261222);
+  std::uniform_int_distribution<size_t> position(0, bytes.size() - 1);
+  std::uniform_int_distribution<int> flip(1, 255);
+  int restored = 0;
+  constexpr int kChanges = 4000;
+  for (int n = 0; n < kChanges; ++n) {
+    Bytes changed = bytes;
+    const size_t at = position(random);
+    changed[at] = static_cast<uint8_t>(changed[at] ^ flip(random));
+    restored += restoresAllOrNothing(changed, "byte " + std::to_string(at)) ? 1 : 0;
+  }
+  // Addresses, alignment bytes, the old values and the first copy of each
+  // descriptor are not trusted, so changes there still restore the list;
+  // most other changes break it.
+  EXPECT_GT(restored, 0);
+  EXPECT_LT(restored, kChanges);
+}
+
+// Streams of one compile-out with one function of two descriptors, put
+// together item by item with one count or block that disagrees with the
+// rest. Stale addresses are arbitrary words: a reader never follows them.
+struct Piece {
+  Bytes listCount = valueItem(uint32_t{1});
+  Bytes array = pointerItem(Bytes(8, 0xEE).data(), 8);
+  Bytes compileOut = pointerItem(Bytes(16, 0xEE).data(), 16);
+  Bytes funcList = pointerItem(Bytes(16, 0xEE).data(), 16);
+  Bytes funcCount = valueItem(uint32_t{1});
+  Bytes funcs = pointerItem(Bytes(16, 0xEE).data(), 16);
+  Bytes argCount = valueItem(uint32_t{2});
+  Bytes argTypes = pointerItem(Bytes(16, 0xEE).data(), 16);
+  Bytes descriptors = concat({valueItem(uint64_t{8}), valueItem(uint64_t{16})});
+
+  Bytes stream() const {
+    return concat({listCount, array, compileOut, funcList, funcCount, funcs, argCount, argTypes,
+                   descriptors});
+  }
+};
+
+struct DisagreeingCase {
+  const char* what;
+  void (*change)(Piece&);
+};
+
+class DisagreeingStream : public testing::TestWithParam<DisagreeingCase> {};
+
+TEST_P(DisagreeingStream, RestoresNothing) {
+  Piece piece;
+  {
+    ListPtr restored = emptyList();
+    const Bytes good = piece.stream();
+    ReadStream stream(good.data(), static_cast<uint32_t>(good.size()));
+    ASSERT_EQ(serializeCompileOutList(stream, 0, *restored), good.size());
+    ASSERT_EQ(shapeOf(*restored), (ListShape{Functions{{8, 16}}}));
+  }
+  GetParam().change(piece);
+  const Bytes bad = piece.stream();
+  ListPtr restored = emptyList();
+  ReadStream stream(bad.data(), static_cast<uint32_t>(bad.size()));
+  EXPECT_EQ(serializeCompileOutList(stream, 0, *restored), 0U) << GetParam().what;
+  EXPECT_EQ(restored->count, 0U) << GetParam().what;
+  EXPECT_EQ(restored->compileOuts, nullptr) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DisagreeingStream,
+    testing::Values(
+        DisagreeingCase{"list count above its array",
+                        [](Piece& p) { p.listCount = valueItem(uint32_t{2}); }},
+        DisagreeingCase{"list count whose array would pass 4 GiB",
+                        [](Piece& p) { p.listCount = valueItem(uint32_t{0x20000001}); }},
+        DisagreeingCase{"absent array for a non-zero count", [](Piece& p) { p.array = {0x03}; }},
+        DisagreeingCase{"absent compile-out", [](Piece& p) { p.compileOut = {0x03}; }},
+        DisagreeingCase{"short compile-out record",
+                        [](Piece& p) { p.compileOut = pointerItem(Bytes(8, 0).data(), 8); }},
+        DisagreeingCase{"long function-list record",
+                        [](Piece& p) { p.funcList = pointerItem(Bytes(24, 0).data(), 24); }},
+        DisagreeingCase{"function count above its array",
+                        [](Piece& p) { p.funcCount = valueItem(uint32_t{2}); }},
+        DisagreeingCase{"absent function array", [](Piece& p) { p.funcs = {0x03}; }},
+        DisagreeingCase{"argument count above its array",
+                        [](Piece& p) { p.argCount = valueItem(uint32_t{3}); }},
+        DisagreeingCase{"huge argument count",
+                        [](Piece& p) { p.argCount = valueItem(uint32_t{0xFFFFFFFF}); }},
+        DisagreeingCase{"absent descriptor array", [](Piece& p) { p.argTypes = {0x03}; }},
+        DisagreeingCase{"descriptor of 4 bytes",
+                        [](Piece& p) {
+                          p.descriptors = concat({valueItem(uint64_t{8}), valueItem(uint32_t{16})});
+                        }},
+        DisagreeingCase{"missing descriptor",
+                        [](Piece& p) { p.descriptors = valueItem(uint64_t{8}); }},
+        DisagreeingCase{"count as a pointer item", [](Piece& p) { p.funcCount[0] = 0x01; }},
+        DisagreeingCase{"empty value item for a count", [](Piece& p) { p.argCount = {0x02}; }}),
+    CaseName());
+
+}  // namespace
