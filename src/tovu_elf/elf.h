@@ -14,6 +14,10 @@
 
 namespace tovu_elf {
 
+// Every span it hands out points into the image bytes its reader holds: a
+// heap copy (load) or the caller's bytes (loadBorrowed). Spans stay valid
+// when the object is moved and end when the object that owns the reader is
+// destroyed. Movable, not copyable.
 class ELF {
  public:
   // Loads a private copy of `image`; the caller's bytes are not referred to

@@ -12,6 +12,8 @@ constexpr uint64_t kHeaderSize32 = 52;
 constexpr uint64_t kHeaderSize64 = 64;
 constexpr uint64_t kSectionHeaderSize32 = 40;
 constexpr uint64_t kSectionHeaderSize64 = 64;
+constexpr uint64_t kProgramHeaderSize32 = 32;
+constexpr uint64_t kProgramHeaderSize64 = 56;
 
 uint64_t alignUp(uint64_t value, uint64_t alignment) {
   return (value + alignment - 1) / alignment * alignment;
@@ -43,6 +45,11 @@ void putField(Bytes& image, uint64_t offset, unsigned width, uint64_t value, boo
   }
 }
 
+Bytes truncated(Bytes image, uint64_t size) {
+  if (size < image.size()) image.resize(size);
+  return image;
+}
+
 struct ImageWriter::Layout {
   std::vector<uint64_t> contentOffsets;  // one per added section
   std::vector<uint32_t> nameOffsets;     // one per added section
@@ -50,6 +57,7 @@ struct ImageWriter::Layout {
   uint32_t shstrtabName = 0;
   uint64_t shstrtabOffset = 0;
   uint64_t shoff = 0;
+  uint64_t phoff = 0;
   uint64_t totalSize = 0;
 };
 
@@ -82,6 +90,11 @@ ImageWriter& ImageWriter::addNobits(std::string name, uint64_t size) {
   return add(std::move(section));
 }
 
+ImageWriter& ImageWriter::addSegment(Segment segment) {
+  segments_.push_back(segment);
+  return *this;
+}
+
 ImageWriter& ImageWriter::override(HeaderOverrides overrides) {
   overrides_ = overrides;
   return *this;
@@ -106,7 +119,9 @@ ImageWriter::Layout ImageWriter::layout() const {
   offset += out.shstrtab.size();
   out.shoff = alignUp(offset, 8);
   const uint64_t entrySize = elfClass_ == 32 ? kSectionHeaderSize32 : kSectionHeaderSize64;
-  out.totalSize = out.shoff + entrySize * (sections_.size() + 2);
+  out.phoff = out.shoff + entrySize * (sections_.size() + 2);
+  const uint64_t phentsize = elfClass_ == 32 ? kProgramHeaderSize32 : kProgramHeaderSize64;
+  out.totalSize = out.phoff + phentsize * segments_.size();
   return out;
 }
 
@@ -117,6 +132,11 @@ uint64_t ImageWriter::sectionHeaderOffset(unsigned index) const {
 
 uint64_t ImageWriter::contentOffset(unsigned index) const {
   return layout().contentOffsets.at(index);
+}
+
+uint64_t ImageWriter::programHeaderOffset(unsigned index) const {
+  const uint64_t phentsize = elfClass_ == 32 ? kProgramHeaderSize32 : kProgramHeaderSize64;
+  return layout().phoff + phentsize * index;
 }
 
 Bytes ImageWriter::build() const {
@@ -185,6 +205,41 @@ Bytes ImageWriter::build() const {
             image.begin() + static_cast<std::ptrdiff_t>(out.shstrtabOffset));
   writeSectionHeader(shstrndx, out.shstrtabName, kShtStrtab, 0, 0, out.shstrtabOffset,
                      out.shstrtab.size());
+
+  if (!segments_.empty()) {
+    const auto phnum = static_cast<uint16_t>(segments_.size());
+    if (is32) {
+      putField(image, 28, 4, out.phoff, be);
+      putField(image, 42, 2, kProgramHeaderSize32, be);
+      putField(image, 44, 2, phnum, be);
+    } else {
+      putField(image, 32, 8, out.phoff, be);
+      putField(image, 54, 2, kProgramHeaderSize64, be);
+      putField(image, 56, 2, phnum, be);
+    }
+  }
+  for (unsigned i = 0; i < segments_.size(); ++i) {
+    const Segment& g = segments_[i];
+    const uint64_t at = programHeaderOffset(i);
+    putField(image, at, 4, g.type, be);
+    if (is32) {
+      putField(image, at + 4, 4, g.offset, be);
+      putField(image, at + 8, 4, g.vaddr, be);
+      putField(image, at + 12, 4, g.vaddr, be);  // p_paddr
+      putField(image, at + 16, 4, g.filesz, be);
+      putField(image, at + 20, 4, g.memsz, be);
+      putField(image, at + 24, 4, g.flags, be);
+      putField(image, at + 28, 4, g.align, be);
+    } else {
+      putField(image, at + 4, 4, g.flags, be);
+      putField(image, at + 8, 8, g.offset, be);
+      putField(image, at + 16, 8, g.vaddr, be);
+      putField(image, at + 24, 8, g.vaddr, be);  // p_paddr
+      putField(image, at + 32, 8, g.filesz, be);
+      putField(image, at + 40, 8, g.memsz, be);
+      putField(image, at + 48, 8, g.align, be);
+    }
+  }
 
   const HeaderOverrides& o = overrides_;
   if (o.identClass) image[4] = *o.identClass;

@@ -41,6 +41,19 @@ struct Section {
   std::optional<uint32_t> nameIndex;  // sh_name; defaults to the name's place in .shstrtab
 };
 
+constexpr uint32_t kPtLoad = 1;
+
+// A program header. The table of them follows the section header table.
+struct Segment {
+  uint32_t type = kPtLoad;
+  uint32_t flags = 0;
+  uint64_t offset = 0;
+  uint64_t vaddr = 0;
+  uint64_t filesz = 0;
+  uint64_t memsz = 0;
+  uint64_t align = 1;
+};
+
 // Header fields written over the laid-out values after the image is built.
 struct HeaderOverrides {
   std::optional<uint8_t> identClass;
@@ -55,8 +68,9 @@ struct HeaderOverrides {
 };
 
 // Layout of a built image: [ELF header][section contents][.shstrtab]
-// [section header table]. Section 0 is the null section, the added sections
-// follow in order, and .shstrtab is last.
+// [section header table][program header table, when segments were added].
+// Section 0 is the null section, the added sections follow in order, and
+// .shstrtab is last.
 class ImageWriter {
  public:
   explicit ImageWriter(unsigned elfClass = 64, bool bigEndian = false);
@@ -66,6 +80,8 @@ class ImageWriter {
   ImageWriter& addText(std::string name, std::string_view text);
   // A section without file contents (SHT_NOBITS) of the given header size.
   ImageWriter& addNobits(std::string name, uint64_t size);
+  // Adds a program header and sets e_phoff, e_phentsize and e_phnum.
+  ImageWriter& addSegment(Segment segment);
   ImageWriter& override(HeaderOverrides overrides);
 
   Bytes build() const;
@@ -75,6 +91,8 @@ class ImageWriter {
   // Offset of the contents of the added section `index` (0-based, the null
   // section not counted) in build().
   uint64_t contentOffset(unsigned index) const;
+  // Offset of program header `index` in build().
+  uint64_t programHeaderOffset(unsigned index) const;
 
  private:
   struct Layout;
@@ -83,11 +101,15 @@ class ImageWriter {
   unsigned elfClass_;
   bool bigEndian_;
   std::vector<Section> sections_;
+  std::vector<Segment> segments_;
   HeaderOverrides overrides_;
 };
 
 // Write an unsigned field of `width` bytes at `offset` in the given byte order.
 void putField(Bytes& image, uint64_t offset, unsigned width, uint64_t value, bool bigEndian);
+
+// The first `size` bytes of an image (all of it when shorter).
+Bytes truncated(Bytes image, uint64_t size);
 
 }  // namespace tovu_test
 

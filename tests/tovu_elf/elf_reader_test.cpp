@@ -86,6 +86,18 @@ Bytes thirtyTwoBitWithUnknownClass() {
 
 // The section-name table is a section of our own that does not end in a
 // zero byte, so the last name runs to the end of the table.
+// 60 bytes: too short for the 64-bit layout, so with an unknown class byte
+// only the 32-bit one is tried.
+Bytes shortThirtyTwoBitWithUnknownClass() {
+  ImageWriter writer(32);
+  Bytes image = withOverrides(writer, [](HeaderOverrides& o) {
+    o.identClass = 0;
+    o.shoff = 1000;
+    o.shstrndx = 0;
+  });
+  return prefix(image, 60);
+}
+
 Bytes nameTableWithoutFinalZero() {
   ImageWriter writer;
   {
@@ -192,6 +204,11 @@ INSTANTIATE_TEST_SUITE_P(
                        true,
                        32,
                        {"", ".zeros", ".text", ".shstrtab"}},
+        AcceptanceCase{"EI_CLASS 0, room for the 32-bit header only",
+                       shortThirtyTwoBitWithUnknownClass,
+                       true,
+                       32,
+                       {}},
         AcceptanceCase{"EI_CLASS 0, 32-bit e_shentsize 64 fits neither",
                        [] {
                          ImageWriter writer(32);
@@ -458,6 +475,44 @@ TEST(CopyingRead, ViewsPointIntoThePrivateCopy) {
   std::fill(image.begin(), image.end(), 0);
   EXPECT_EQ(textOf(text->contents), "code");
   EXPECT_EQ(reader->findSection(".data")->name, ".data");
+}
+
+}  // namespace
+
+namespace {
+
+ImageWriter withSegments(unsigned elfClass, bool bigEndian) {
+  ImageWriter writer(elfClass, bigEndian);
+  writer.addText(".text", "code").addText(".data", "data!").addNobits(".bss", 256);
+  const uint64_t textOffset = writer.contentOffset(0);
+  tovu_test::Segment text;
+  text.offset = textOffset;
+  text.vaddr = 0x1000;
+  text.filesz = 4;
+  text.memsz = 4;
+  tovu_test::Segment everything;
+  everything.filesz = 1u << 20;  // runs past the image end
+  everything.memsz = 1u << 20;
+  writer.addSegment(text).addSegment(everything);
+  return writer;
+}
+
+TEST(ProgramHeaders, TakeNoPartBeyondTheirTableOffset) {
+  for (const unsigned elfClass : {32u, 64u}) {
+    for (const bool bigEndian : {false, true}) {
+      const ImageWriter writer = withSegments(elfClass, bigEndian);
+      const Bytes image = writer.build();
+      const std::unique_ptr<ElfReader> whole = readOf(image);
+      ASSERT_NE(whole, nullptr);
+      EXPECT_EQ(whole->header().phnum, 2U);
+      EXPECT_EQ(whole->header().phoff, writer.programHeaderOffset(0));
+      EXPECT_EQ(textOf(whole->findSection(".text")->contents), "code");
+
+      // The image ending inside the table is fine; ending at its start is not.
+      EXPECT_NE(readOf(prefix(image, writer.programHeaderOffset(1) + 3)), nullptr);
+      EXPECT_EQ(readOf(prefix(image, writer.programHeaderOffset(0))), nullptr);
+    }
+  }
 }
 
 }  // namespace

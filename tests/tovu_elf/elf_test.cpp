@@ -54,7 +54,6 @@ TEST(Load, BorrowedViewsPointIntoTheCallersBytes) {
   const Bytes image = sampleImage();
   std::optional<ELF> elf = ELF::loadBorrowed(spanOf(image));
   ASSERT_TRUE(elf.has_value());
-  const ImageWriter writer;
   EXPECT_EQ(elf->getSection(".text").data(), image.data() + 64);  // right after the header
   EXPECT_EQ(textOf(elf->getSection(".text")), "instructions");
   EXPECT_EQ(elf->getSectionSize(".bss"), 4096U);

@@ -1,0 +1,160 @@
+// Real ELF files read by the container reader, cross-checked against GNU
+// binutils: section names, offsets and header sizes with readelf, contents
+// with objcopy.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tovu_elf/elf.h"
+#include "tovu_elf/elf_reader.h"
+
+namespace {
+
+using tovu_elf::ByteSpan;
+using tovu_elf::ElfReader;
+using tovu_elf::SectionEntry;
+
+std::optional<std::string> fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string outputOf(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buffer[4096];
+  size_t n = 0;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  pclose(pipe);
+  return out;
+}
+
+struct ReadelfSection {
+  std::string name;
+  uint64_t offset = 0;
+  uint64_t size = 0;
+};
+
+// Rows of `readelf -S -W`, in table order. Row 0 has no name; the type
+// column is the first word starting with a capital letter.
+std::vector<ReadelfSection> readelfSections(const std::string& path) {
+  static const std::regex row(
+      R"(^\s*\[\s*(\d+)\]\s+(?:(\S+)\s+)??([A-Z][A-Za-z0-9_+]*)\s+([0-9a-f]+)\s+([0-9a-f]+)\s+([0-9a-f]+)\s)");
+  std::vector<ReadelfSection> sections;
+  std::istringstream lines(outputOf("readelf -S -W '" + path + "' 2>/dev/null"));
+  std::string line;
+  std::smatch m;
+  while (std::getline(lines, line)) {
+    if (!std::regex_search(line, m, row)) continue;
+    sections.push_back(
+        {m[2].str(), std::stoull(m[5].str(), nullptr, 16), std::stoull(m[6].str(), nullptr, 16)});
+  }
+  return sections;
+}
+
+struct RealFile {
+  std::string path;
+  std::string objcopy;  // the objcopy that knows the file's machine
+};
+
+void PrintTo(const RealFile& file, std::ostream* out) { *out << file.path; }
+
+std::vector<RealFile> realFiles() {
+  std::vector<RealFile> files = {{"/bin/ls", "objcopy"},
+                                 {TOVU_SAMPLE_OBJECT, "objcopy"},
+                                 {TOVU_RISCV64_OBJECT, "riscv64-linux-gnu-objcopy"},
+                                 {TOVU_RISCV32_OBJECT, "riscv64-linux-gnu-objcopy"}};
+  for (const char* library :
+       {"/lib/x86_64-linux-gnu/libc.so.6", "/lib/aarch64-linux-gnu/libc.so.6"}) {
+    if (access(library, R_OK) == 0) {
+      files.push_back({library, "objcopy"});
+      break;
+    }
+  }
+  return files;
+}
+
+// objcopy reads a file through a library that keeps the symbol and string
+// tables and the relocations of an object to itself; every other section
+// with contents it can dump.
+bool objcopyShowsContents(const ElfReader& reader, const SectionEntry& entry) {
+  constexpr uint32_t kShtSymtab = 2, kShtStrtab = 3, kShtRela = 4, kShtRel = 9, kShtGroup = 17;
+  constexpr uint64_t kShfAlloc = 0x2;
+  if (&entry == &reader.sections()[reader.header().shstrndx]) return false;
+  const uint32_t type = entry.header.type;
+  const bool tables = type == kShtSymtab || type == kShtStrtab || type == kShtRela ||
+                      type == kShtRel || type == kShtGroup;
+  return !tables || (entry.header.flags & kShfAlloc) != 0;
+}
+
+class RealFiles : public testing::TestWithParam<RealFile> {};
+
+TEST_P(RealFiles, AgreeWithReadelfAndObjcopy) {
+  const RealFile& file = GetParam();
+  if (file.path.empty()) GTEST_SKIP() << "riscv64-linux-gnu-as was not found at configure time";
+  const std::optional<std::string> bytes = fileBytes(file.path);
+  if (!bytes) GTEST_SKIP() << file.path << " is not readable";
+  const ByteSpan image(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size());
+
+  const std::unique_ptr<ElfReader> reader = ElfReader::readCopy(image);
+  ASSERT_NE(reader, nullptr);
+  EXPECT_TRUE(tovu_elf::ELF::load(image).has_value());
+
+  const std::vector<ReadelfSection> expected = readelfSections(file.path);
+  const std::vector<SectionEntry>& sections = reader->sections();
+  ASSERT_FALSE(expected.empty()) << "readelf printed no sections";
+  ASSERT_EQ(sections.size(), expected.size());
+  for (size_t i = 0; i < sections.size(); ++i) {
+    EXPECT_EQ(sections[i].name, expected[i].name) << "section " << i;
+    EXPECT_EQ(sections[i].header.offset, expected[i].offset) << expected[i].name;
+    EXPECT_EQ(sections[i].header.size, expected[i].size) << expected[i].name;
+  }
+
+  // Dump every section with contents in one objcopy run and compare.
+  char dir[] = "/tmp/tovu_real_files_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::string command = file.objcopy;
+  std::map<std::string, const SectionEntry*> dumped;
+  for (const SectionEntry& entry : sections) {
+    if (entry.contents.empty() || entry.name.empty()) continue;
+    const std::string name(entry.name);
+    if (reader->findSection(name) != &entry) continue;  // objcopy names one of equal names
+    if (!objcopyShowsContents(*reader, entry)) continue;
+    const std::string out = std::string(dir) + "/" + std::to_string(dumped.size());
+    command += " --dump-section '" + name + "=" + out + "'";
+    dumped[out] = &entry;
+  }
+  ASSERT_FALSE(dumped.empty());
+  command += " '" + file.path + "' " + dir + "/copy 2>&1";
+  const std::string diagnostics = outputOf(command);
+  for (const auto& [out, entry] : dumped) {
+    const std::optional<std::string> contents = fileBytes(out);
+    ASSERT_TRUE(contents.has_value()) << entry->name << ": " << diagnostics;
+    EXPECT_EQ(*contents, std::string(reinterpret_cast<const char*>(entry->contents.data()),
+                                     entry->contents.size()))
+        << entry->name;
+    std::remove(out.c_str());
+  }
+  std::remove((std::string(dir) + "/copy").c_str());
+  rmdir(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Machine, RealFiles, testing::ValuesIn(realFiles()),
+                         [](const testing::TestParamInfo<RealFile>& param) {
+                           return "file" + std::to_string(param.index);
+                         });
+
+}  // namespace
