@@ -2,34 +2,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <array>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <string>
-#include <tuple>
+
+#include "tovu_elf/debug_tables.h"
 
 namespace tovu_bench {
-
-namespace {
-
-// Same layout and order as the library's instruction location: address,
-// then sub-position.
-struct Location {
-  uint32_t address;
-  uint8_t index;
-  bool operator<(const Location& other) const {
-    return std::tie(address, index) < std::tie(other.address, other.index);
-  }
-};
-struct Latency {
-  std::array<uint8_t, 5> values;
-};
-struct InstrKind {
-  uint8_t kind;
-};
-
-}  // namespace
 
 void allocateAndCopy(const void* bytes, size_t size) {
   void* copy = std::malloc(size);
@@ -42,17 +21,16 @@ void allocateAndCopy(const void* bytes, size_t size) {
 }
 
 size_t buildDebugMaps(const std::vector<DebugKey>& keys) {
-  std::map<Location, std::vector<Latency>> latency;
-  std::map<Location, InstrKind> instr;
+  tovu_elf::LatencyInfo latency;
+  tovu_elf::InstrInfo instr;
   for (const DebugKey& key : keys) {
-    const Location at{key.address, key.index};
-    auto& records = latency[at];
-    records.push_back(Latency{{1, 2, 3, 4, 5}});
-    instr.emplace(at, InstrKind{static_cast<uint8_t>(key.address >> 2)});
+    const tovu_elf::InstrLoc at{key.address, key.index};
+    latency.entries[at].push_back(tovu_elf::LatencyInfoValue{{1, 2, 3, 4, 5}});
+    instr.entries.emplace(at, tovu_elf::InstrInfoValue{static_cast<uint8_t>(key.address >> 2)});
   }
   benchmark::DoNotOptimize(latency);
   benchmark::DoNotOptimize(instr);
-  return latency.size() + instr.size();
+  return latency.entries.size() + instr.entries.size();
 }
 
 RegexWidthSearch::RegexWidthSearch() : width_("[1-9]+", std::regex::ECMAScript) {}

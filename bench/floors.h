@@ -17,9 +17,9 @@ namespace tovu_bench {
 // least that a load which must own its copy can cost, new pages included.
 void allocateAndCopy(const void* bytes, size_t size);
 
-// Builds the two ordered maps that the debug sections of debugImage() decode
-// into, directly from their keys, and destroys them. Returns the number of
-// entries, so that nothing is optimised away.
+// Builds the two tables that the debug sections of debugImage() decode into
+// (the image object's own map types), directly from their keys, and destroys them. Returns the
+// number of entries, so that nothing is optimised away.
 size_t buildDebugMaps(const std::vector<DebugKey>& keys);
 
 // A std::regex search for the width of every item of a kernel-information

@@ -1,5 +1,7 @@
 #include "inputs.h"
 
+#include "support/kernel_image.h"
+
 #include <cstdlib>
 #include <iterator>
 #include <map>
@@ -29,24 +31,13 @@ Bytes patterned(uint64_t size, uint8_t seed) {
   return bytes;
 }
 
-void addKernelSections(ImageWriter& writer, std::string_view argumentText) {
-  writer.addText(".tovu.stack.rv", "1000\n");
-  writer.addText(".tovu.stack.vcu", "1000\n");
-  writer.addText(".tovu.stack.vpu", "1000\n");
-  writer.addText(".tovu.kernel.info", argumentText);
-  writer.add(".riscv.attributes", kAttributes, tovu_test::kShtRiscvAttributes);
-  writer.addNobits(".bss", 4096);
-  writer.addNobits(".heap", 65536);
-}
-
-void addCode(ImageWriter& writer, uint64_t text, uint64_t rodata, uint64_t data) {
-  Section code;
-  code.name = ".text";
-  code.data = patterned(text, 1);
-  code.flags = tovu_test::kShfAlloc | tovu_test::kShfExecinstr;
-  writer.add(std::move(code));
-  writer.add(".rodata", patterned(rodata, 2));
-  writer.add(".data", patterned(data, 3));
+tovu_test::KernelImage kernelSections(std::string argumentText) {
+  tovu_test::KernelImage image;
+  image.kernelInfo = std::move(argumentText);
+  image.attributes = kAttributes;
+  image.bss = 4096;
+  image.heap = 65536;
+  return image;
 }
 
 void putLittle(Bytes& out, uint64_t value, unsigned width) {
@@ -59,10 +50,11 @@ void putLittle(Bytes& out, uint64_t value, unsigned width) {
 
 Bytes kernelImage(uint64_t size) {
   const uint64_t payload = size > kKernelImageOverhead ? size - kKernelImageOverhead : 0;
-  ImageWriter writer;
-  addKernelSections(writer, "u8p,s32,f32\n");
-  addCode(writer, payload / 2, payload / 4, payload - payload / 2 - payload / 4);
-  return writer.build();
+  tovu_test::KernelImage image = kernelSections("u8p,s32,f32\n");
+  image.text = patterned(payload / 2, 1);
+  image.rodata = patterned(payload / 4, 2);
+  image.data = patterned(payload - payload / 2 - payload / 4, 3);
+  return tovu_test::buildKernelImage(image);
 }
 
 const Bytes& sharedKernelImage(uint64_t size) {
@@ -75,10 +67,11 @@ const Bytes& sharedKernelImage(uint64_t size) {
 }
 
 Bytes kernelImageWithArguments(const std::string& text) {
-  ImageWriter writer;
-  addKernelSections(writer, text);
-  addCode(writer, 256, 64, 64);
-  return writer.build();
+  tovu_test::KernelImage image = kernelSections(text);
+  image.text = patterned(256, 1);
+  image.rodata = patterned(64, 2);
+  image.data = patterned(64, 3);
+  return tovu_test::buildKernelImage(image);
 }
 
 std::string manySectionName(uint32_t index) { return ".sec." + std::to_string(index); }
@@ -124,17 +117,23 @@ Bytes debugImage(const std::vector<DebugKey>& keys) {
     putLittle(latency, key.address, 4);
     putLittle(latency, key.index, 1);
     for (uint8_t v = 1; v <= 5; ++v) {
-      putLittle(latency, static_cast<uint8_t>(key.address + v), 1);
+      putLittle(latency, v, 1);
     }
     putLittle(instr, key.address, 4);
     putLittle(instr, key.index, 1);
     putLittle(instr, static_cast<uint8_t>(key.address >> 2), 1);
   }
-  ImageWriter writer;
-  addCode(writer, 4096, 256, 256);
-  writer.add(".tovu.dbg.latency", std::move(latency));
-  writer.add(".tovu.dbg.instr", std::move(instr));
-  return writer.build();
+  tovu_test::KernelImage image = kernelSections("u8p\n");
+  image.text = patterned(4096, 1);
+  Section latencySection;
+  latencySection.name = ".tovu.dbg.latency";
+  latencySection.data = std::move(latency);
+  image.extra.push_back(std::move(latencySection));
+  Section instrSection;
+  instrSection.name = ".tovu.dbg.instr";
+  instrSection.data = std::move(instr);
+  image.extra.push_back(std::move(instrSection));
+  return tovu_test::buildKernelImage(image);
 }
 
 void CompileOutListDeleter::operator()(ciCompileOutList* list) const {

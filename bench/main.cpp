@@ -5,6 +5,7 @@
 // --short runs every benchmark once over reduced inputs, in a few seconds,
 // to show that the suite works; it does not judge the speed.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -46,13 +47,21 @@ std::string sizeLabel(uint64_t bytes) {
 
 int main(int argc, char** argv) {
   bool shortRun = false;
+  // The reporter is ours, so the colour flag is read here: colour only on a
+  // terminal, and never when it is turned off.
+  bool color = isatty(STDOUT_FILENO) != 0;
   std::vector<char*> args;
   for (int i = 0; i < argc; ++i) {
     if (i > 0 && std::strcmp(argv[i], "--short") == 0) {
       shortRun = true;
-    } else {
-      args.push_back(argv[i]);
+      continue;
     }
+    if (i > 0 && std::strncmp(argv[i], "--benchmark_color=", 18) == 0) {
+      const char* value = argv[i] + 18;
+      color = std::strcmp(value, "true") == 0 || std::strcmp(value, "yes") == 0 ||
+              (std::strcmp(value, "auto") == 0 && color);
+    }
+    args.push_back(argv[i]);
   }
   int count = static_cast<int>(args.size());
   args.push_back(nullptr);
@@ -73,7 +82,8 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(count, args.data())) {
     return 2;
   }
-  tovu_bench::SummaryReporter reporter(summary);
+  tovu_bench::SummaryReporter reporter(summary, color ? benchmark::ConsoleReporter::OO_ColorTabular
+                                                      : benchmark::ConsoleReporter::OO_Tabular);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   std::fflush(stdout);

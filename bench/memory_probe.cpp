@@ -33,6 +33,15 @@ uint64_t statusBytes(const char* field) {
   return kib * 1024;
 }
 
+bool resetPeak() {
+  std::FILE* refs = std::fopen("/proc/self/clear_refs", "w");
+  if (refs == nullptr) {
+    return false;
+  }
+  const bool written = std::fputs("5", refs) >= 0;
+  return std::fclose(refs) == 0 && written;
+}
+
 bool writeAll(int fd, const void* bytes, size_t size) {
   const auto* at = static_cast<const char*>(bytes);
   while (size > 0) {
@@ -50,8 +59,11 @@ bool writeAll(int fd, const void* bytes, size_t size) {
   // Memory that earlier work freed may still be resident in the heap; hand it
   // back first, or the operation would reuse it unseen.
   malloc_trim(0);
+  // The high-water mark still holds the size at the fork; bring it down to
+  // the present resident size.
+  const bool reset = resetPeak();
   const uint64_t before = statusBytes("VmRSS");
-  const bool ok = operation();
+  const bool ok = reset && operation();
   const uint64_t peak = statusBytes("VmHWM");
   const uint64_t beyond = peak > before ? peak - before : 0;
   const bool reported = ok && before != 0 && peak != 0 && writeAll(fd, &beyond, sizeof beyond);

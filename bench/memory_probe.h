@@ -1,9 +1,9 @@
 // Peak resident memory that one operation adds to the process. The
-// operation runs in a forked child, whose high-water mark starts at its
-// resident size at the fork; the caller's inputs, already resident, are
-// therefore not counted, only what the operation itself brings in. Heap
-// memory that is free but still resident is released before the operation,
-// so that reusing it is counted as well.
+// operation runs in a forked child: heap memory that is free but still
+// resident is handed back first (so that reusing it counts), then the
+// child's high-water mark is reset to its resident size, which holds the
+// caller's inputs. What the peak rises above that is what the operation
+// itself brought in.
 #ifndef TOVU_BENCH_MEMORY_PROBE_H
 #define TOVU_BENCH_MEMORY_PROBE_H
 

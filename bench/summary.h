@@ -74,7 +74,8 @@ class Summary {
 // The console reporter, which also hands every run's counters to a Summary.
 class SummaryReporter : public benchmark::ConsoleReporter {
  public:
-  explicit SummaryReporter(Summary& summary) : summary_(summary) {}
+  SummaryReporter(Summary& summary, OutputOptions options)
+      : ConsoleReporter(options), summary_(summary) {}
   void ReportRuns(const std::vector<Run>& reports) override;
 
  private:
