@@ -43,6 +43,8 @@ class WriteStream final : public ReadWriteStream {
     void operator()(uint8_t* block) const { std::free(block); }
   };
 
+  // serialize for every item, the one-word values it stores directly included.
+  uint32_t serializeItem(void* field, unsigned size, bool isPointer);
   bool reserve(uint64_t extra);
   void append(const void* src, uint32_t n);
 
