@@ -13,8 +13,9 @@ void registerDebugSections(const Suite& suite) {
   const uint32_t records = suite.scale.debugRecords;
   const std::string name = "debug_sections/" + std::to_string(records);
   suite.add(name, [records](benchmark::State& state) {
-    const std::vector<DebugKey> keys = debugKeys(records);
-    const Bytes image = debugImage(keys);
+    const std::vector<DebugKey>& keys =
+        kept<std::vector<DebugKey>>(records, [](uint32_t n) { return debugKeys(n); });
+    const Bytes& image = kept<Bytes>(records, [&](uint32_t) { return debugImage(keys); });
     TOVUELF* probe = tovuELFLoad_ci(image.data(), image.size());
     if (probe == nullptr) {
       state.SkipWithError("tovuELFLoad_ci refused the image");

@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <iterator>
-#include <map>
 #include <string_view>
 #include <utility>
 
@@ -54,23 +53,6 @@ Bytes kernelImage(uint64_t size) {
   image.text = patterned(payload / 2, 1);
   image.rodata = patterned(payload / 4, 2);
   image.data = patterned(payload - payload / 2 - payload / 4, 3);
-  return tovu_test::buildKernelImage(image);
-}
-
-const Bytes& sharedKernelImage(uint64_t size) {
-  static std::map<uint64_t, Bytes> images;
-  auto found = images.find(size);
-  if (found == images.end()) {
-    found = images.emplace(size, kernelImage(size)).first;
-  }
-  return found->second;
-}
-
-Bytes kernelImageWithArguments(const std::string& text) {
-  tovu_test::KernelImage image = kernelSections(text);
-  image.text = patterned(256, 1);
-  image.rodata = patterned(64, 2);
-  image.data = patterned(64, 3);
   return tovu_test::buildKernelImage(image);
 }
 

@@ -5,6 +5,7 @@
 // --short runs every benchmark once over reduced inputs, in a few seconds,
 // to show that the suite works; it does not judge the speed.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,6 +18,11 @@
 #include "suite.h"
 
 namespace tovu_bench {
+
+namespace {
+// The ceiling of glibc's adaptive mmap threshold on 64-bit hosts.
+constexpr int kHeapBlockLimit = 32 * 1024 * 1024;
+}  // namespace
 
 benchmark::internal::Benchmark* Suite::add(const std::string& name,
                                            std::function<void(benchmark::State&)> fn) const {
@@ -46,6 +52,13 @@ std::string sizeLabel(uint64_t bytes) {
 }  // namespace tovu_bench
 
 int main(int argc, char** argv) {
+  // The allocator's thresholds are fixed at the steady state its adaptive
+  // rule reaches in a host that keeps creating kernels: blocks up to 32 MiB
+  // are served from the heap and reused warm, larger ones come fresh from
+  // the system. Left adaptive, a block would be warm or cold depending on
+  // what ran just before, and a floor would move with the work beside it.
+  mallopt(M_MMAP_THRESHOLD, tovu_bench::kHeapBlockLimit);
+  mallopt(M_TRIM_THRESHOLD, 2 * tovu_bench::kHeapBlockLimit);
   bool shortRun = false;
   // The reporter is ours, so the colour flag is read here: colour only on a
   // terminal, and never when it is turned off.

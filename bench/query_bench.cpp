@@ -1,6 +1,6 @@
 // Queries: _ciGetExeInfo and _ciGetBinaryVersion on kernel images of every
 // size, beside libelf opening the same bytes and reading ".riscv.attributes".
-#include <vector>
+#include <cstdint>
 
 #include "inputs.h"
 #include "libelf_peer.h"
@@ -15,47 +15,54 @@ namespace {
 // own cost does not count.
 constexpr unsigned kBatch = 32;
 
-void addQuery(const Suite& suite, const std::string& query, bool exeInfo) {
-  std::vector<std::string> names;
+using Query = uint64_t (*)(const Bytes& image);
+
+uint64_t exeInfo(const Bytes& image) { return _ciGetExeInfo(image.data(), image.size()); }
+uint64_t binaryVersion(const Bytes& image) {
+  return static_cast<uint64_t>(_ciGetBinaryVersion(image.data(), image.size()));
+}
+
+// Every size is timed beside libelf on the same bytes and beside the same
+// query on the smallest image, so that both "at most 2x libelf" and "flat
+// in the image size" are ratios within one run.
+void addQuery(const Suite& suite, const std::string& label, Query query, uint64_t expected) {
+  const uint64_t smallest = suite.scale.imageSizes.front();
   for (const uint64_t size : suite.scale.imageSizes) {
-    const std::string name = "queries/" + query + "/" + sizeLabel(size);
-    names.push_back(name);
-    suite.add(name, [size, exeInfo](benchmark::State& state) {
+    const std::string name = "queries/" + label + "/" + sizeLabel(size);
+    suite.add(name, [size, smallest, query, expected](benchmark::State& state) {
       const Bytes& image = sharedKernelImage(size);
-      const bool right =
-          exeInfo ? _ciGetExeInfo(image.data(), image.size()) == kKernelImageExeInfo
-                  : _ciGetBinaryVersion(image.data(), image.size()) == kKernelImageVersion;
-      if (!right || libelfReadAttributes(image) == 0) {
+      const Bytes& small = sharedKernelImage(smallest);
+      if (query(image) != expected || query(small) != expected ||
+          libelfReadAttributes(image) == 0) {
         state.SkipWithError("the query gave a wrong answer");
         return;
       }
       PairedTimer timer;
-      if (exeInfo) {
-        timer.lane(
-            "query", [&] { benchmark::DoNotOptimize(_ciGetExeInfo(image.data(), image.size())); },
-            kBatch);
-      } else {
-        timer.lane(
-            "query",
-            [&] { benchmark::DoNotOptimize(_ciGetBinaryVersion(image.data(), image.size())); },
-            kBatch);
-      }
+      timer.lane(
+          "query", [&] { benchmark::DoNotOptimize(query(image)); }, kBatch);
       timer.lane(
           "libelf", [&] { benchmark::DoNotOptimize(libelfReadAttributes(image)); }, kBatch);
+      if (size != smallest) {
+        timer.lane(
+            "smallest_query", [&] { benchmark::DoNotOptimize(query(small)); }, kBatch);
+      }
       timer.run(state);
     });
-    suite.summary.add(RatioGoal{"Queries", query + " " + sizeLabel(size), name, "query_ns",
+    suite.summary.add(RatioGoal{"Queries", label + " " + sizeLabel(size), name, "query_ns",
                                 "libelf_ns", "libelf", Unit::kNanoseconds, 2.0, false});
+    if (size != smallest) {
+      suite.summary.add(RatioGoal{"Queries", label + " " + sizeLabel(size) + " flat", name,
+                                  "query_ns", "smallest_query_ns", sizeLabel(smallest),
+                                  Unit::kNanoseconds, 1.3, false});
+    }
   }
-  suite.summary.add(
-      FlatGoal{"Queries", query + " flat in size", names, "query_ns", Unit::kNanoseconds, 1.3});
 }
 
 }  // namespace
 
 void registerQueries(const Suite& suite) {
-  addQuery(suite, "_ciGetExeInfo", true);
-  addQuery(suite, "_ciGetBinaryVersion", false);
+  addQuery(suite, "_ciGetExeInfo", exeInfo, kKernelImageExeInfo);
+  addQuery(suite, "_ciGetBinaryVersion", binaryVersion, kKernelImageVersion);
 }
 
 }  // namespace tovu_bench

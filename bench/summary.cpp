@@ -34,15 +34,7 @@ std::string limitText(double limit, bool atLeast) {
 
 }  // namespace
 
-void Summary::add(RatioGoal goal) {
-  order_.push_back(static_cast<int>(ratioGoals_.size()));
-  ratioGoals_.push_back(std::move(goal));
-}
-
-void Summary::add(FlatGoal goal) {
-  order_.push_back(~static_cast<int>(flatGoals_.size()));
-  flatGoals_.push_back(std::move(goal));
-}
+void Summary::add(RatioGoal goal) { goals_.push_back(std::move(goal)); }
 
 void Summary::record(const std::string& benchmark, const benchmark::UserCounters& counters) {
   for (const auto& [name, counter] : counters) {
@@ -84,38 +76,11 @@ Summary::Row Summary::evaluate(const RatioGoal& goal) const {
   return row;
 }
 
-Summary::Row Summary::evaluate(const FlatGoal& goal) const {
-  Row row{goal.row, goal.label, "-", "-", "-", "max/min " + limitText(goal.limit, false), ""};
-  std::vector<double> values;
-  for (const std::string& benchmark : goal.benchmarks) {
-    const auto found = value(benchmark, goal.counter);
-    if (!found || *found <= 0) {
-      const auto error = errors_.find(benchmark);
-      row.result = error != errors_.end() ? "ERROR: " + error->second : "not run";
-      return row;
-    }
-    values.push_back(*found);
-  }
-  if (values.empty()) {
-    row.result = "not run";
-    return row;
-  }
-  const double largest = *std::max_element(values.begin(), values.end());
-  const double smallest = *std::min_element(values.begin(), values.end());
-  const double ratio = largest / smallest;
-  row.figure = "max " + withUnit(largest, goal.unit);
-  row.peer = "min " + withUnit(smallest, goal.unit);
-  row.ratio = format(ratio, "%.2fx");
-  row.result = ratio <= goal.limit ? "PASS" : "MISS";
-  return row;
-}
-
 int Summary::print(std::FILE* out, bool shortRun) const {
   std::vector<Row> rows;
   rows.push_back(Row{"Row", "Case", "Figure", "Floor or peer", "Ratio", "Goal", "Result"});
-  for (const int index : order_) {
-    rows.push_back(index >= 0 ? evaluate(ratioGoals_[static_cast<size_t>(index)])
-                              : evaluate(flatGoals_[static_cast<size_t>(~index)]));
+  for (const RatioGoal& goal : goals_) {
+    rows.push_back(evaluate(goal));
   }
   size_t widths[6] = {};
   for (const Row& row : rows) {

@@ -18,7 +18,8 @@ enum class Unit { kNanoseconds, kBytes };
 
 // figure / peer at most `limit` (or, with atLeast, peer / figure at least
 // `limit`: "this many times faster than the peer"). Both counters come from
-// one benchmark, so from the same run.
+// one benchmark, so from the same run; a goal of flatness across sizes is
+// one too, with the same work on the smallest size as its peer.
 struct RatioGoal {
   std::string row;
   std::string label;
@@ -31,21 +32,9 @@ struct RatioGoal {
   bool atLeast = false;
 };
 
-// The largest over the smallest of one counter across several benchmarks at
-// most `limit`: the figure is flat across the sizes they cover.
-struct FlatGoal {
-  std::string row;
-  std::string label;
-  std::vector<std::string> benchmarks;
-  std::string counter;
-  Unit unit = Unit::kNanoseconds;
-  double limit = 1;
-};
-
 class Summary {
  public:
   void add(RatioGoal goal);
-  void add(FlatGoal goal);
   void record(const std::string& benchmark, const benchmark::UserCounters& counters);
   void recordError(const std::string& benchmark, const std::string& message);
 
@@ -62,11 +51,8 @@ class Summary {
   };
   std::optional<double> value(const std::string& benchmark, const std::string& counter) const;
   Row evaluate(const RatioGoal& goal) const;
-  Row evaluate(const FlatGoal& goal) const;
 
-  std::vector<RatioGoal> ratioGoals_;
-  std::vector<FlatGoal> flatGoals_;
-  std::vector<int> order_;  // index into ratioGoals_ (>= 0) or ~index into flatGoals_
+  std::vector<RatioGoal> goals_;
   std::map<std::string, std::map<std::string, std::vector<double>>> samples_;
   std::map<std::string, std::string> errors_;
 };
