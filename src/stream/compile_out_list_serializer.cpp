@@ -4,6 +4,8 @@
 // carries are cleared at once, so that neither the walk nor the release of a
 // half-restored list ever follows one.
 #include "stream/compile_out_list_serializer.h"
+#include "stream/read_stream.h"
+#include "stream/write_stream.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -16,13 +18,26 @@ constexpr uint32_t kEmptyItemSize = 1;
 
 class ListWalk {
  public:
-  explicit ListWalk(ReadWriteStream& stream) : stream_(stream), restoring_(stream.isReadStream()) {}
+  explicit ListWalk(ReadWriteStream& stream)
+      : stream_(stream),
+        writer_(dynamic_cast<WriteStream*>(&stream)),
+        reader_(dynamic_cast<ReadStream*>(&stream)),
+        restoring_(stream.isReadStream()) {}
 
   bool restoring() const { return restoring_; }
   uint32_t transferred() const { return transferred_; }
 
   template <typename T>
   bool value(T* field) {
+    // A list has one value item per argument descriptor. With the stream's
+    // own class known, the call is a direct one, which lets the one-word
+    // item be handled inline; the item and its result are the same.
+    if (writer_ != nullptr) {
+      return account(writer_->serialize(field, sizeof(T), false));
+    }
+    if (reader_ != nullptr) {
+      return account(reader_->serialize(field, sizeof(T), false));
+    }
     return account(stream_.serialize(field, sizeof(T), false));
   }
 
@@ -60,6 +75,8 @@ class ListWalk {
   }
 
   ReadWriteStream& stream_;
+  WriteStream* const writer_;  // the stream, when it is one
+  ReadStream* const reader_;   // the stream, when it is one
   const bool restoring_;
   uint32_t transferred_ = 0;
 };

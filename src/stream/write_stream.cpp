@@ -5,26 +5,6 @@
 
 namespace ci_compiler {
 
-// A list writes one small value item per argument descriptor, so a value of
-// one or two words with room left is stored with a few plain stores; growing
-// the array and items of any other form take the general path.
-uint32_t WriteStream::serialize(void* field, unsigned size, bool isPointer) {
-  if (!isPointer && (size == sizeof(uint64_t) || size == sizeof(uint32_t)) &&
-      kItemPrefixSize + size <= capacity_ - length_) {
-    uint8_t* out = bytes_.get() + length_;
-    out[0] = kValueItem;
-    std::memcpy(out + 1, &size, sizeof size);
-    if (size == sizeof(uint64_t)) {
-      std::memcpy(out + kItemPrefixSize, field, sizeof(uint64_t));
-    } else {
-      std::memcpy(out + kItemPrefixSize, field, sizeof(uint32_t));
-    }
-    length_ += kItemPrefixSize + size;
-    return kItemPrefixSize + size;
-  }
-  return serializeItem(field, size, isPointer);
-}
-
 uint32_t WriteStream::serializeItem(void* field, unsigned size, bool isPointer) {
   uint8_t header = isPointer ? kPointerItem : kValueItem;
   if (size == 0) {

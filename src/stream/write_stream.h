@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "stream/read_write_stream.h"
@@ -26,7 +27,22 @@ class WriteStream final : public ReadWriteStream {
   uint32_t getSize() const override { return length_; }
   uint32_t padding(void* p, unsigned n) override { return write(n, p); }
   // Writes the whole item or nothing (0) when it does not fit.
-  uint32_t serialize(void* field, unsigned size, bool isPointer) override;
+  uint32_t serialize(void* field, unsigned size, bool isPointer) override {
+    if (!isPointer && (size == sizeof(uint64_t) || size == sizeof(uint32_t)) &&
+        kItemPrefixSize + size <= capacity_ - length_) {
+      uint8_t* out = bytes_.get() + length_;
+      out[0] = kValueItem;
+      std::memcpy(out + 1, &size, sizeof size);
+      if (size == sizeof(uint64_t)) {
+        std::memcpy(out + kItemPrefixSize, field, sizeof(uint64_t));
+      } else {
+        std::memcpy(out + kItemPrefixSize, field, sizeof(uint32_t));
+      }
+      length_ += kItemPrefixSize + size;
+      return kItemPrefixSize + size;
+    }
+    return serializeItem(field, size, isPointer);
+  }
 
   // Appends n bytes and returns n; returns 0 and writes nothing when they do
   // not fit.
