@@ -31,8 +31,16 @@ class WriteStream final : public ReadWriteStream {
     if (!isPointer && (size == sizeof(uint64_t) || size == sizeof(uint32_t)) &&
         kItemPrefixSize + size <= capacity_ - length_) {
       uint8_t* out = bytes_.get() + length_;
-      out[0] = kValueItem;
-      std::memcpy(out + 1, &size, sizeof size);
+      if constexpr (kHostLittleEndian) {
+        // The header byte and the length word in one store; the payload
+        // store after it overwrites the three bytes beyond them. The item is
+        // at least nine bytes, so the store stays inside the capacity checked.
+        const uint64_t prefix = kValueItem | (uint64_t{size} << 8);
+        std::memcpy(out, &prefix, sizeof prefix);
+      } else {
+        out[0] = kValueItem;
+        std::memcpy(out + 1, &size, sizeof size);
+      }
       if (size == sizeof(uint64_t)) {
         std::memcpy(out + kItemPrefixSize, field, sizeof(uint64_t));
       } else {
@@ -53,6 +61,7 @@ class WriteStream final : public ReadWriteStream {
   virtual void* flush(unsigned* size);
 
   static constexpr uint64_t kMaxBytes = UINT32_MAX;
+  static constexpr bool kHostLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
 
  private:
   struct FreeBlock {
