@@ -45,7 +45,11 @@ uint64_t RegexWidthSearch::run(std::string_view text) const {
     }
     std::cmatch match;
     if (std::regex_search(text.data() + start, text.data() + comma, match, width_)) {
-      sum += static_cast<uint64_t>(std::stoul(match.str()));
+      uint64_t width = 0;
+      for (const char* digit = match[0].first; digit != match[0].second; ++digit) {
+        width = width * 10 + static_cast<uint64_t>(*digit - '0');
+      }
+      sum += width;
     }
     start = comma + 1;
   }

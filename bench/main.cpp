@@ -2,7 +2,7 @@
 // or peer in the same run; the table at the end gives their ratios against
 // the goals.
 //   tovu_bench [--short] [Google Benchmark flags]
-// --short runs every benchmark once over reduced inputs, in a few seconds,
+// --short runs every benchmark briefly over reduced inputs, in seconds,
 // to show that the suite works; it does not judge the speed.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
