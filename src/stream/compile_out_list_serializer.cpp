@@ -57,6 +57,25 @@ class ListWalk {
            (*field != nullptr || length == 0);
   }
 
+  // The count descriptors at values, one value item each, in order. A write
+  // stream takes them in one pass when they all fit: the same items as one
+  // value call each, without a call per item.
+  bool values(uint64_t* values, uint32_t count) {
+    if (writer_ != nullptr) {
+      const uint32_t written = writer_->writeValueItems(values, count);
+      if (written != 0 || count == 0) {
+        transferred_ += written;
+        return true;
+      }
+    }
+    for (uint32_t k = 0; k < count; ++k) {
+      if (!value(&values[k])) {
+        return false;
+      }
+    }
+    return true;
+  }
+
   // A single record that may be absent (a null pointer). Restored, it is
   // absent only as the one-byte empty item: a pointer item left null is a
   // failed allocation.
@@ -92,12 +111,7 @@ bool walkFunction(ListWalk& walk, ciFuncOut& func) {
   if (!walk.value(&func.argCount) || !walk.block(&func.argTypes, func.argCount)) {
     return false;
   }
-  for (uint32_t k = 0; k < func.argCount; ++k) {
-    if (!walk.value(&func.argTypes[k])) {
-      return false;
-    }
-  }
-  return true;
+  return walk.values(func.argTypes, func.argCount);
 }
 
 bool walkFuncList(ListWalk& walk, ciFuncOutList& funcList) {

@@ -52,6 +52,12 @@ class WriteStream final : public ReadWriteStream {
     return serializeItem(field, size, isPointer);
   }
 
+  // The items serialize writes for count values of one word each, in
+  // order, written in one pass; returns their bytes, or 0 and writes
+  // nothing when they do not all fit (serialize, item by item, then writes
+  // as many as fit).
+  uint32_t writeValueItems(const uint64_t* values, uint32_t count);
+
   // Appends n bytes and returns n; returns 0 and writes nothing when they do
   // not fit.
   virtual uint32_t write(unsigned n, const void* src);
