@@ -1,5 +1,6 @@
 #include "kernel/kernel_info.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -10,17 +11,20 @@ namespace tovu_kernel {
 
 namespace {
 
-// Calls visit(item) for each item in order. One pass over the text.
+// Calls visit(item) for each item in order. One pass over the text, byte by
+// byte: items are a few characters long, too short for a search call per
+// item to pay off.
 template <typename Visit>
 void forEachItem(std::string_view text, Visit&& visit) {
-  size_t comma = text.find(',');
-  while (comma != std::string_view::npos) {
-    visit(text.substr(0, comma));
-    text.remove_prefix(comma + 1);
-    comma = text.find(',');
+  size_t start = 0;
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == ',') {
+      visit(text.substr(start, at - start));
+      start = at + 1;
+    }
   }
-  if (!text.empty()) {
-    visit(text);
+  if (start < text.size()) {
+    visit(text.substr(start));
   }
 }
 
@@ -101,10 +105,11 @@ uint64_t widthBits(char letter, uint32_t width) {
 
 }  // namespace
 
+// The items of forEachItem, counted without visiting them: one per comma,
+// and one more when the text does not end at a comma.
 uint64_t countKernelArgs(std::string_view text) {
-  uint64_t count = 0;
-  forEachItem(text, [&count](std::string_view) { ++count; });
-  return count;
+  const auto commas = static_cast<uint64_t>(std::count(text.begin(), text.end(), ','));
+  return commas + (!text.empty() && text.back() != ',' ? 1 : 0);
 }
 
 uint64_t describeKernelArg(std::string_view item) {

@@ -4,6 +4,8 @@
 // carries are cleared at once, so that neither the walk nor the release of a
 // half-restored list ever follows one.
 #include "stream/compile_out_list_serializer.h"
+#include "stream/read_stream.h"
+#include "stream/write_stream.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -16,13 +18,26 @@ constexpr uint32_t kEmptyItemSize = 1;
 
 class ListWalk {
  public:
-  explicit ListWalk(ReadWriteStream& stream) : stream_(stream), restoring_(stream.isReadStream()) {}
+  explicit ListWalk(ReadWriteStream& stream)
+      : stream_(stream),
+        writer_(dynamic_cast<WriteStream*>(&stream)),
+        reader_(dynamic_cast<ReadStream*>(&stream)),
+        restoring_(stream.isReadStream()) {}
 
   bool restoring() const { return restoring_; }
   uint32_t transferred() const { return transferred_; }
 
   template <typename T>
   bool value(T* field) {
+    // A list has one value item per argument descriptor. With the stream's
+    // own class known, the call is a direct one, which lets the one-word
+    // item be handled inline; the item and its result are the same.
+    if (writer_ != nullptr) {
+      return account(writer_->serialize(field, sizeof(T), false));
+    }
+    if (reader_ != nullptr) {
+      return account(reader_->serialize(field, sizeof(T), false));
+    }
     return account(stream_.serialize(field, sizeof(T), false));
   }
 
@@ -44,6 +59,25 @@ class ListWalk {
            (*field != nullptr || length == 0);
   }
 
+  // The count descriptors at values, one value item each, in order. A write
+  // stream takes them in one pass when they all fit: the same items as one
+  // value call each, without a call per item.
+  bool values(uint64_t* values, uint32_t count) {
+    if (writer_ != nullptr) {
+      const uint32_t written = writer_->writeValueItems(values, count);
+      if (written != 0 || count == 0) {
+        transferred_ += written;
+        return true;
+      }
+    }
+    for (uint32_t k = 0; k < count; ++k) {
+      if (!value(&values[k])) {
+        return false;
+      }
+    }
+    return true;
+  }
+
   // A single record that may be absent (a null pointer). Restored, it is
   // absent only as the one-byte empty item: a pointer item left null is a
   // failed allocation.
@@ -62,6 +96,8 @@ class ListWalk {
   }
 
   ReadWriteStream& stream_;
+  WriteStream* const writer_;  // the stream, when it is one
+  ReadStream* const reader_;   // the stream, when it is one
   const bool restoring_;
   uint32_t transferred_ = 0;
 };
@@ -79,12 +115,7 @@ bool walkFunction(ListWalk& walk, ciFuncOut& func) {
   if (!walk.value(&func.argCount) || !walk.block(&func.argTypes, func.argCount)) {
     return false;
   }
-  for (uint32_t k = 0; k < func.argCount; ++k) {
-    if (!walk.value(&func.argTypes[k])) {
-      return false;
-    }
-  }
-  return true;
+  return walk.values(func.argTypes, func.argCount);
 }
 
 bool walkFuncList(ListWalk& walk, ciFuncOutList& funcList) {

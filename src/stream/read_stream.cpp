@@ -39,7 +39,7 @@ bool ReadStream::readLength(uint32_t* length) {
   return read(sizeof *length, length) == sizeof *length;
 }
 
-uint32_t ReadStream::serialize(void* field, unsigned size, bool isPointer) {
+uint32_t ReadStream::serializeItem(void* field, unsigned size, bool isPointer) {
   uint8_t header = 0;
   if (read(1, &header) != 1) {
     return 0;

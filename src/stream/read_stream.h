@@ -7,6 +7,7 @@
 #define TOVU_STREAM_READ_STREAM_H
 
 #include <cstdint>
+#include <cstring>
 
 #include "stream/read_write_stream.h"
 #include "tovu_ci_compiler.h"
@@ -28,7 +29,23 @@ class ReadStream final : public ReadWriteStream {
   // pointer item (an absent block, stored as null), of exactly size bytes.
   // A pointer item gets a new block from allocFn; if that fails the field
   // receives null, the payload is skipped and not counted.
-  uint32_t serialize(void* field, unsigned size, bool isPointer) override;
+  uint32_t serialize(void* field, unsigned size, bool isPointer) override {
+    // A list holds one small value item per argument descriptor; an intact
+    // one of one or two words is copied straight out, with the same checks
+    // (kind, stored length, bounds) as the general path below.
+    if (!failed_ && !isPointer && (size == sizeof(uint64_t) || size == sizeof(uint32_t)) &&
+        kItemPrefixSize + size <= remaining() && data_[pos_] == kValueItem &&
+        storedLength() == size) {
+      if (size == sizeof(uint64_t)) {
+        std::memcpy(field, data_ + pos_ + kItemPrefixSize, sizeof(uint64_t));
+      } else {
+        std::memcpy(field, data_ + pos_ + kItemPrefixSize, sizeof(uint32_t));
+      }
+      pos_ += kItemPrefixSize + size;
+      return kItemPrefixSize + size;
+    }
+    return serializeItem(field, size, isPointer);
+  }
 
   // Copies the next n bytes to dst and returns n; reads nothing and returns
   // 0 when fewer than n bytes remain or the stream has already failed.
@@ -39,6 +56,15 @@ class ReadStream final : public ReadWriteStream {
 
  private:
   uint32_t remaining() const { return size_ - pos_; }
+  // The length word of the item at pos_; the caller has checked that it lies
+  // inside the buffer.
+  uint32_t storedLength() const {
+    uint32_t length = 0;
+    std::memcpy(&length, data_ + pos_ + 1, sizeof length);
+    return length;
+  }
+  // serialize for every item, the one-word values it copies directly included.
+  uint32_t serializeItem(void* field, unsigned size, bool isPointer);
   uint32_t malformed();
   bool readLength(uint32_t* length);
   uint32_t readPointerPayload(void* field, uint32_t length);

@@ -5,7 +5,7 @@
 
 namespace ci_compiler {
 
-uint32_t WriteStream::serialize(void* field, unsigned size, bool isPointer) {
+uint32_t WriteStream::serializeItem(void* field, unsigned size, bool isPointer) {
   uint8_t header = isPointer ? kPointerItem : kValueItem;
   if (size == 0) {
     // The pointer is not looked at: null and non-null give the same byte.
@@ -24,6 +24,23 @@ uint32_t WriteStream::serialize(void* field, unsigned size, bool isPointer) {
   append(&size, sizeof size);
   append(source, size);
   return static_cast<uint32_t>(itemLength);
+}
+
+uint32_t WriteStream::writeValueItems(const uint64_t* values, uint32_t count) {
+  constexpr uint32_t kItemSize = kItemPrefixSize + sizeof(uint64_t);
+  const uint64_t total = uint64_t{kItemSize} * count;
+  if (count == 0 || !reserve(total)) {
+    return 0;
+  }
+  uint8_t* out = bytes_.get() + length_;
+  for (uint32_t k = 0; k < count; ++k, out += kItemSize) {
+    out[0] = kValueItem;
+    const uint32_t size = sizeof(uint64_t);
+    std::memcpy(out + 1, &size, sizeof size);
+    std::memcpy(out + kItemPrefixSize, &values[k], sizeof(uint64_t));
+  }
+  length_ += static_cast<uint32_t>(total);
+  return static_cast<uint32_t>(total);
 }
 
 uint32_t WriteStream::write(unsigned n, const void* src) {

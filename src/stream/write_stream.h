@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "stream/read_write_stream.h"
@@ -26,7 +27,36 @@ class WriteStream final : public ReadWriteStream {
   uint32_t getSize() const override { return length_; }
   uint32_t padding(void* p, unsigned n) override { return write(n, p); }
   // Writes the whole item or nothing (0) when it does not fit.
-  uint32_t serialize(void* field, unsigned size, bool isPointer) override;
+  uint32_t serialize(void* field, unsigned size, bool isPointer) override {
+    if (!isPointer && (size == sizeof(uint64_t) || size == sizeof(uint32_t)) &&
+        kItemPrefixSize + size <= capacity_ - length_) {
+      uint8_t* out = bytes_.get() + length_;
+      if constexpr (kHostLittleEndian) {
+        // The header byte and the length word in one store; the payload
+        // store after it overwrites the three bytes beyond them. The item is
+        // at least nine bytes, so the store stays inside the capacity checked.
+        const uint64_t prefix = kValueItem | (uint64_t{size} << 8);
+        std::memcpy(out, &prefix, sizeof prefix);
+      } else {
+        out[0] = kValueItem;
+        std::memcpy(out + 1, &size, sizeof size);
+      }
+      if (size == sizeof(uint64_t)) {
+        std::memcpy(out + kItemPrefixSize, field, sizeof(uint64_t));
+      } else {
+        std::memcpy(out + kItemPrefixSize, field, sizeof(uint32_t));
+      }
+      length_ += kItemPrefixSize + size;
+      return kItemPrefixSize + size;
+    }
+    return serializeItem(field, size, isPointer);
+  }
+
+  // The items serialize writes for count values of one word each, in
+  // order, written in one pass; returns their bytes, or 0 and writes
+  // nothing when they do not all fit (serialize, item by item, then writes
+  // as many as fit).
+  uint32_t writeValueItems(const uint64_t* values, uint32_t count);
 
   // Appends n bytes and returns n; returns 0 and writes nothing when they do
   // not fit.
@@ -37,12 +67,15 @@ class WriteStream final : public ReadWriteStream {
   virtual void* flush(unsigned* size);
 
   static constexpr uint64_t kMaxBytes = UINT32_MAX;
+  static constexpr bool kHostLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
 
  private:
   struct FreeBlock {
     void operator()(uint8_t* block) const { std::free(block); }
   };
 
+  // serialize for every item, the one-word values it stores directly included.
+  uint32_t serializeItem(void* field, unsigned size, bool isPointer);
   bool reserve(uint64_t extra);
   void append(const void* src, uint32_t n);
 

@@ -16,6 +16,7 @@ constexpr uint8_t kDataLittleEndian = 1;
 constexpr uint32_t kShtNull = 0;
 constexpr uint32_t kShtNobits = 8;
 constexpr uint64_t kMaxHeaderSize = 64;
+constexpr bool kHostBigEndian = __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__;
 
 uint64_t fileHeaderSize(unsigned elfClass) { return elfClass == 32 ? 52 : 64; }
 uint64_t sectionHeaderSize(unsigned elfClass) { return elfClass == 32 ? 40 : 64; }
@@ -32,13 +33,18 @@ class HeaderBytes {
     }
   }
 
+  // Fields are read as whole words and swapped when the image's byte order is
+  // not the host's: a loop over the bytes of every field made the header
+  // decoding the bulk of a query's cost.
   uint64_t field(unsigned offset, unsigned width) const {
-    uint64_t value = 0;
-    for (unsigned i = 0; i < width; ++i) {
-      const unsigned mostSignificantFirst = bigEndian_ ? i : width - 1 - i;
-      value = (value << 8) | bytes_[offset + mostSignificantFirst];
+    switch (width) {
+      case 2:
+        return load<uint16_t>(offset);
+      case 4:
+        return load<uint32_t>(offset);
+      default:
+        return load<uint64_t>(offset);
     }
-    return value;
   }
   uint16_t u16(unsigned offset) const { return static_cast<uint16_t>(field(offset, 2)); }
   uint32_t u32(unsigned offset) const { return static_cast<uint32_t>(field(offset, 4)); }
@@ -46,6 +52,16 @@ class HeaderBytes {
   uint64_t word(unsigned offset, bool is32) const { return field(offset, is32 ? 4 : 8); }
 
  private:
+  template <typename Word>
+  Word load(unsigned offset) const {
+    Word value;
+    std::memcpy(&value, bytes_.data() + offset, sizeof value);
+    return bigEndian_ == kHostBigEndian ? value : byteSwapped(value);
+  }
+  static uint16_t byteSwapped(uint16_t value) { return __builtin_bswap16(value); }
+  static uint32_t byteSwapped(uint32_t value) { return __builtin_bswap32(value); }
+  static uint64_t byteSwapped(uint64_t value) { return __builtin_bswap64(value); }
+
   std::array<uint8_t, kMaxHeaderSize> bytes_{};
   bool bigEndian_;
 };
@@ -129,10 +145,33 @@ std::string_view sectionName(ByteSpan nameTable, uint32_t nameOffset) {
 
 // Every class the header may be read as, in the order they are tried. A
 // class byte that names neither leaves both open, 64-bit first.
-std::vector<unsigned> candidateClasses(uint8_t identClass) {
-  if (identClass == kClass32) return {32};
-  if (identClass == kClass64) return {64};
-  return {64, 32};
+struct CandidateClasses {
+  std::array<unsigned, 2> classes;
+  size_t count;
+  const unsigned* begin() const { return classes.data(); }
+  const unsigned* end() const { return classes.data() + count; }
+  size_t size() const { return count; }
+};
+
+CandidateClasses candidateClasses(uint8_t identClass) {
+  if (identClass == kClass32) return {{32, 0}, 1};
+  if (identClass == kClass64) return {{64, 0}, 1};
+  return {{64, 32}, 2};
+}
+
+// How many section entries the table walk creates: one per header from
+// e_shoff while the index is below e_shnum and the offset inside the image.
+// Exactly what the walk pushes, so reserving it costs nothing beyond the
+// entries themselves, whatever the header claims.
+size_t sectionEntryCount(const FileHeader& header, uint64_t imageSize) {
+  if (header.shoff >= imageSize) {
+    return 0;
+  }
+  if (header.shentsize == 0) {
+    return header.shnum;
+  }
+  const uint64_t fitting = (imageSize - header.shoff - 1) / header.shentsize + 1;
+  return static_cast<size_t>(std::min<uint64_t>(header.shnum, fitting));
 }
 
 // With a guessed class, the section-header entry size must fit that class's
@@ -172,7 +211,7 @@ bool ElfReader::read(ByteSpan image) {
     return false;
   }
   const bool bigEndian = image[5] != kDataLittleEndian;
-  const std::vector<unsigned> candidates = candidateClasses(image[4]);
+  const CandidateClasses candidates = candidateClasses(image[4]);
 
   for (const unsigned elfClass : candidates) {
     if (imageSize < fileHeaderSize(elfClass)) {
@@ -186,6 +225,7 @@ bool ElfReader::read(ByteSpan image) {
 
     // From here on the candidate is either accepted or the image is rejected.
     sections_.clear();
+    sections_.reserve(sectionEntryCount(header, imageSize));
     uint64_t offset = header.shoff;
     for (unsigned i = 0; i < header.shnum && offset < imageSize; ++i) {
       SectionEntry entry;

@@ -1,0 +1,85 @@
+// The benchmark inputs, built in memory with the test image writer: kernel
+// images of a given size, images with many sections, kernel-information
+// texts, images with large debug sections and compile-out lists with many
+// argument descriptors.
+#ifndef TOVU_BENCH_INPUTS_H
+#define TOVU_BENCH_INPUTS_H
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/image_writer.h"
+#include "tovu_ci_compiler.h"
+
+namespace tovu_bench {
+
+using tovu_test::Bytes;
+
+// Builds an input once and keeps it for the rest of the run: Google
+// Benchmark calls a benchmark's function several times while it settles on
+// an iteration count, and rows share inputs. There is one store for each
+// type of `build`, so every caller passes a lambda of its own.
+template <typename Value, typename Key, typename Build>
+const Value& kept(const Key& key, Build build) {
+  static std::map<Key, Value> store;
+  auto found = store.find(key);
+  if (found == store.end()) {
+    found = store.emplace(key, build(key)).first;
+  }
+  return found->second;
+}
+
+// What the attribute section of kernelImage() gives: tag 121 with the first
+// format version and the marker of tag 116.
+constexpr int32_t kKernelImageVersion = 1;
+constexpr ciExeInfoFlag kKernelImageExeInfo = CI_EXFB_HAS_ASYNC_COPY | CI_EXFB_HAS_EDMA;
+
+// A device image of about `size` bytes from which a kernel can be created:
+// ".text", ".rodata" and ".data" cover all but a few hundred bytes of it.
+Bytes kernelImage(uint64_t size);
+// kernelImage(size), kept: the copying load, queries, kernel creation and
+// memory rows share it.
+inline const Bytes& sharedKernelImage(uint64_t size) {
+  return kept<Bytes>(size, [](uint64_t bytes) { return kernelImage(bytes); });
+}
+
+// Name of section `index` of manySectionsImage().
+std::string manySectionName(uint32_t index);
+// An image of `count` sections of 16 bytes each, all with distinct names.
+Bytes manySectionsImage(uint32_t count);
+inline const Bytes& sharedManySectionsImage(uint32_t count) {
+  return kept<Bytes>(count, [](uint32_t sections) { return manySectionsImage(sections); });
+}
+
+// A kernel-information text of `items` comma-separated items of the usual
+// kinds (values and pointers, integers of every width, floats).
+std::string kernelInfoText(uint32_t items);
+inline const std::string& sharedKernelInfoText(uint32_t items) {
+  return kept<std::string>(items, [](uint32_t n) { return kernelInfoText(n); });
+}
+
+// Key of one instruction in the debug tables.
+struct DebugKey {
+  uint32_t address;
+  uint8_t index;
+};
+// `count` distinct keys in instruction order.
+std::vector<DebugKey> debugKeys(uint32_t count);
+// An image with one ".tovu.dbg.latency" and one ".tovu.dbg.instr" record for
+// every key.
+Bytes debugImage(const std::vector<DebugKey>& keys);
+
+struct CompileOutListDeleter {
+  void operator()(ciCompileOutList* list) const;
+};
+using CompileOutListPtr = std::unique_ptr<ciCompileOutList, CompileOutListDeleter>;
+// A list of one compile-out with one function of `descriptors` arguments;
+// null when it cannot be allocated.
+CompileOutListPtr descriptorList(uint32_t descriptors);
+
+}  // namespace tovu_bench
+
+#endif  // TOVU_BENCH_INPUTS_H

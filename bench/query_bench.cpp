@@ -1,0 +1,68 @@
+// Queries: _ciGetExeInfo and _ciGetBinaryVersion on kernel images of every
+// size, beside libelf opening the same bytes and reading ".riscv.attributes".
+#include <cstdint>
+
+#include "inputs.h"
+#include "libelf_peer.h"
+#include "paired_timer.h"
+#include "suite.h"
+
+namespace tovu_bench {
+
+namespace {
+
+// A query costs microseconds: time a batch per sample so that the clock's
+// own cost does not count.
+constexpr unsigned kBatch = 32;
+
+using Query = uint64_t (*)(const Bytes& image);
+
+uint64_t exeInfo(const Bytes& image) { return _ciGetExeInfo(image.data(), image.size()); }
+uint64_t binaryVersion(const Bytes& image) {
+  return static_cast<uint64_t>(_ciGetBinaryVersion(image.data(), image.size()));
+}
+
+// Every size is timed beside libelf on the same bytes and beside the same
+// query on the smallest image, so that both "at most 2x libelf" and "flat
+// in the image size" are ratios within one run.
+void addQuery(const Suite& suite, const std::string& label, Query query, uint64_t expected) {
+  const uint64_t smallest = suite.scale.imageSizes.front();
+  for (const uint64_t size : suite.scale.imageSizes) {
+    const std::string name = "queries/" + label + "/" + sizeLabel(size);
+    suite.add(name, [size, smallest, query, expected](benchmark::State& state) {
+      const Bytes& image = sharedKernelImage(size);
+      const Bytes& small = sharedKernelImage(smallest);
+      if (query(image) != expected || query(small) != expected ||
+          libelfReadAttributes(image) == 0) {
+        state.SkipWithError("the query gave a wrong answer");
+        return;
+      }
+      PairedTimer timer;
+      timer.lane(
+          "query", [&] { benchmark::DoNotOptimize(query(image)); }, kBatch);
+      timer.lane(
+          "libelf", [&] { benchmark::DoNotOptimize(libelfReadAttributes(image)); }, kBatch);
+      if (size != smallest) {
+        timer.lane(
+            "smallest_query", [&] { benchmark::DoNotOptimize(query(small)); }, kBatch);
+      }
+      timer.run(state);
+    });
+    suite.summary.add(RatioGoal{"Queries", label + " " + sizeLabel(size), name, "query_ns",
+                                "libelf_ns", "libelf", Unit::kNanoseconds, 2.0, false});
+    if (size != smallest) {
+      suite.summary.add(RatioGoal{"Queries", label + " " + sizeLabel(size) + " flat", name,
+                                  "query_ns", "smallest_query_ns", sizeLabel(smallest),
+                                  Unit::kNanoseconds, 1.3, false});
+    }
+  }
+}
+
+}  // namespace
+
+void registerQueries(const Suite& suite) {
+  addQuery(suite, "_ciGetExeInfo", exeInfo, kKernelImageExeInfo);
+  addQuery(suite, "_ciGetBinaryVersion", binaryVersion, kKernelImageVersion);
+}
+
+}  // namespace tovu_bench
