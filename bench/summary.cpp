@@ -9,9 +9,9 @@ namespace tovu_bench {
 
 namespace {
 
-std::string format(double value, const char* spec) {
+std::string format(double value, const char* pattern) {
   char text[64];
-  std::snprintf(text, sizeof text, spec, value);
+  std::snprintf(text, sizeof text, pattern, value);
   return text;
 }
 

@@ -52,6 +52,9 @@ struct LayoutCase {
   size_t length;
 };
 
+// Test names show the case, not the bytes of the parameter (which hold addresses).
+void PrintTo(const LayoutCase& value, std::ostream* out) { *out << value.what; }
+
 class ListLayout : public testing::TestWithParam<LayoutCase> {};
 
 TEST_P(ListLayout, WritesTheItemsByteForByte) {

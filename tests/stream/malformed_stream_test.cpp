@@ -136,6 +136,9 @@ struct DisagreeingCase {
   void (*change)(Piece&);
 };
 
+// Test names show the case, not the bytes of the parameter (which hold addresses).
+void PrintTo(const DisagreeingCase& value, std::ostream* out) { *out << value.what; }
+
 class DisagreeingStream : public testing::TestWithParam<DisagreeingCase> {};
 
 TEST_P(DisagreeingStream, RestoresNothing) {

@@ -108,6 +108,9 @@ struct MalformedCase {
   bool isPointer;
 };
 
+// Test names show the case, not the bytes of the parameter (which hold addresses).
+void PrintTo(const MalformedCase& value, std::ostream* out) { *out << value.what; }
+
 class ReadStreamMalformed : public testing::TestWithParam<MalformedCase> {};
 
 // Nothing is written into the field, nothing is allocated, and the stream

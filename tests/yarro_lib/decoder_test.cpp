@@ -69,6 +69,11 @@ struct IntegerCase {
   uint64_t remainingAfter;
 };
 
+// Test names show the case, not the bytes of the parameter.
+void PrintTo(const IntegerCase& value, std::ostream* out) {
+  *out << value.bytes.size() << " bytes as a " << 8 * value.width << "-bit integer";
+}
+
 class Integers : public testing::TestWithParam<IntegerCase> {};
 
 TEST_P(Integers, AreLittleEndianAndFailWhenCutShort) {

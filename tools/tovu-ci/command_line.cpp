@@ -60,7 +60,7 @@ constexpr const char kLoadHelp[] =
 
 constexpr const char kVersionText[] = "tovu-ci 1.4.0\n";
 
-struct CommandSpec {
+struct CommandEntry {
   const char* name;
   Command command;
   const char* help;
@@ -71,17 +71,17 @@ struct CommandSpec {
   const char* operandsText;
 };
 
-constexpr std::array<CommandSpec, 4> kCommands = {{
+constexpr std::array<CommandEntry, 4> kCommands = {{
     {"info", Command::kInfo, kInfoHelp, true, false, 1, 0, "IMAGE..."},
     {"flags", Command::kFlags, kFlagsHelp, false, false, 1, 1, "IMAGE"},
     {"save", Command::kSave, kSaveHelp, false, true, 2, 2, "IMAGE FILE"},
     {"load", Command::kLoad, kLoadHelp, true, true, 1, 1, "FILE"},
 }};
 
-const CommandSpec* findCommand(const std::string& name) {
-  for (const CommandSpec& spec : kCommands) {
-    if (name == spec.name) {
-      return &spec;
+const CommandEntry* findCommand(const std::string& name) {
+  for (const CommandEntry& entry : kCommands) {
+    if (name == entry.name) {
+      return &entry;
     }
   }
   return nullptr;
@@ -125,10 +125,10 @@ ParsedCommandLine textResult(ParsedCommandLine::Kind kind, const char* text) {
   return parsed;
 }
 
-ParsedCommandLine parseCommand(const CommandSpec& spec, const std::vector<std::string>& args) {
+ParsedCommandLine parseCommand(const CommandEntry& entry, const std::vector<std::string>& args) {
   ParsedCommandLine parsed;
   parsed.kind = ParsedCommandLine::Kind::kRun;
-  parsed.invocation.command = spec.command;
+  parsed.invocation.command = entry.command;
   bool optionsEnded = false;
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -137,14 +137,14 @@ ParsedCommandLine parseCommand(const CommandSpec& spec, const std::vector<std::s
     } else if (arg == "--") {
       optionsEnded = true;
     } else if (arg == "--help" || arg == "-h") {
-      return textResult(ParsedCommandLine::Kind::kHelp, spec.help);
-    } else if (spec.takesJson && arg == "--json") {
+      return textResult(ParsedCommandLine::Kind::kHelp, entry.help);
+    } else if (entry.takesJson && arg == "--json") {
       parsed.invocation.json = true;
-    } else if (spec.takesValue && (arg == "--value" || arg.rfind("--value=", 0) == 0)) {
+    } else if (entry.takesValue && (arg == "--value" || arg.rfind("--value=", 0) == 0)) {
       std::string text;
       if (arg == "--value") {
         if (i + 1 == args.size()) {
-          return usageError("option '--value' needs a number", spec.help);
+          return usageError("option '--value' needs a number", entry.help);
         }
         text = args[++i];
       } else {
@@ -152,16 +152,16 @@ ParsedCommandLine parseCommand(const CommandSpec& spec, const std::vector<std::s
       }
       const std::optional<uint64_t> value = parseUnsigned(text);
       if (!value) {
-        return usageError("'" + text + "' is not a 64-bit unsigned number", spec.help);
+        return usageError("'" + text + "' is not a 64-bit unsigned number", entry.help);
       }
       parsed.invocation.newValue = *value;
     } else {
-      return usageError(std::string("unknown option '") + arg + "' for " + spec.name, spec.help);
+      return usageError(std::string("unknown option '") + arg + "' for " + entry.name, entry.help);
     }
   }
   const size_t count = parsed.invocation.operands.size();
-  if (count < spec.minOperands || (spec.maxOperands != 0 && count > spec.maxOperands)) {
-    return usageError(std::string(spec.name) + " takes " + spec.operandsText, spec.help);
+  if (count < entry.minOperands || (entry.maxOperands != 0 && count > entry.maxOperands)) {
+    return usageError(std::string(entry.name) + " takes " + entry.operandsText, entry.help);
   }
   return parsed;
 }
@@ -179,11 +179,11 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
   if (first == "--version") {
     return textResult(ParsedCommandLine::Kind::kVersion, kVersionText);
   }
-  const CommandSpec* spec = findCommand(first);
-  if (spec == nullptr) {
+  const CommandEntry* entry = findCommand(first);
+  if (entry == nullptr) {
     return usageError("unknown command '" + first + "'", kOverview);
   }
-  return parseCommand(*spec, args);
+  return parseCommand(*entry, args);
 }
 
 }  // namespace tovu_tool
