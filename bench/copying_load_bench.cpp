@@ -1,6 +1,7 @@
 // Copying load: tovuELFLoad_ci and tovuELFFree_ci of kernel images whose
 // sections cover the image, beside allocating and copying the image once.
 #include "floors.h"
+#include "image_load.h"
 #include "inputs.h"
 #include "paired_timer.h"
 #include "suite.h"
@@ -13,18 +14,11 @@ void registerCopyingLoad(const Suite& suite) {
     const std::string name = "copying_load/" + sizeLabel(size);
     suite.add(name, [size](benchmark::State& state) {
       const Bytes& image = sharedKernelImage(size);
-      TOVUELF* probe = tovuELFLoad_ci(image.data(), image.size());
-      if (probe == nullptr) {
-        state.SkipWithError("tovuELFLoad_ci refused the image");
+      if (!copyingLoadAccepts(state, image)) {
         return;
       }
-      tovuELFFree_ci(probe);
       PairedTimer timer;
-      timer.lane("load", [&] {
-        TOVUELF* elf = tovuELFLoad_ci(image.data(), image.size());
-        benchmark::DoNotOptimize(elf);
-        tovuELFFree_ci(elf);
-      });
+      timer.lane("load", [&] { copyingLoadAndFree(image); });
       timer.lane("alloc_copy", [&] { allocateAndCopy(image.data(), image.size()); });
       timer.run(state);
       state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(image.size()));

@@ -2,10 +2,10 @@
 // ".tovu.dbg.instr" sections, beside building the same ordered maps directly
 // from the same keys.
 #include "floors.h"
+#include "image_load.h"
 #include "inputs.h"
 #include "paired_timer.h"
 #include "suite.h"
-#include "tovu_elf/elf_handle.h"
 
 namespace tovu_bench {
 
@@ -16,18 +16,11 @@ void registerDebugSections(const Suite& suite) {
     const std::vector<DebugKey>& keys =
         kept<std::vector<DebugKey>>(records, [](uint32_t n) { return debugKeys(n); });
     const Bytes& image = kept<Bytes>(records, [&](uint32_t) { return debugImage(keys); });
-    TOVUELF* probe = tovuELFLoad_ci(image.data(), image.size());
-    if (probe == nullptr) {
-      state.SkipWithError("tovuELFLoad_ci refused the image");
+    if (!copyingLoadAccepts(state, image)) {
       return;
     }
-    tovuELFFree_ci(probe);
     PairedTimer timer;
-    timer.lane("load", [&] {
-      TOVUELF* elf = tovuELFLoad_ci(image.data(), image.size());
-      benchmark::DoNotOptimize(elf);
-      tovuELFFree_ci(elf);
-    });
+    timer.lane("load", [&] { copyingLoadAndFree(image); });
     timer.lane("maps", [&] { benchmark::DoNotOptimize(buildDebugMaps(keys)); });
     timer.run(state);
   });
