@@ -11,6 +11,8 @@
 #include <optional>
 #include <string_view>
 
+#include "kernel/create_kernel.h"
+
 #include "api/ci_export.h"
 #include "attributes/attribute_map.h"
 #include "attributes/exe_info.h"
@@ -275,3 +277,16 @@ CI_EXPORT int32_t _ciCreateKernelWithBinary(const void* image, uint64_t size, ci
     return 0;
   }
 }
+
+namespace tovu_kernel {
+
+int32_t createKernelWithBinary(const void* image, uint64_t size, ciLinkOut** linkOut,
+                               yarro_lib::Diagnostic& diagnostic) noexcept {
+  const int32_t created = _ciCreateKernelWithBinary(image, size, linkOut);
+  if (created == 0) {
+    diagnostic.code = yarro_lib::DiagCode::kUnspecified;
+  }
+  return created;
+}
+
+}  // namespace tovu_kernel

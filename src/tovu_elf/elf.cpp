@@ -22,6 +22,22 @@ std::optional<ELF> ELF::loadBorrowed(ByteSpan image) noexcept {
   }
 }
 
+std::optional<ELF> ELF::load(ByteSpan image, yarro_lib::Diagnostic& diagnostic) noexcept {
+  std::optional<ELF> elf = load(image);
+  if (!elf) {
+    diagnostic.code = yarro_lib::DiagCode::kUnspecified;
+  }
+  return elf;
+}
+
+std::optional<ELF> ELF::loadBorrowed(ByteSpan image, yarro_lib::Diagnostic& diagnostic) noexcept {
+  std::optional<ELF> elf = loadBorrowed(image);
+  if (!elf) {
+    diagnostic.code = yarro_lib::DiagCode::kUnspecified;
+  }
+  return elf;
+}
+
 std::optional<ELF> ELF::fromReader(std::unique_ptr<ElfReader> parsed) {
   if (parsed == nullptr) {
     return std::nullopt;

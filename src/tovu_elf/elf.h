@@ -11,6 +11,7 @@
 #include "tovu_elf/debug_records.h"
 #include "tovu_elf/debug_tables.h"
 #include "tovu_elf/elf_reader.h"
+#include "yarro_lib/diagnostic.h"
 
 namespace tovu_elf {
 
@@ -26,6 +27,11 @@ class ELF {
   // The same as load, over `image` itself: for callers whose bytes outlive
   // the object, such as a query that frees the object before it returns.
   static std::optional<ELF> loadBorrowed(ByteSpan image) noexcept;
+  // load and loadBorrowed, and when the image is not loadable the reason in
+  // `diagnostic`: the container rule or the debug section that refused it.
+  static std::optional<ELF> load(ByteSpan image, yarro_lib::Diagnostic& diagnostic) noexcept;
+  static std::optional<ELF> loadBorrowed(ByteSpan image,
+                                         yarro_lib::Diagnostic& diagnostic) noexcept;
 
   ELF(ELF&& other) = default;
   ELF& operator=(ELF&& other) = default;

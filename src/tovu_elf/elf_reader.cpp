@@ -231,7 +231,7 @@ bool ElfReader::read(ByteSpan image) {
       SectionEntry entry;
       entry.header = decodeSectionHeader(
           HeaderBytes(image, offset, sectionHeaderSize(elfClass), bigEndian), elfClass);
-      entry.contents = sectionContents(image, entry.header);
+      entry.contents = tovu_elf::sectionContents(image, entry.header);
       sections_.push_back(entry);
       offset += header.shentsize;  // cannot wrap: offset < imageSize, step < 2^16
     }
@@ -242,7 +242,7 @@ bool ElfReader::read(ByteSpan image) {
       }
       const ByteSpan nameTable = sections_[header.shstrndx].contents;
       for (SectionEntry& entry : sections_) {
-        entry.name = sectionName(nameTable, entry.header.name);
+        entry.name = tovu_elf::sectionName(nameTable, entry.header.name);
       }
     }
 

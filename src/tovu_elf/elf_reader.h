@@ -74,6 +74,13 @@ class ElfReader {
   // The bytes every section view points into.
   ByteSpan image() const { return image_; }
 
+  // The section table as read, entry by entry, for callers that show it;
+  // `index` is below sectionCount().
+  size_t sectionCount() const { return sections_.size(); }
+  SectionHeader sectionHeader(size_t index) const { return sections_[index].header; }
+  std::string_view sectionName(size_t index) const { return sections_[index].name; }
+  ByteSpan sectionContents(size_t index) const { return sections_[index].contents; }
+
   // First section in table order whose name has exactly these bytes.
   const SectionEntry* findSection(std::string_view name) const;
 

@@ -1,0 +1,44 @@
+// Why an operation refused its input: one code and a message of facts.
+//
+// The library's specified results stay what they are (an empty optional, a
+// null handle, a 0 status); a diagnostic is filled beside them by the
+// internal companions that a caller asks for a reason, such as the
+// inspector and the tests. The exported functions never compose one.
+#ifndef YARRO_LIB_DIAGNOSTIC_H
+#define YARRO_LIB_DIAGNOSTIC_H
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace yarro_lib {
+
+// One enumeration for every refusal of the library. The name of each code
+// ("container/phoff-outside-image") is what tools print and scripts match,
+// so a published name never changes.
+enum class DiagCode : uint16_t {
+  kNone = 0,  // nothing was refused
+  kUnspecified,
+};
+
+// The stable name of a code: "area/rule" in lower case with dashes.
+std::string_view codeName(DiagCode code) noexcept;
+
+struct Diagnostic {
+  // kNone while nothing was refused.
+  DiagCode code = DiagCode::kNone;
+  // The facts of the refusal: the rule, the field, the section index or
+  // name, the record, the offset and the sizes involved.
+  std::string message;
+  // Something a reader of the image should know although the operation
+  // succeeded, such as an attribute scan that stopped before the end of its
+  // section. kNone when there is nothing to note.
+  DiagCode noteCode = DiagCode::kNone;
+  std::string note;
+
+  bool refused() const noexcept { return code != DiagCode::kNone; }
+};
+
+}  // namespace yarro_lib
+
+#endif  // YARRO_LIB_DIAGNOSTIC_H
