@@ -8,6 +8,14 @@ std::string_view codeName(DiagCode code) noexcept {
       return "none";
     case DiagCode::kUnspecified:
       return "unspecified";
+    case DiagCode::kAllocationFailed:
+      return "alloc/failed";
+
+      // The container and the debug sections.
+
+      // Kernel creation and the attribute scan's note.
+
+      // Stream reads and list restore.
   }
   return "unknown";
 }

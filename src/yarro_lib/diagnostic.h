@@ -19,6 +19,13 @@ namespace yarro_lib {
 enum class DiagCode : uint16_t {
   kNone = 0,  // nothing was refused
   kUnspecified,
+  kAllocationFailed,  // "alloc/failed"
+
+  // The container and the debug sections ("container/...", "debug/...").
+
+  // Kernel creation ("kernel/...") and the attribute scan's note ("attributes/...").
+
+  // Stream reads and list restore ("stream/...", "list/...").
 };
 
 // The stable name of a code: "area/rule" in lower case with dashes.
