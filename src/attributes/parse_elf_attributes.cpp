@@ -7,3 +7,8 @@ AttributeMap parseELFAttributes(TOVUELF* elf) {
   const TOVUELFSection section = tovuELFGetSection_ci(elf, ".riscv.attributes");
   return scanAttributeSection(absl::MakeConstSpan(section.data, section.size));
 }
+
+AttributeMap parseELFAttributes(TOVUELF* elf, yarro_lib::Diagnostic& diagnostic) {
+  static_cast<void>(diagnostic);
+  return parseELFAttributes(elf);
+}
