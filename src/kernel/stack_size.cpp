@@ -1,6 +1,10 @@
 #include "kernel/stack_size.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <cstddef>
+#include <iostream>
+#include <memory>
+#include <new>
 
 namespace tovu_kernel {
 
@@ -26,22 +30,28 @@ std::string_view errorPrefix(StackCore core) {
 
 uint64_t roundDown(uint64_t value, uint64_t granule) { return value / granule * granule; }
 
-// A diagnostic that cannot be written is no reason to fail the call, so the
-// count written is not looked at.
-void writeBytes(std::string_view bytes) {
-  if (!bytes.empty()) {
-    static_cast<void>(std::fwrite(bytes.data(), 1, bytes.size(), stderr));
+// One line, composed whole and handed to std::cerr in one unformatted write:
+// a host's width and fill do not touch it, a host that replaced the stream's
+// buffer receives exactly these bytes, and with the standard streams
+// synchronised with stdio (the default) one write is one fwrite, so lines
+// from threads creating kernels at once do not interleave. A line that cannot
+// be composed or written is dropped: a diagnostic is no reason to change the
+// call's result.
+void writeErrorLine(StackCore core, std::string_view text, std::string_view suffix) noexcept {
+  const std::string_view prefix = errorPrefix(core);
+  const size_t size = prefix.size() + text.size() + suffix.size();
+  const std::unique_ptr<char[]> line(new (std::nothrow) char[size]);
+  if (!line) {
+    return;
   }
-}
-
-// One line, written under the stream's lock so that lines from threads
-// creating kernels at once do not interleave.
-void writeErrorLine(StackCore core, std::string_view text, std::string_view suffix) {
-  flockfile(stderr);
-  writeBytes(errorPrefix(core));
-  writeBytes(text);
-  writeBytes(suffix);
-  funlockfile(stderr);
+  char* end = std::copy(prefix.begin(), prefix.end(), line.get());
+  end = std::copy(text.begin(), text.end(), end);
+  std::copy(suffix.begin(), suffix.end(), end);
+  try {
+    std::cerr.write(line.get(), static_cast<std::streamsize>(size));
+  } catch (...) {
+    // The host asked the stream to throw when a write fails.
+  }
 }
 
 }  // namespace

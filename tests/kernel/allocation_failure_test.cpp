@@ -22,6 +22,7 @@ void* __real_malloc(size_t size);
 void* __real_calloc(size_t count, size_t size);
 void* __real__Znwm(size_t size);
 void* __real__ZnwmRKSt9nothrow_t(size_t size, const std::nothrow_t& tag) noexcept;
+void* __real__ZnamRKSt9nothrow_t(size_t size, const std::nothrow_t& tag) noexcept;
 }
 
 namespace {
@@ -62,6 +63,9 @@ void* __wrap__Znwm(size_t size) {
 }
 void* __wrap__ZnwmRKSt9nothrow_t(size_t size, const std::nothrow_t& tag) noexcept {
   return failThisOne() ? nullptr : __real__ZnwmRKSt9nothrow_t(size, tag);
+}
+void* __wrap__ZnamRKSt9nothrow_t(size_t size, const std::nothrow_t& tag) noexcept {
+  return failThisOne() ? nullptr : __real__ZnamRKSt9nothrow_t(size, tag);
 }
 }
 
@@ -106,6 +110,39 @@ TEST(CreateKernelAllocationFailure, EveryAllocationFailsCleanly) {
   EXPECT_GE(failEachAllocationInTurn(tovu_test::buildKernelImage(full)), 12U);
   // With nothing optional: empty buffers are allocated too.
   EXPECT_GE(failEachAllocationInTurn(tovu_test::buildKernelImage(KernelImage{})), 12U);
+}
+
+// A refused stack text with each allocation failing in turn: the call is
+// refused every time, and the error line is written whole or, when composing
+// it is what failed, not at all.
+TEST(CreateKernelAllocationFailure, AFailedLineIsDroppedAndTheRefusalStands) {
+  KernelImage refused;
+  refused.vcuStack = "12a";
+  const Bytes image = tovu_test::buildKernelImage(refused);
+  const std::string line = "[C+I Error] VCU stack size : 12a is not a decimal integer\n";
+  std::string lastFailedWrote = "(no allocation failed)";
+  for (unsigned long n = 1;; ++n) {
+    ciLinkOut* linkOut = reinterpret_cast<ciLinkOut*>(0x1234);
+    testing::internal::CaptureStderr();
+    injection = Injection{n, 0, false};
+    const int32_t result = _ciCreateKernelWithBinary(image.data(), image.size(), &linkOut);
+    const bool failed = injection.failed;
+    injection = Injection{};
+    const std::string written = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, 0) << "allocation " << n;
+    EXPECT_EQ(linkOut, nullptr) << "allocation " << n;
+    if (!failed) {
+      EXPECT_EQ(written, line);
+      break;
+    }
+    if (!written.empty()) {
+      EXPECT_EQ(written, line) << "allocation " << n;
+    }
+    lastFailedWrote = written;
+  }
+  // The line is the call's last allocation: when that one fails, the line is
+  // dropped.
+  EXPECT_EQ(lastFailedWrote, "");
 }
 
 }  // namespace
