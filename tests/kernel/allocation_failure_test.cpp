@@ -12,8 +12,10 @@
 #include <new>
 #include <string>
 
+#include "kernel/create_kernel.h"
 #include "support/kernel_image.h"
 #include "tovu_ci_compiler.h"
+#include "yarro_lib/diagnostic.h"
 
 // The linker's names for the functions wrapped; operator new under its
 // mangled names, so declared with C linkage.
@@ -74,22 +76,38 @@ namespace {
 using tovu_test::Bytes;
 using tovu_test::KernelImage;
 
+using yarro_lib::DiagCode;
+
 // Creates a kernel from image with allocation n failing, for n = 1, 2, ...
-// until a call makes all its allocations; returns how many it makes.
-unsigned long failEachAllocationInTurn(const Bytes& image) {
+// until a call makes all its allocations; returns how many it makes. The
+// companion must say that memory ran out.
+unsigned long failEachAllocationInTurn(const Bytes& image, bool companion) {
   for (unsigned long n = 1;; ++n) {
     ciLinkOut* linkOut = reinterpret_cast<ciLinkOut*>(0x1234);
+    yarro_lib::Diagnostic diagnostic;
     injection = Injection{n, 0, false};
-    const int32_t result = _ciCreateKernelWithBinary(image.data(), image.size(), &linkOut);
+    const int32_t result =
+        companion
+            ? tovu_kernel::createKernelWithBinary(image.data(), image.size(), &linkOut, diagnostic)
+            : _ciCreateKernelWithBinary(image.data(), image.size(), &linkOut);
     const bool failed = injection.failed;
     injection = Injection{};
     if (!failed) {
       EXPECT_EQ(result, 1);
+      EXPECT_EQ(diagnostic.code, DiagCode::kNone);
       ciFreeLinkOut(&linkOut);
       return n - 1;
     }
     EXPECT_EQ(result, 0) << "allocation " << n;
     EXPECT_EQ(linkOut, nullptr) << "allocation " << n;
+    if (companion) {
+      // kUnspecified while the image load gives no reason of its own for a
+      // load that ran out of memory.
+      EXPECT_TRUE(diagnostic.code == DiagCode::kAllocationFailed ||
+                  diagnostic.code == DiagCode::kUnspecified)
+          << "allocation " << n << ": " << yarro_lib::codeName(diagnostic.code) << " "
+          << diagnostic.message;
+    }
   }
 }
 
@@ -107,9 +125,12 @@ TEST(CreateKernelAllocationFailure, EveryAllocationFailsCleanly) {
 
   // The records, the image copy, the function list and its arrays, the three
   // buffers and whatever loading and the attribute map take.
-  EXPECT_GE(failEachAllocationInTurn(tovu_test::buildKernelImage(full)), 12U);
-  // With nothing optional: empty buffers are allocated too.
-  EXPECT_GE(failEachAllocationInTurn(tovu_test::buildKernelImage(KernelImage{})), 12U);
+  for (const bool companion : {false, true}) {
+    SCOPED_TRACE(companion ? "companion" : "host's call");
+    EXPECT_GE(failEachAllocationInTurn(tovu_test::buildKernelImage(full), companion), 12U);
+    // With nothing optional: empty buffers are allocated too.
+    EXPECT_GE(failEachAllocationInTurn(tovu_test::buildKernelImage(KernelImage{}), companion), 12U);
+  }
 }
 
 // A refused stack text with each allocation failing in turn: the call is

@@ -18,6 +18,7 @@ using tovu_kernel::StackCore;
 using tovu_kernel::stackReservation;
 using tovu_kernel::StackValue;
 using Status = tovu_kernel::StackValue::Status;
+using yarro_lib::DiagCode;
 
 struct ParseCase {
   std::string text;
@@ -88,22 +89,24 @@ struct LineCase {
   std::string text;
   std::string line;  // on standard error; empty for none
   std::optional<uint32_t> size;
+  DiagCode refusal = DiagCode::kNone;  // what checkStackSize says
 };
 
 TEST(StackSizeLine, RefusedTextsWriteTheCoresLineByteForByte) {
   const LineCase cases[] = {
       {StackCore::kSpu, "1000", "", 5632},
       {StackCore::kSpu, "12a", "[C+I Error] SPU stack size : 12a is not a decimal integer\n",
-       std::nullopt},
+       std::nullopt, DiagCode::kKernelStackNotDecimal},
       {StackCore::kVcu, "12\r", "[C+I Error] VCU stack size : 12\r is not a decimal integer\n",
-       std::nullopt},
+       std::nullopt, DiagCode::kKernelStackNotDecimal},
       {StackCore::kVpu, "", "[C+I Error] VPU stack size :  is not a decimal integer\n",
-       std::nullopt},
+       std::nullopt, DiagCode::kKernelStackEmpty},
       {StackCore::kVpu, "1000\0"s,
-       "[C+I Error] VPU stack size : 1000\0 is not a decimal integer\n"s, std::nullopt},
+       "[C+I Error] VPU stack size : 1000\0 is not a decimal integer\n"s, std::nullopt,
+       DiagCode::kKernelStackNotDecimal},
       {StackCore::kSpu, "2147483647", "", 2576984832},
       {StackCore::kVcu, "2147483648", "[C+I Error] VCU stack size : 2147483648 is out of range\n",
-       std::nullopt},
+       std::nullopt, DiagCode::kKernelStackOutOfRange},
   };
   for (const LineCase& c : cases) {
     SCOPED_TRACE("text \"" + c.text + "\"");
@@ -111,6 +114,14 @@ TEST(StackSizeLine, RefusedTextsWriteTheCoresLineByteForByte) {
     const std::optional<uint32_t> size = readStackSize(c.core, c.text);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
     EXPECT_EQ(size, c.size);
+    // The check alone writes nothing and gives the same answer.
+    testing::internal::CaptureStderr();
+    const tovu_kernel::StackReading reading = tovu_kernel::checkStackSize(c.core, c.text);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(reading.refusal, c.refusal);
+    if (c.size) {
+      EXPECT_EQ(reading.size, *c.size);
+    }
   }
 }
 
