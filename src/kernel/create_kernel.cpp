@@ -63,15 +63,24 @@ void copyInto(uint8_t* destination, TOVUELFSection view) {
   }
 }
 
+// A record from the C allocator with every byte zero, the alignment bytes
+// between its fields included: those of the compile-out records travel in
+// saved streams, and must not carry the process's old heap content.
+template <typename Record>
+Record* allocateRecord() {
+  return static_cast<Record*>(std::calloc(1, sizeof(Record)));
+}
+
 // The records every kernel has: the link-out, its binary record with room for
 // the image copy, and a compile-out list of one compile-out with value 0.
 LinkOutOwner allocateRecords(uint32_t imageSize) {
-  LinkOutOwner linkOut(static_cast<ciLinkOut*>(std::malloc(sizeof(ciLinkOut))));
+  LinkOutOwner linkOut(allocateRecord<ciLinkOut>());
   if (!linkOut) {
     return nullptr;
   }
-  *linkOut = ciLinkOut{};
-  linkOut->binary = new (std::nothrow) ciLinkOutBinary{};
+  // Value-initialised with (), which zero-fills the alignment bytes as well;
+  // braces would set the fields only.
+  linkOut->binary = new (std::nothrow) ciLinkOutBinary();
   if (linkOut->binary == nullptr) {
     return nullptr;
   }
@@ -84,11 +93,10 @@ LinkOutOwner allocateRecords(uint32_t imageSize) {
   if (linkOut->compileOutList == nullptr) {
     return nullptr;
   }
-  auto* compileOut = static_cast<ciCompileOut*>(std::malloc(sizeof(ciCompileOut)));
+  auto* compileOut = allocateRecord<ciCompileOut>();
   if (compileOut == nullptr) {
     return nullptr;
   }
-  *compileOut = ciCompileOut{0, nullptr};
   linkOut->compileOutList->compileOuts[0] = compileOut;
   return linkOut;
 }
@@ -130,17 +138,17 @@ std::optional<StackSizes> readStackSizes(TOVUELF* elf) {
 // The kernel's one function, "kernel_entry", with a descriptor for each
 // argument that ".tovu.kernel.info" lists (none when it is absent).
 bool attachEntryFunction(TOVUELF* elf, ciCompileOut& compileOut) {
-  auto* funcList = static_cast<ciFuncOutList*>(std::malloc(sizeof(ciFuncOutList)));
+  // Fields are set one by one, never by assigning whole records, which
+  // could copy a temporary's undefined alignment bytes over the zeroes.
+  auto* funcList = allocateRecord<ciFuncOutList>();
   if (funcList == nullptr) {
     return false;
   }
-  *funcList = ciFuncOutList{0, nullptr};
   compileOut.funcList = funcList;
-  funcList->funcs = static_cast<ciFuncOut*>(std::malloc(sizeof(ciFuncOut)));
+  funcList->funcs = allocateRecord<ciFuncOut>();
   if (funcList->funcs == nullptr) {
     return false;
   }
-  funcList->funcs[0] = ciFuncOut{0, nullptr};
   funcList->count = 1;
 
   const TOVUELFSection info = tovuELFGetSection_ci(elf, ".tovu.kernel.info");
@@ -157,7 +165,8 @@ bool attachEntryFunction(TOVUELF* elf, ciCompileOut& compileOut) {
     return false;
   }
   tovu_kernel::describeKernelArgs(text, argTypes);
-  funcList->funcs[0] = ciFuncOut{static_cast<uint32_t>(count), argTypes};
+  funcList->funcs[0].argCount = static_cast<uint32_t>(count);
+  funcList->funcs[0].argTypes = argTypes;
   return true;
 }
 
