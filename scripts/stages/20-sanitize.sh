@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$TOVU_ROOT"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DTOVU_SANITIZE=address,undefined >/dev/null
+  -DTOVU_SANITIZE=address,undefined -DTOVU_WERROR=ON >/dev/null
 cmake --build build-asan -j "$TOVU_JOBS"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
