@@ -28,9 +28,16 @@ for file in lib/libtovu_cic_ci_compiler_31.zab.so include/tovu_ci_compiler.h bin
   [ -e "$prefix/$file" ] || { echo "not installed: $file" >&2; exit 1; }
 done
 
-# An instrumented library needs an instrumented host.
-flags=""
-[ -n "$sanitize" ] && flags="-fsanitize=$sanitize"
+# An instrumented library needs an instrumented host. clang links its
+# sanitizer runtimes into programs only, and into a C program without their
+# C++ parts, which a C++ library's instrumentation uses.
+flags="" link_flags=""
+if [ -n "$sanitize" ]; then
+  flags="-fsanitize=$sanitize"
+  if "$cc" --version | grep -q clang; then
+    link_flags="-fsanitize-link-c++-runtime -lstdc++"
+  fi
+fi
 unset LD_LIBRARY_PATH
 
 # Through the CMake package, found from the prefix. A cross toolchain
@@ -41,7 +48,8 @@ if [ -n "$toolchain" ]; then
   cross_options=(-DCMAKE_TOOLCHAIN_FILE="$toolchain" -Dtovu_ci_DIR="$prefix/lib/cmake/tovu_ci")
 fi
 cmake -S "$consumer" -B "$work/cmake-build" -G Ninja -DCMAKE_C_COMPILER="$cc" \
-  "${cross_options[@]}" -DCMAKE_C_FLAGS="$flags" -DCMAKE_PREFIX_PATH="$prefix" \
+  "${cross_options[@]}" -DCMAKE_C_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$link_flags" \
+  -DCMAKE_PREFIX_PATH="$prefix" \
   >"$work/cmake-configure.log"
 cmake --build "$work/cmake-build" >"$work/cmake-build.log"
 [ "$(run "$work/cmake-build/consumer")" = "consumer: ok" ]
@@ -53,7 +61,7 @@ export PKG_CONFIG_PATH=$prefix/lib/pkgconfig PKG_CONFIG_LIBDIR=$prefix/lib/pkgco
 [ "$(pkg-config --modversion tovu_ci)" = "1.4.0" ]
 # shellcheck disable=SC2046,SC2086
 "$cc" $flags -std=c11 -Wall -Werror -o "$work/pc-consumer" "$consumer/consumer.c" \
-  $(pkg-config --cflags --libs tovu_ci) -Wl,-rpath,"$prefix/lib"
+  $(pkg-config --cflags --libs tovu_ci) -Wl,-rpath,"$prefix/lib" $link_flags
 [ "$(run "$work/pc-consumer")" = "consumer: ok" ]
 
 # The installed tool finds the installed library beside it.
