@@ -6,7 +6,8 @@
 #   install_and_consume.sh BUILD_DIR WORK_DIR CONSUMER_SRC SAMPLE_IMAGE C_COMPILER
 #                          [SANITIZERS] [TOOLCHAIN_FILE] [EMULATOR]
 # A cross build gives its toolchain file, and the emulator that runs target
-# programs; both are empty on the host.
+# programs; both are empty on the host. SAMPLE_IMAGE is empty for a build
+# without the sample: the installed tool then only shows its version.
 set -euo pipefail
 build=$1 work=$2 consumer=$3 sample=$4 cc=$5
 sanitize=${6:-} toolchain=${7:-} emulator=${8:-}
@@ -66,5 +67,9 @@ export PKG_CONFIG_PATH=$prefix/lib/pkgconfig PKG_CONFIG_LIBDIR=$prefix/lib/pkgco
 
 # The installed tool finds the installed library beside it.
 readelf -d "$prefix/bin/tovu-ci" | grep -q 'RUNPATH.*\[\$ORIGIN/../lib\]'
-run "$prefix/bin/tovu-ci" info "$sample" | grep -q "kernel_entry, 9 arguments"
+if [ -n "$sample" ]; then
+  run "$prefix/bin/tovu-ci" info "$sample" | grep -q "kernel_entry, 9 arguments"
+else
+  run "$prefix/bin/tovu-ci" --version | grep -q "^tovu-ci "
+fi
 echo "install and consume: ok"
