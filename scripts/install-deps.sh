@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, when any is missing.
 # As root it runs apt-get; otherwise it prints the apt-get line and stops.
-#   install-deps.sh [GROUP...]   groups: build (default), cross, fuzz, bench, tools
+#   install-deps.sh [GROUP...]   groups: build (default), cross, fuzz, bench, tools, memcheck
 set -euo pipefail
 
 declare -A groups=(
@@ -10,6 +10,7 @@ declare -A groups=(
   [fuzz]="clang libclang-rt-14-dev"
   [bench]="libbenchmark-dev libelf-dev"
   [tools]="binutils-riscv64-linux-gnu clang-tidy clang-format pkg-config"
+  [memcheck]="valgrind"
 )
 
 wanted=()

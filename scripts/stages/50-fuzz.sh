@@ -7,7 +7,7 @@ cd "$TOVU_ROOT"
 bash scripts/install-deps.sh fuzz
 seconds=${TOVU_FUZZ_SECONDS:-60}
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTOVU_FUZZ=ON -DTOVU_SANITIZE=address,undefined,fuzzer-no-link >/dev/null
+  -DTOVU_FUZZ=ON -DTOVU_SANITIZE=address,undefined,fuzzer-no-link -DTOVU_WERROR=ON >/dev/null
 cmake --build build-fuzz -j "$TOVU_JOBS" --target tovu_fuzzers tovu_fuzz_seeds
 ./build-fuzz/fuzz/tovu_fuzz_seeds build-fuzz/fuzz/seeds
 

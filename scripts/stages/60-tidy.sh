@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$TOVU_ROOT"
 bash scripts/install-deps.sh tools
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVU_WERROR=ON >/dev/null
 
 sources=()
 for dir in src tools; do

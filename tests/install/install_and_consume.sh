@@ -6,7 +6,8 @@
 #   install_and_consume.sh BUILD_DIR WORK_DIR CONSUMER_SRC SAMPLE_IMAGE C_COMPILER
 #                          [SANITIZERS] [TOOLCHAIN_FILE] [EMULATOR]
 # A cross build gives its toolchain file, and the emulator that runs target
-# programs; both are empty on the host.
+# programs; both are empty on the host. SAMPLE_IMAGE is empty for a build
+# without the sample: the installed tool then only shows its version.
 set -euo pipefail
 build=$1 work=$2 consumer=$3 sample=$4 cc=$5
 sanitize=${6:-} toolchain=${7:-} emulator=${8:-}
@@ -28,9 +29,16 @@ for file in lib/libtovu_cic_ci_compiler_31.zab.so include/tovu_ci_compiler.h bin
   [ -e "$prefix/$file" ] || { echo "not installed: $file" >&2; exit 1; }
 done
 
-# An instrumented library needs an instrumented host.
-flags=""
-[ -n "$sanitize" ] && flags="-fsanitize=$sanitize"
+# An instrumented library needs an instrumented host. clang links its
+# sanitizer runtimes into programs only, and into a C program without their
+# C++ parts, which a C++ library's instrumentation uses.
+flags="" link_flags=""
+if [ -n "$sanitize" ]; then
+  flags="-fsanitize=$sanitize"
+  if "$cc" --version | grep -q clang; then
+    link_flags="-fsanitize-link-c++-runtime -lstdc++"
+  fi
+fi
 unset LD_LIBRARY_PATH
 
 # Through the CMake package, found from the prefix. A cross toolchain
@@ -41,7 +49,8 @@ if [ -n "$toolchain" ]; then
   cross_options=(-DCMAKE_TOOLCHAIN_FILE="$toolchain" -Dtovu_ci_DIR="$prefix/lib/cmake/tovu_ci")
 fi
 cmake -S "$consumer" -B "$work/cmake-build" -G Ninja -DCMAKE_C_COMPILER="$cc" \
-  "${cross_options[@]}" -DCMAKE_C_FLAGS="$flags" -DCMAKE_PREFIX_PATH="$prefix" \
+  "${cross_options[@]}" -DCMAKE_C_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$link_flags" \
+  -DCMAKE_PREFIX_PATH="$prefix" \
   >"$work/cmake-configure.log"
 cmake --build "$work/cmake-build" >"$work/cmake-build.log"
 [ "$(run "$work/cmake-build/consumer")" = "consumer: ok" ]
@@ -53,10 +62,14 @@ export PKG_CONFIG_PATH=$prefix/lib/pkgconfig PKG_CONFIG_LIBDIR=$prefix/lib/pkgco
 [ "$(pkg-config --modversion tovu_ci)" = "1.4.0" ]
 # shellcheck disable=SC2046,SC2086
 "$cc" $flags -std=c11 -Wall -Werror -o "$work/pc-consumer" "$consumer/consumer.c" \
-  $(pkg-config --cflags --libs tovu_ci) -Wl,-rpath,"$prefix/lib"
+  $(pkg-config --cflags --libs tovu_ci) -Wl,-rpath,"$prefix/lib" $link_flags
 [ "$(run "$work/pc-consumer")" = "consumer: ok" ]
 
 # The installed tool finds the installed library beside it.
 readelf -d "$prefix/bin/tovu-ci" | grep -q 'RUNPATH.*\[\$ORIGIN/../lib\]'
-run "$prefix/bin/tovu-ci" info "$sample" | grep -q "kernel_entry, 9 arguments"
+if [ -n "$sample" ]; then
+  run "$prefix/bin/tovu-ci" info "$sample" | grep -q "kernel_entry, 9 arguments"
+else
+  run "$prefix/bin/tovu-ci" --version | grep -q "^tovu-ci "
+fi
 echo "install and consume: ok"

@@ -180,6 +180,10 @@ TEST(DebugSections, MovingLeavesTheSourceMembersEngagedAndEmpty) {
   std::optional<ELF> source = loadOf(imageWithEveryDebugSection());
   ASSERT_TRUE(source.has_value());
   ELF target(std::move(*source));
+  // Engaged before they are read: without the check g++ -O3 sees a path
+  // that reads a disengaged member and warns that it may be uninitialised.
+  ASSERT_TRUE(target.symbolInfo.has_value());
+  ASSERT_TRUE(target.idInfo.has_value());
   EXPECT_EQ(target.symbolInfo->entries.size(), 1U);
   EXPECT_EQ(target.idInfo->code, 7);
   EXPECT_EQ(source->idInfo->code, 7);  // copied
