@@ -22,8 +22,27 @@ enum class DiagCode : uint16_t {
   kAllocationFailed,  // "alloc/failed"
 
   // The container and the debug sections ("container/...", "debug/...").
+  kContainerShorterThanIdent,      // fewer than the 16 bytes of e_ident
+  kContainerBadMagic,              // e_ident does not start 7f 'E' 'L' 'F'
+  kContainerNoClassFits,           // no header class could be read
+  kContainerPhoffOutsideImage,     // e_phoff not below the image size
+  kContainerShstrndxOutsideTable,  // e_shstrndx not below the section entries
+  // One for each debug section that does not decode: its contents end
+  // inside a value (a record, a count, a length or a string).
+  kDebugIdCutShort,
+  kDebugSpillCutShort,
+  kDebugSwpCutShort,
+  kDebugInstrCutShort,
+  kDebugLatencyCutShort,
+  kDebugCfgCutShort,
+  kDebugSrcCutShort,
+  kDebugSymCutShort,
+  kDebugCommentCutShort,
 
   // Kernel creation ("kernel/...") and the attribute scan's note ("attributes/...").
+
+  // A note, never a refusal: the attribute scan ended before its section did.
+  kAttributeScanStoppedEarly,
 
   // Stream reads and list restore ("stream/...", "list/...").
 };
