@@ -10,6 +10,13 @@ using ErrTy = DebugDecoder::ErrTy;
 
 DecodeResult<std::string> readString(DebugDecoder& decoder) { return decoder.readStr(); }
 
+// The key that starts an entry of a counted map, marked as the start of a
+// record so that a failed read can name its entry.
+DecodeResult<std::string> readEntryKey(DebugDecoder& decoder) {
+  decoder.beginRecord();
+  return decoder.readStr();
+}
+
 DecodeResult<SrcList> readSrcList(DebugDecoder& decoder) {
   auto items = decoder.readVec(readString);
   if (!items.isOk()) return ErrTy{};
@@ -39,6 +46,7 @@ DecodeResult<IdInfo> readIdInfo(DebugDecoder& decoder) {
 DecodeResult<ControlFlowGraph> readControlFlowGraph(DebugDecoder& decoder) {
   ControlFlowGraph graph;
   while (decoder.remaining() != 0) {
+    decoder.beginRecord();
     CfgEntry entry;
     for (uint32_t& word : entry.words) {
       auto read = decoder.readU32();
@@ -51,13 +59,13 @@ DecodeResult<ControlFlowGraph> readControlFlowGraph(DebugDecoder& decoder) {
 }
 
 DecodeResult<SrcInfo> readSrcInfo(DebugDecoder& decoder) {
-  auto entries = decoder.readMap(readString, readSrcList);
+  auto entries = decoder.readMap(readEntryKey, readSrcList);
   if (!entries.isOk()) return ErrTy{};
   return SrcInfo{std::move(entries.getOk())};
 }
 
 DecodeResult<SymbolInfo> readSymbolInfo(DebugDecoder& decoder) {
-  auto entries = decoder.readMap(readString, readSymbolAddr);
+  auto entries = decoder.readMap(readEntryKey, readSymbolAddr);
   if (!entries.isOk()) return ErrTy{};
   return SymbolInfo{std::move(entries.getOk())};
 }
@@ -65,6 +73,7 @@ DecodeResult<SymbolInfo> readSymbolInfo(DebugDecoder& decoder) {
 DecodeResult<Comment> readComment(DebugDecoder& decoder) {
   Comment comment;
   while (decoder.remaining() != 0) {
+    decoder.beginRecord();
     auto text = decoder.readCStr();
     if (!text.isOk()) return ErrTy{};
     comment.entries.push_back(std::move(text.getOk()));
