@@ -7,6 +7,7 @@
 #include "stream/read_stream.h"
 #include "stream/write_stream.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -15,6 +16,27 @@ namespace {
 
 // What an empty item (its header alone) reports as transferred.
 constexpr uint32_t kEmptyItemSize = 1;
+
+using RecordFields = absl::Span<const WriteStream::RecordField>;
+
+// The records that go out whole and hold alignment bytes: a function and a
+// function list are each a 32-bit count, four alignment bytes and a pointer.
+// They are written field by field, so those four bytes go out as zero rather
+// than as the heap content of the writer's process. The other blocks (the
+// compile-outs, pointer arrays and descriptor arrays) have no such bytes and
+// go out as they lie in memory.
+constexpr WriteStream::RecordField kFuncOutFields[] = {
+    {offsetof(ciFuncOut, argCount), sizeof(uint32_t)},
+    {offsetof(ciFuncOut, argTypes), sizeof(uint64_t*)}};
+constexpr WriteStream::RecordField kFuncOutListFields[] = {
+    {offsetof(ciFuncOutList, count), sizeof(uint32_t)},
+    {offsetof(ciFuncOutList, funcs), sizeof(ciFuncOut*)}};
+
+RecordFields fieldsWithAlignmentBytes(const ciFuncOut* /*record*/) { return kFuncOutFields; }
+RecordFields fieldsWithAlignmentBytes(const ciFuncOutList* /*record*/) {
+  return kFuncOutListFields;
+}
+RecordFields fieldsWithAlignmentBytes(const void* /*block*/) { return {}; }
 
 class ListWalk {
  public:
@@ -50,7 +72,7 @@ class ListWalk {
     const uint64_t length = uint64_t{count} * sizeof(T);
     if (!restoring_) {
       // The item length is a 32-bit number on the stream.
-      return account(stream_.serialize(field, static_cast<uint32_t>(length), true));
+      return account(write(field, static_cast<uint32_t>(length)));
     }
     if (length > UINT32_MAX) {
       return false;  // longer than any stream
@@ -84,12 +106,27 @@ class ListWalk {
   template <typename T>
   bool optionalRecord(T** field) {
     const bool present = restoring_ || *field != nullptr;
-    const uint32_t transferred = stream_.serialize(field, present ? sizeof(T) : 0, true);
+    const uint32_t size = present ? sizeof(T) : 0;
+    const uint32_t transferred =
+        restoring_ ? stream_.serialize(field, size, true) : write(field, size);
     return account(transferred) &&
            (!restoring_ || *field != nullptr || transferred == kEmptyItemSize);
   }
 
  private:
+  // The pointer item of the length bytes at *field, with any alignment bytes
+  // of its records written as zero.
+  template <typename T>
+  uint32_t write(T** field, uint32_t length) {
+    const RecordFields fields = fieldsWithAlignmentBytes(static_cast<const T*>(nullptr));
+    if (writer_ != nullptr && !fields.empty()) {
+      // Only records have fields listed; a pointer array never gets here.
+      // NOLINTNEXTLINE(bugprone-sizeof-expression)
+      return writer_->writeRecords(*field, length, sizeof(T), fields);
+    }
+    return stream_.serialize(field, length, true);
+  }
+
   bool account(uint32_t transferred) {
     transferred_ += transferred;
     return transferred != 0;

@@ -43,6 +43,32 @@ uint32_t WriteStream::writeValueItems(const uint64_t* values, uint32_t count) {
   return static_cast<uint32_t>(total);
 }
 
+uint32_t WriteStream::writeRecords(const void* records, uint32_t length, uint32_t recordSize,
+                                   absl::Span<const RecordField> fields) {
+  if (length == 0) {
+    const uint8_t header = kEmptyPointerItem;
+    return write(1, &header);
+  }
+  const uint64_t itemLength = uint64_t{kItemPrefixSize} + length;
+  if (!reserve(itemLength)) {
+    return 0;
+  }
+  const uint8_t header = kPointerItem;
+  append(&header, 1);
+  append(&length, sizeof length);
+  // The zeroed copy is built in the stream's own bytes, record by record.
+  uint8_t* out = bytes_.get() + length_;
+  const auto* in = static_cast<const uint8_t*>(records);
+  std::memset(out, 0, length);
+  for (uint32_t at = 0; recordSize <= length - at; at += recordSize) {
+    for (const RecordField& field : fields) {
+      std::memcpy(out + at + field.offset, in + at + field.offset, field.size);
+    }
+  }
+  length_ += length;
+  return static_cast<uint32_t>(itemLength);
+}
+
 uint32_t WriteStream::write(unsigned n, const void* src) {
   if (!reserve(n)) {
     return 0;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 
+#include "absl/types/span.h"
 #include "stream/read_write_stream.h"
 #include "tovu_ci_compiler.h"
 
@@ -57,6 +58,21 @@ class WriteStream final : public ReadWriteStream {
   // nothing when they do not all fit (serialize, item by item, then writes
   // as many as fit).
   uint32_t writeValueItems(const uint64_t* values, uint32_t count);
+
+  // Where one field lies in a record.
+  struct RecordField {
+    uint32_t offset;
+    uint32_t size;
+  };
+
+  // The pointer item serialize writes for the length bytes at records (an
+  // array of records of recordSize bytes each), except that only the fields
+  // are copied, each into its place in zeroed bytes: the alignment bytes
+  // between fields go out as zero instead of whatever the caller's memory
+  // held there, and the caller's records are only read. Returns the item's
+  // bytes, or 0 and writes nothing when it does not fit.
+  uint32_t writeRecords(const void* records, uint32_t length, uint32_t recordSize,
+                        absl::Span<const RecordField> fields);
 
   // Appends n bytes and returns n; returns 0 and writes nothing when they do
   // not fit.
