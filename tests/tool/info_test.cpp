@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "sample_expectations.h"
 #include "tool_runner.h"
@@ -42,41 +43,34 @@ TEST(ToolInfo, ShowsTheSampleKernel) {
   EXPECT_EQ(run.out, sampleInfoText());
 }
 
+// One compact document on one line, keys in the documented order.
 TEST(ToolInfo, ShowsTheSampleKernelAsJson) {
   const ToolRun run = runTool({"info", "--json", kSample});
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run.err, "");
   const std::string expected =
-      "{\n"
-      "  \"file\": \"" +
-      kSample + "\",\n" +
-      "  \"binaryVersion\": 2,\n"
-      "  \"exeInfo\": \"0x36\",\n"
-      "  \"exeInfoFlags\": [\"CI_EXFB_HAS_ASYNC_COPY\", \"CI_EXFB_HAS_EDMA\", "
-      "\"CI_EXFB_HAS_HSE_WAIT\", \"CI_EXFB_HAS_HSE_WAKE\"],\n"
-      "  \"spuStackSize\": 6912,\n"
-      "  \"vcuStackSize\": 640,\n"
-      "  \"vpuStackSize\": 308,\n"
-      "  \"localMemSize\": 1328,\n"
-      "  \"asyncCopy\": 8,\n"
-      "  \"instrBufSize\": 64,\n"
-      "  \"constPoolSize\": 24,\n"
-      "  \"localSize\": 34,\n"
-      "  \"elfSize\": " +
-      sampleSize() + ",\n" + sampleCompileOutJson("0x0") + "}\n";
+      "{\"file\":\"" + kSample +
+      "\",\"binaryVersion\":2,\"exeInfo\":\"0x36\",\"exeInfoFlags\":["
+      "\"CI_EXFB_HAS_ASYNC_COPY\",\"CI_EXFB_HAS_EDMA\",\"CI_EXFB_HAS_HSE_WAIT\","
+      "\"CI_EXFB_HAS_HSE_WAKE\"],\"spuStackSize\":6912,\"vcuStackSize\":640,"
+      "\"vpuStackSize\":308,\"localMemSize\":1328,\"asyncCopy\":8,\"instrBufSize\":64,"
+      "\"constPoolSize\":24,\"localSize\":34,\"elfSize\":" +
+      sampleSize() + "," + sampleCompileOutJson("0x0") + "}\n";
   EXPECT_EQ(run.out, expected);
 }
 
+// JSON Lines: one document per accepted image, each line parsed on its own.
 TEST(ToolInfo, ShowsEveryImageAndRefusesTheBadOnes) {
   const std::string missing = scratchDirectory() + "/missing.elf";
   const ToolRun run = runTool({"info", missing, kSample, "--json", kSample});
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_EQ(run.err, "tovu-ci: " + missing + ": cannot read: No such file or directory\n");
-  // Two documents, one per image that was accepted.
-  const std::string document = "{\n  \"file\": \"" + kSample + "\",\n";
-  const size_t first = run.out.find(document);
-  ASSERT_EQ(first, 0U);
-  EXPECT_NE(run.out.find(document, first + 1), std::string::npos);
+  const std::vector<nlohmann::json> documents = jsonLines(run.out);
+  ASSERT_EQ(documents.size(), 2U) << run.out;
+  for (const nlohmann::json& document : documents) {
+    EXPECT_EQ(document.at("file"), kSample);
+    EXPECT_EQ(document.at("compileOuts").at(0).at("functions").at(0).at("arguments").size(), 9U);
+  }
 }
 
 // Section sizes of the sample as readelf reports them, by name.

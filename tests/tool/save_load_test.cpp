@@ -39,7 +39,7 @@ TEST_F(ToolSavedList, LoadsWithTheSameArguments) {
 TEST_F(ToolSavedList, LoadsAsJson) {
   const ToolRun run = runTool({"load", "--json", saved_});
   EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_EQ(run.out, "{\n  \"file\": \"" + saved_ + "\",\n" + sampleCompileOutJson("0x0") + "}\n");
+  EXPECT_EQ(run.out, "{\"file\":\"" + saved_ + "\"," + sampleCompileOutJson("0x0") + "}\n");
 }
 
 // Every shorter file and every file with one byte changed in a count or a

@@ -107,6 +107,29 @@ std::vector<uint8_t> readBytes(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+std::vector<nlohmann::json> jsonLines(const std::string& text) {
+  std::vector<nlohmann::json> documents;
+  for (const std::string& line : lines(text)) {
+    // Strict parsing: invalid UTF-8 in the output throws as well.
+    const nlohmann::json document = nlohmann::json::parse(line, nullptr, false);
+    if (document.is_discarded()) {
+      ADD_FAILURE() << "not a JSON document: " << line;
+      continue;
+    }
+    documents.push_back(document);
+  }
+  return documents;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> result;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    result.push_back(line);
+  }
+  return result;
+}
+
 void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()),

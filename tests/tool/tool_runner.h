@@ -4,6 +4,7 @@
 #define TOVU_TESTS_TOOL_TOOL_RUNNER_H
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,13 @@ ToolRun runTool(const std::vector<std::string>& args);
 
 std::vector<uint8_t> readBytes(const std::string& path);
 void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+
+// Each line of JSON Lines output parsed on its own; a line that does not
+// parse fails the test.
+std::vector<nlohmann::json> jsonLines(const std::string& text);
+
+// The lines of a text, without their line feeds.
+std::vector<std::string> lines(const std::string& text);
 
 // A fresh, empty directory of the current test's own under the build tree;
 // called once per test, since each call empties it.
