@@ -28,6 +28,7 @@ function(tovu_add_tool_tests)
 
   add_executable(tool_test
     ${src}/tool_runner.cpp
+    ${src}/check_test.cpp
     ${src}/info_test.cpp
     ${src}/save_load_test.cpp
     ${src}/refusal_test.cpp
