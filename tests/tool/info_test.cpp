@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sample_expectations.h"
+#include "support/kernel_image.h"
 #include "tool_runner.h"
 
 namespace tovu_test {
@@ -124,9 +125,9 @@ TEST(ToolFlags, PrintsTheLibrarysDescription) {
             "[C+I] Found CI_EXFB_HAS_HSE_WAKE\n");
 }
 
-// An image without attributes gives the all-ones word, which is the library's
-// answer rather than a refusal.
-TEST(ToolFlags, ShowsTheUnknownWordOfAnImageWithoutAttributes) {
+// The all-ones word stands both for an image that does not load and for one
+// without attribute information; flags tells the two apart.
+TEST(ToolFlags, SaysWhenAnImageHasNoAttributeInformation) {
   const ToolRun run = runTool({"flags", "/bin/ls"});
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run.out.rfind("[C+I] ciExeInfoFlag is ffffffffffffffff\n"
@@ -134,6 +135,39 @@ TEST(ToolFlags, ShowsTheUnknownWordOfAnImageWithoutAttributes) {
                           0),
             0U)
       << run.out;
+  EXPECT_EQ(run.err,
+            "tovu-ci: /bin/ls: no attribute information: the image has no .riscv.attributes "
+            "section, or nothing in it that the library keeps\n");
+}
+
+TEST(ToolFlags, RefusesWhatDoesNotLoadWithTheReason) {
+  const std::string empty = scratchDirectory() + "/empty.elf";
+  writeBytes(empty, {});
+  const ToolRun run = runTool({"flags", empty});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "tovu-ci: " + empty +
+                         ": not a loadable device image: container/shorter-than-ident: the image "
+                         "has 0 bytes, fewer than the 16 of e_ident\n");
+}
+
+// What the scan read before it stopped is reported; where it stopped is a
+// note on standard error.
+TEST(ToolFlags, NotesAnAttributeScanThatStoppedEarly) {
+  tovu_test::KernelImage kernel;
+  kernel.attributes = tovu_test::Bytes{116, 1, 118};
+  const std::string file = scratchDirectory() + "/cut.elf";
+  writeBytes(file, tovu_test::buildKernelImage(kernel));
+  const ToolRun run = runTool({"flags", file});
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.out,
+            "[C+I] ciExeInfoFlag is 6\n"
+            "[C+I] Found CI_EXFB_HAS_ASYNC_COPY\n"
+            "[C+I] Found CI_EXFB_HAS_EDMA\n");
+  EXPECT_EQ(run.err, "tovu-ci: " + file +
+                         ": note: attributes/scan-stopped-early: attribute scan stopped at the "
+                         "item at offset 0x2 of the 0x3-byte section: the ULEB128 value of tag "
+                         "118 runs past the end of the section\n");
 }
 
 }  // namespace

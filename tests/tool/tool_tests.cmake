@@ -29,8 +29,10 @@ function(tovu_add_tool_tests)
   add_executable(tool_test
     ${src}/tool_runner.cpp
     ${src}/check_test.cpp
+    ${src}/debug_test.cpp
     ${src}/info_test.cpp
     ${src}/save_load_test.cpp
+    ${src}/sections_test.cpp
     ${src}/refusal_test.cpp
     ${src}/usage_test.cpp)
   set_target_properties(tool_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${bin})
