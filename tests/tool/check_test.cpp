@@ -250,6 +250,30 @@ TEST_F(ToolCheck, SameOutputWhateverTheJobs) {
   }
 }
 
+// On a terminal, a long run shows how far it is, and takes the line away
+// before it ends; standard output is the same as without one.
+TEST(ToolCheckProgress, ALineOnTheTerminalWhileManyFilesRemain) {
+  const std::string dir = scratchDirectory();
+  const Bytes sample = readBytes(kSample);
+  for (int i = 0; i < 700; ++i) {
+    writeBytes(dir + "/" + std::to_string(i) + ".elf", sample);
+  }
+  const ToolRun plain = runTool({"check", "--jobs", "2", dir});
+  EXPECT_EQ(plain.err, "");
+  const ToolRun run = runToolWithTerminalErr({"check", "--jobs", "2", dir});
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.out, plain.out);
+  EXPECT_EQ(run.err.rfind("\r\033[Kchecked 1 of 700 files", 0), 0U) << run.err;
+  const std::string erase = "\r\033[K";
+  ASSERT_GE(run.err.size(), erase.size());
+  EXPECT_EQ(run.err.substr(run.err.size() - erase.size()), erase);
+
+  // A few hundred files end soon enough without it.
+  const ToolRun few = runToolWithTerminalErr({"check", dir + "/1.elf", dir + "/2.elf"});
+  EXPECT_EQ(few.exitStatus, 0);
+  EXPECT_EQ(few.err, "");
+}
+
 TEST_F(ToolCheck, ExitsWithZeroWhenEveryFileIsOk) {
   const std::string accepted = root_ + "/accepted";
   const ToolRun run = runTool({"check", accepted, root_ + "/accepted.elf"});

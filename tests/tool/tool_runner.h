@@ -20,6 +20,10 @@ struct ToolRun {
 // tovu-ci with the given arguments, its standard output and error captured.
 ToolRun runTool(const std::vector<std::string>& args);
 
+// The same with standard error on a pseudo-terminal, whose output is
+// collected into `err` (the terminal turns line feeds into CR LF).
+ToolRun runToolWithTerminalErr(const std::vector<std::string>& args);
+
 std::vector<uint8_t> readBytes(const std::string& path);
 void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 

@@ -1,5 +1,7 @@
 #include "check_run.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -84,7 +86,16 @@ class Workers {
 
 }  // namespace
 
-unsigned defaultJobs() { return std::max(1U, std::thread::hardware_concurrency()); }
+unsigned defaultJobs() {
+  // The cores this process may run on (taskset, a container's CPU set),
+  // which can be fewer than the machine has.
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  if (::sched_getaffinity(0, sizeof cores, &cores) == 0) {
+    return static_cast<unsigned>(std::max(1, CPU_COUNT(&cores)));
+  }
+  return std::max(1U, std::thread::hardware_concurrency());
+}
 
 void checkInOrder(const std::vector<WalkedFile>& files, unsigned jobs, const CheckSink& sink) {
   ResultSlots slots(files.size());

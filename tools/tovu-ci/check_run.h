@@ -20,7 +20,7 @@ using CheckSink = std::function<void(size_t index, const CheckResult& result)>;
 // Checks every file on up to `jobs` threads (at least one).
 void checkInOrder(const std::vector<WalkedFile>& files, unsigned jobs, const CheckSink& sink);
 
-// The default of --jobs: one per core.
+// The default of --jobs: one per core this process may use.
 unsigned defaultJobs();
 
 }  // namespace tovu_tool
