@@ -52,7 +52,9 @@ struct ImageRelease {
 };
 using ImageOwner = std::unique_ptr<TOVUELF, ImageRelease>;
 
-std::string bytes(uint64_t count) { return std::to_string(count) + " bytes"; }
+std::string bytes(uint64_t count) {
+  return std::to_string(count) + (count == 1 ? " byte" : " bytes");
+}
 
 std::string noMemoryFor(std::string_view what, uint64_t size) {
   return "no memory for " + std::string(what) + " of " + bytes(size);

@@ -12,8 +12,10 @@
 namespace {
 
 using ci_compiler::ReadStream;
+using ci_compiler::restoreCompileOutList;
 using ci_compiler::serializeCompileOutList;
 using ci_compiler::WriteStream;
+using yarro_lib::DiagCode;
 using namespace stream_test;
 
 constexpr uint64_t kInt32 = CI_TYB_INT32 | CI_TYB_VALUE;
@@ -204,6 +206,9 @@ TEST(ListRestore, MappingStreamRestoresNothing) {
   EXPECT_EQ(serializeCompileOutList(stream, 1, *restored), 0U);
   EXPECT_EQ(restored->count, 0U);
   EXPECT_EQ(restored->compileOuts, nullptr);
+  yarro_lib::Diagnostic diagnostic;
+  EXPECT_EQ(restoreCompileOutList(stream, 1, *restored, diagnostic), 0U);
+  EXPECT_EQ(diagnostic.code, DiagCode::kListMappingStream);
 }
 
 // Fails the allocation after a number of good ones, through the stream's own
@@ -236,6 +241,11 @@ TEST(ListRestore, FailedAllocationRestoresNothing) {
     EXPECT_EQ(restore(bytes, 1, *restored, callocThenFail), 0U) << good;
     EXPECT_EQ(restored->count, 0U) << good;
     EXPECT_EQ(restored->compileOuts, nullptr) << good;
+    allocationsLeft = good;
+    ReadStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), callocThenFail);
+    yarro_lib::Diagnostic diagnostic;
+    EXPECT_EQ(restoreCompileOutList(stream, 1, *restored, diagnostic), 0U) << good;
+    EXPECT_EQ(diagnostic.code, DiagCode::kAllocationFailed) << good << ": " << diagnostic.message;
   }
 }
 
