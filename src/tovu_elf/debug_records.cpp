@@ -8,6 +8,8 @@ namespace {
 
 using ErrTy = DebugDecoder::ErrTy;
 
+constexpr uint64_t kCfgRecordSize = 16;  // four 32-bit words
+
 DecodeResult<std::string> readString(DebugDecoder& decoder) { return decoder.readStr(); }
 
 // The key that starts an entry of a counted map, marked as the start of a
@@ -45,6 +47,8 @@ DecodeResult<IdInfo> readIdInfo(DebugDecoder& decoder) {
 
 DecodeResult<ControlFlowGraph> readControlFlowGraph(DebugDecoder& decoder) {
   ControlFlowGraph graph;
+  // The entries that the bytes hold, known before any is read: one block.
+  graph.entries.reserve(static_cast<size_t>(decoder.remaining() / kCfgRecordSize));
   while (decoder.remaining() != 0) {
     decoder.beginRecord();
     CfgEntry entry;
@@ -72,6 +76,8 @@ DecodeResult<SymbolInfo> readSymbolInfo(DebugDecoder& decoder) {
 
 DecodeResult<Comment> readComment(DebugDecoder& decoder) {
   Comment comment;
+  // One string per zero byte, counted in the bytes there: one block for them.
+  comment.entries.reserve(decoder.cursor().count(0));
   while (decoder.remaining() != 0) {
     decoder.beginRecord();
     auto text = decoder.readCStr();

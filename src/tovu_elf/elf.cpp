@@ -67,10 +67,11 @@ std::optional<ELF> ELF::fromReader(std::unique_ptr<ElfReader> parsed, Diagnostic
     return std::nullopt;
   }
   ELF elf(std::move(parsed));
-  if (!elf.decodeDebugSections(why)) {
+  const SectionEntry* text = nullptr;
+  if (!elf.decodeDebugSections(why, text)) {
     return std::nullopt;
   }
-  if (const SectionEntry* text = elf.reader->findSection(".text")) {
+  if (text != nullptr) {
     elf.textSection = ElfReader::contentsOf(*text);
   }
   return std::optional<ELF>(std::move(elf));

@@ -78,8 +78,9 @@ class ELF {
                                        yarro_lib::Diagnostic* why);
   // Decodes every debug section present, in a fixed order, stopping at the
   // first that does not decode. False when one does not, and then, when
-  // `why` is not null, which one and where it stopped.
-  bool decodeDebugSections(yarro_lib::Diagnostic* why);
+  // `why` is not null, which one and where it stopped. Finds ".text" in the
+  // same pass over the section table (null when there is none).
+  bool decodeDebugSections(yarro_lib::Diagnostic* why, const SectionEntry*& text);
 };
 
 }  // namespace tovu_elf

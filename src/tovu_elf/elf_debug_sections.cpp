@@ -60,14 +60,17 @@ bool decodeSection(const DebugSection& section, const SectionEntry* entry,
 
 }  // namespace
 
-bool ELF::decodeDebugSections(Diagnostic* why) {
-  // One pass over the section table finds all nine.
-  std::array<std::string_view, kDebugSections.size()> names;
-  for (size_t k = 0; k < names.size(); ++k) {
+bool ELF::decodeDebugSections(Diagnostic* why, const SectionEntry*& text) {
+  // One pass over the section table finds all nine, and ".text" for the
+  // step after this one.
+  std::array<std::string_view, kDebugSections.size() + 1> names;
+  for (size_t k = 0; k < kDebugSections.size(); ++k) {
     names[k] = kDebugSections[k].name;
   }
-  std::array<const SectionEntry*, kDebugSections.size()> found{};
+  names.back() = ".text";
+  std::array<const SectionEntry*, names.size()> found{};
   reader->findSections(names.data(), names.size(), found.data());
+  text = found.back();
 
   const auto& s = kDebugSections;
   std::optional<Comment> decodedComment;

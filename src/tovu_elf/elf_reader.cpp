@@ -77,20 +77,20 @@ std::string magicText(const uint8_t* ident) {
 // The bytes of a section that lie in the file: none for SHT_NULL and
 // SHT_NOBITS or an offset outside the image, else up to sh_size bytes from
 // sh_offset, cut at the end of the image.
-SectionEntry entryOf(ByteSpan image, const SectionHeader& header) {
-  SectionEntry entry;
+// The entry is filled where it lies: a copy of an entry assembled field by
+// field elsewhere stalled on the partial stores it was made of.
+void fillEntry(SectionEntry& entry, ByteSpan image, const SectionFacts& header) {
   entry.size = header.size;
   entry.nameOffset = header.name;
   if (header.type == layout::kShtNull || header.type == layout::kShtNobits ||
       header.offset >= image.size()) {
-    return entry;
+    return;
   }
   const uint64_t size = std::min(header.size, image.size() - header.offset);
   if (size != 0) {
     entry.contents = image.data() + header.offset;
     entry.contentsSize = size;
   }
-  return entry;
 }
 
 // How many section entries the table walk creates: one per header from
@@ -116,6 +116,16 @@ uint64_t nameLengthAt(ByteSpan nameTable, uint64_t offset) {
   }
   yarro_lib::io::ByteCursor cursor(nameTable.data() + offset, nameTable.size() - offset);
   return cursor.find(0);
+}
+
+constexpr size_t kNamesAtOnce = 32;  // the bits of a candidate set
+constexpr size_t kNameBuckets = 64;
+
+// Names that share a prefix (".tovu.dbg.") mostly differ in their length or
+// their last byte.
+size_t nameBucket(std::string_view name) {
+  const auto last = name.empty() ? 0U : static_cast<unsigned char>(name.back());
+  return (name.size() * 7 + last) % kNameBuckets;
 }
 
 }  // namespace
@@ -204,16 +214,17 @@ void ElfReader::readSectionTable(const FileHeader& header) {
   }
   if (header.shentsize == 0) {
     // Every entry reads the header at e_shoff: read it once.
-    sections_.assign(count,
-                     entryOf(image_, decodeSectionHeader(image_, header.shoff, header.elfClass,
-                                                         header.bigEndian)));
+    SectionEntry entry;
+    fillEntry(entry, image_,
+              decodeSectionFacts(image_, header.shoff, header.elfClass, header.bigEndian));
+    sections_.assign(count, entry);
     return;
   }
   sections_.reserve(count);
   uint64_t offset = header.shoff;
   for (size_t i = 0; i < count; ++i) {
-    sections_.push_back(
-        entryOf(image_, decodeSectionHeader(image_, offset, header.elfClass, header.bigEndian)));
+    fillEntry(sections_.emplace_back(), image_,
+              decodeSectionFacts(image_, offset, header.elfClass, header.bigEndian));
     offset += header.shentsize;  // stays inside the image for the entries counted
   }
 }
@@ -259,16 +270,37 @@ const SectionEntry* ElfReader::findSection(std::string_view name) const {
 
 void ElfReader::findSections(const std::string_view* names, size_t count,
                              const SectionEntry** found) const {
+  for (size_t start = 0; start < count; start += kNamesAtOnce) {
+    findSomeSections(names + start, std::min(kNamesAtOnce, count - start), found + start);
+  }
+}
+
+void ElfReader::findSomeSections(const std::string_view* names, size_t count,
+                                 const SectionEntry** found) const {
   std::fill(found, found + count, nullptr);
+  // The names sought, by a bucket of their length and last byte: an entry is
+  // compared only with the names of its bucket, and an entry whose length no
+  // name has is passed over without a look at its name.
+  std::array<uint32_t, kNameBuckets> candidates{};
+  uint64_t lengths = 0;
+  bool longName = false;
+  for (size_t k = 0; k < count; ++k) {
+    candidates[nameBucket(names[k])] |= uint32_t{1} << k;
+    if (names[k].size() < 64) {
+      lengths |= uint64_t{1} << names[k].size();
+    } else {
+      longName = true;
+    }
+  }
   size_t missing = count;
   for (const SectionEntry& entry : sections_) {
-    for (size_t k = 0; k < count; ++k) {
-      // The length decides almost every comparison without touching the name.
-      if (found[k] != nullptr ||
-          (entry.nameLength != names[k].size() && entry.nameLength != SectionEntry::kLongName)) {
-        continue;
-      }
-      if (nameOf(entry) == names[k]) {
+    if (!longName && (entry.nameLength >= 64 || ((lengths >> entry.nameLength) & 1) == 0)) {
+      continue;
+    }
+    const std::string_view name = nameOf(entry);
+    for (uint32_t bits = candidates[nameBucket(name)]; bits != 0; bits &= bits - 1) {
+      const auto k = static_cast<size_t>(__builtin_ctz(bits));
+      if (found[k] == nullptr && name == names[k]) {
         found[k] = &entry;
         if (--missing == 0) {
           return;

@@ -72,6 +72,8 @@ class ElfReader {
 
  private:
   ElfReader() = default;
+  void findSomeSections(const std::string_view* names, size_t count,
+                        const SectionEntry** found) const;
   bool read(ByteSpan image, yarro_lib::Diagnostic* why);
   void readSectionTable(const FileHeader& header);
   void nameSections(ByteSpan nameTable);

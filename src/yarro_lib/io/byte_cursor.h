@@ -12,6 +12,7 @@
 #define YARRO_LIB_IO_BYTE_CURSOR_H
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -67,6 +68,20 @@ class ByteCursor {
     const void* found = std::memchr(here(), byte, remaining());
     return found == nullptr ? remaining()
                             : static_cast<uint64_t>(static_cast<const uint8_t*>(found) - here());
+  }
+
+  // How many of the bytes left are `byte`.
+  size_t count(uint8_t byte) const {
+    size_t found = 0;
+    for (uint64_t at = 0; at < remaining();) {
+      const uint64_t distance = ByteCursor(here() + at, remaining() - at).find(byte);
+      if (distance == remaining() - at) {
+        break;
+      }
+      ++found;
+      at += distance + 1;
+    }
+    return found;
   }
 
   // The next unread byte; valid for remaining() bytes.
