@@ -315,5 +315,42 @@ TEST(ToolCheckNames, NamesThatAreNotUtf8OrHoldControlCharacters) {
   EXPECT_EQ(documents[1].at("fileBytes"), hexName);
 }
 
+// Which bytes of a name are stray: each one that begins no well-formed
+// sequence is replaced on its own, and valid text, four-byte characters
+// included, is kept.
+TEST(ToolCheckNames, EachStrayByteIsReplacedOnItsOwn) {
+  struct Case {
+    std::string name;
+    std::string json;  // the name as "file" holds it
+    std::string text;  // the name in the text line
+  };
+  const std::string fffd = "\xef\xbf\xbd";
+  const std::vector<Case> cases = {
+      {"overlong-\xc0\xaf", "overlong-" + fffd + fffd, "overlong-" + fffd + fffd},
+      {"surrogate-\xed\xa0\x80", "surrogate-" + fffd + fffd + fffd,
+       "surrogate-" + fffd + fffd + fffd},
+      {"cut-\xe2\x82", "cut-" + fffd + fffd, "cut-" + fffd + fffd},
+      {"above-\xf4\x90\x80\x80", "above-" + fffd + fffd + fffd + fffd,
+       "above-" + fffd + fffd + fffd + fffd},
+      {"smile-\xf0\x9f\x98\x80", "smile-\xf0\x9f\x98\x80", "smile-\xf0\x9f\x98\x80"},
+      {"csi-\xc2\x9b", "csi-\xc2\x9b", "csi-<U+009B>"},
+      {"del-\x7f", "del-\x7f", "del-^?"},
+  };
+  const std::string dir = scratchDirectory();
+  for (const Case& c : cases) {
+    const std::string file = dir + "/" + c.name;
+    writeBytes(file, {});
+    const ToolRun text = runTool({"check", file});
+    EXPECT_EQ(lines(text.out).at(0),
+              dir + "/" + c.text + ": refused: kernel/bad-arguments: the image size is 0")
+        << c.name;
+    const ToolRun json = runTool({"check", "--json", file});
+    const std::vector<nlohmann::json> documents = jsonLines(json.out);
+    ASSERT_EQ(documents.size(), 2U) << c.name;
+    EXPECT_EQ(documents[0].at("file"), dir + "/" + c.json) << c.name;
+    EXPECT_EQ(documents[0].contains("fileBytes"), c.json != c.name) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace tovu_test
