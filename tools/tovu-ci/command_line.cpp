@@ -40,7 +40,7 @@ constexpr const char kCheckHelp[] =
     "output.\n"
     "\n"
     "  --json      one JSON document per file, then a summary document\n"
-    "  --jobs N    check N files at once (default: the number of cores); the\n"
+    "  --jobs N    check N files at once (default: the cores it may use); the\n"
     "              output keeps the sorted order whatever N is\n"
     "\n"
     "Exit status: 0 every file is ok, 1 any is refused or unreadable.\n";
@@ -75,12 +75,14 @@ constexpr const char kInfoHelp[] =
 constexpr const char kFlagsHelp[] =
     "Usage: tovu-ci flags IMAGE\n"
     "Print the image's executable-information flag word as the library\n"
-    "describes it. An image without attribute information gives the all-ones\n"
-    "word, which the library reports as unknown.\n";
+    "describes it. An image that does not load is refused with the reason.\n"
+    "One without attribute information gives the all-ones word, which the\n"
+    "library reports as unknown; standard error then says so.\n";
 
 constexpr const char kSaveHelp[] =
     "Usage: tovu-ci save [--value N] IMAGE FILE\n"
-    "Create the kernel of IMAGE and save its compile-out list into FILE.\n"
+    "Create the kernel of IMAGE and save its compile-out list into FILE,\n"
+    "which must not be IMAGE itself.\n"
     "\n"
     "  --value N    the newValue of the save (default 0): the kernel's\n"
     "               compile-outs hold it afterwards, while FILE keeps the\n"
