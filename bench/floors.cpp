@@ -20,6 +20,29 @@ void allocateAndCopy(const void* bytes, size_t size) {
   std::free(copy);
 }
 
+void allocateKernelBlocks(const Bytes& image, const KernelSectionSizes& sizes) {
+  void* copy = std::malloc(image.size());
+  void* text = std::malloc(sizes.text);
+  void* rodata = std::malloc(sizes.rodata);
+  void* local = std::calloc(sizes.data, 1);
+  if (copy != nullptr && text != nullptr && rodata != nullptr && local != nullptr) {
+    std::memcpy(copy, image.data(), image.size());
+    // The sections lie in the image; where exactly does not change the cost.
+    std::memcpy(text, image.data(), sizes.text);
+    std::memcpy(rodata, image.data() + sizes.text, sizes.rodata);
+    std::memcpy(local, image.data() + sizes.text + sizes.rodata, sizes.data);
+  }
+  benchmark::DoNotOptimize(copy);
+  benchmark::DoNotOptimize(text);
+  benchmark::DoNotOptimize(rodata);
+  benchmark::DoNotOptimize(local);
+  benchmark::ClobberMemory();
+  std::free(local);
+  std::free(rodata);
+  std::free(text);
+  std::free(copy);
+}
+
 size_t buildDebugMaps(const std::vector<DebugKey>& keys) {
   tovu_elf::LatencyInfo latency;
   tovu_elf::InstrInfo instr;

@@ -17,6 +17,13 @@ namespace tovu_bench {
 // least that a load which must own its copy can cost, new pages included.
 void allocateAndCopy(const void* bytes, size_t size);
 
+// The blocks kernel creation must make, each allocated, filled and
+// released: the image copy, the instruction buffer, the constant pool and
+// the zero-filled local block, with the sizes of kernelImage(). Against this
+// floor the ratio is the library's own cost, whatever the allocator's
+// thresholds make each fresh block cost.
+void allocateKernelBlocks(const Bytes& image, const KernelSectionSizes& sizes);
+
 // Builds the two tables that the debug sections of debugImage() decode into
 // (the image object's own map types), directly from their keys, and destroys them. Returns the
 // number of entries, so that nothing is optimised away.

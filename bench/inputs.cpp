@@ -2,8 +2,11 @@
 
 #include "support/kernel_image.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <iterator>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -47,13 +50,117 @@ void putLittle(Bytes& out, uint64_t value, unsigned width) {
 
 }  // namespace
 
-Bytes kernelImage(uint64_t size) {
+KernelSectionSizes kernelSectionSizes(uint64_t size) {
   const uint64_t payload = size > kKernelImageOverhead ? size - kKernelImageOverhead : 0;
+  return KernelSectionSizes{payload / 2, payload / 4, payload - payload / 2 - payload / 4};
+}
+
+Bytes kernelImage(uint64_t size) {
+  const KernelSectionSizes sizes = kernelSectionSizes(size);
   tovu_test::KernelImage image = kernelSections("u8p,s32,f32\n");
-  image.text = patterned(payload / 2, 1);
-  image.rodata = patterned(payload / 4, 2);
-  image.data = patterned(payload - payload / 2 - payload / 4, 3);
+  image.text = patterned(sizes.text, 1);
+  image.rodata = patterned(sizes.rodata, 2);
+  image.data = patterned(sizes.data, 3);
   return tovu_test::buildKernelImage(image);
+}
+
+namespace {
+
+Bytes lengthPrefixed(std::string_view text) {
+  Bytes out;
+  putLittle(out, text.size(), 8);
+  out.insert(out.end(), text.begin(), text.end());
+  return out;
+}
+
+Bytes zeroTerminated(std::string_view text) {
+  Bytes out(text.begin(), text.end());
+  out.push_back(0);
+  return out;
+}
+
+// Contents of the nine debug sections, `records` of each kind.
+std::vector<Section> debugSections(uint32_t records) {
+  Bytes id = {7, 2, 1, 4, 3};
+  Bytes spill, swp, instr, latency, cfg, src, sym, comment;
+  putLittle(src, records, 8);
+  putLittle(sym, records, 8);
+  for (uint32_t i = 0; i < records; ++i) {
+    const uint32_t address = 0x1000 + i * 4;
+    putLittle(spill, address, 4);
+    putLittle(spill, 0, 1);
+    putLittle(spill, 1, 1);
+    const Bytes text = zeroTerminated("spill slot " + std::to_string(i));
+    spill.insert(spill.end(), text.begin(), text.end());
+    putLittle(swp, address, 4);
+    putLittle(instr, address, 4);
+    putLittle(instr, 0, 1);
+    putLittle(instr, i % 3, 1);
+    putLittle(latency, address, 4);
+    putLittle(latency, 0, 1);
+    for (uint8_t v = 1; v <= 5; ++v) putLittle(latency, v, 1);
+    for (uint32_t w = 0; w < 4; ++w) putLittle(cfg, address + w, 4);
+    const Bytes file = lengthPrefixed("kernel" + std::to_string(i) + ".c");
+    src.insert(src.end(), file.begin(), file.end());
+    putLittle(src, 1, 8);
+    const Bytes line = lengthPrefixed("line " + std::to_string(i));
+    src.insert(src.end(), line.begin(), line.end());
+    const Bytes name = lengthPrefixed("symbol_" + std::to_string(i));
+    sym.insert(sym.end(), name.begin(), name.end());
+    putLittle(sym, 1, 1);
+    putLittle(sym, address, 4);
+    const Bytes note = zeroTerminated("tovu-cc " + std::to_string(i));
+    comment.insert(comment.end(), note.begin(), note.end());
+  }
+  std::vector<Section> sections;
+  const std::pair<const char*, Bytes*> all[] = {
+      {".tovu.dbg.id", &id},       {".tovu.dbg.spill", &spill},     {".tovu.dbg.swp", &swp},
+      {".tovu.dbg.instr", &instr}, {".tovu.dbg.latency", &latency}, {".tovu.dbg.cfg", &cfg},
+      {".tovu.dbg.src", &src},     {".tovu.dbg.sym", &sym},         {".comment", &comment}};
+  for (const auto& [name, contents] : all) {
+    Section section;
+    section.name = name;
+    section.data = std::move(*contents);
+    sections.push_back(std::move(section));
+  }
+  return sections;
+}
+
+}  // namespace
+
+Bytes debugQueryImage() {
+  tovu_test::KernelImage image = kernelSections("u8p,s32,f32\n");
+  image.text = patterned(4096, 1);
+  image.rodata = patterned(256, 2);
+  image.data = patterned(256, 3);
+  image.extra = debugSections(1);
+  return tovu_test::buildKernelImage(image);
+}
+
+const Bytes* sampleImage() {
+#ifdef TOVU_SAMPLE_IMAGE
+  static const std::optional<Bytes> sample = []() -> std::optional<Bytes> {
+    std::ifstream in(TOVU_SAMPLE_IMAGE, std::ios::binary);
+    if (!in) {
+      return std::nullopt;
+    }
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }();
+  return sample ? &*sample : nullptr;
+#else
+  return nullptr;
+#endif
+}
+
+Bytes repeatedHeadersImage() {
+  Bytes image(64, 0);
+  const uint8_t ident[] = {0x7F, 'E', 'L', 'F', 2, 1, 1};
+  std::copy(std::begin(ident), std::end(ident), image.begin());
+  image[58] = 0;     // e_shentsize 0
+  image[60] = 0xFF;  // e_shnum 65535
+  image[61] = 0xFF;
+  // e_phoff and e_shoff stay 0, inside the image; e_shstrndx 0: no names.
+  return image;
 }
 
 std::string manySectionName(uint32_t index) { return ".sec." + std::to_string(index); }

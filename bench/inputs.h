@@ -72,6 +72,30 @@ std::vector<DebugKey> debugKeys(uint32_t count);
 // every key.
 Bytes debugImage(const std::vector<DebugKey>& keys);
 
+// A small kernel image (4 KiB of code) that carries all nine debug sections,
+// each with one record (src and sym with one entry): every decoder runs, and
+// none of them dominates the query.
+Bytes debugQueryImage();
+inline const Bytes& sharedDebugQueryImage() {
+  return kept<Bytes>(0, [](int) { return debugQueryImage(); });
+}
+
+// The sample device image the build assembles; null when the build has none
+// or its file cannot be read.
+const Bytes* sampleImage();
+
+// 64 bytes: an ELF header whose e_shnum is 65535 and e_shentsize 0, so that
+// every one of the 65,535 section entries reads the same header (the header
+// itself, at e_shoff 0).
+constexpr uint32_t kRepeatedHeaders = 65535;
+Bytes repeatedHeadersImage();
+
+// Sizes of the sections of kernelImage(size) that kernel creation copies.
+struct KernelSectionSizes {
+  uint64_t text, rodata, data;
+};
+KernelSectionSizes kernelSectionSizes(uint64_t size);
+
 struct CompileOutListDeleter {
   void operator()(ciCompileOutList* list) const;
 };

@@ -1,6 +1,8 @@
 // Kernel creation: _ciCreateKernelWithBinary and ciFreeLinkOut of kernel
 // images whose ".text", ".rodata" and ".data" cover most bytes, beside
-// allocating and copying the image once.
+// allocating and copying the image once, and beside making the same blocks
+// that kernel creation makes (the image copy and the three section copies),
+// which shows the library's own cost whatever fresh blocks cost.
 #include "floors.h"
 #include "inputs.h"
 #include "paired_timer.h"
@@ -32,11 +34,16 @@ void registerKernelCreation(const Suite& suite) {
       PairedTimer timer;
       timer.lane("create", [&] { createAndFree(image); });
       timer.lane("alloc_copy", [&] { allocateAndCopy(image.data(), image.size()); });
+      const KernelSectionSizes sizes = kernelSectionSizes(size);
+      timer.lane("blocks", [&] { allocateKernelBlocks(image, sizes); });
       timer.run(state);
       state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(image.size()));
     });
     suite.summary.add(RatioGoal{"Kernel creation", sizeLabel(size), name, "create_ns",
                                 "alloc_copy_ns", "alloc+copy", Unit::kNanoseconds, 2.5, false});
+    suite.summary.add(RatioGoal{"Kernel creation", sizeLabel(size) + " vs its blocks", name,
+                                "create_ns", "blocks_ns", "4 blocks", Unit::kNanoseconds, 1.5,
+                                false});
   }
 }
 

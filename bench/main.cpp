@@ -1,9 +1,17 @@
 // The benchmark suite. Every benchmark times the library beside its floor
 // or peer in the same run; the table at the end gives their ratios against
 // the goals.
-//   tovu_bench [--short] [Google Benchmark flags]
+//   tovu_bench [--short] [--fixed-thresholds] [Google Benchmark flags]
 // --short runs every benchmark briefly over reduced inputs, in seconds,
 // to show that the suite works; it does not judge the speed.
+// By default the allocator runs as a host has it, with its own adaptive
+// thresholds, so the figures are what a host gets. --fixed-thresholds fixes
+// them at the steady state that the adaptive rule reaches in a host that
+// keeps creating kernels: blocks up to 32 MiB are served from the heap and
+// reused warm, larger ones come fresh from the system. Then a floor no
+// longer moves with the work that ran just before it, which makes the
+// library's own cost easier to see; it is not what a host sees on its first
+// calls.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -52,14 +60,8 @@ std::string sizeLabel(uint64_t bytes) {
 }  // namespace tovu_bench
 
 int main(int argc, char** argv) {
-  // The allocator's thresholds are fixed at the steady state its adaptive
-  // rule reaches in a host that keeps creating kernels: blocks up to 32 MiB
-  // are served from the heap and reused warm, larger ones come fresh from
-  // the system. Left adaptive, a block would be warm or cold depending on
-  // what ran just before, and a floor would move with the work beside it.
-  mallopt(M_MMAP_THRESHOLD, tovu_bench::kHeapBlockLimit);
-  mallopt(M_TRIM_THRESHOLD, 2 * tovu_bench::kHeapBlockLimit);
   bool shortRun = false;
+  bool fixedThresholds = false;
   // The reporter is ours, so the colour flag is read here: colour only on a
   // terminal, and never when it is turned off.
   bool color = isatty(STDOUT_FILENO) != 0;
@@ -67,6 +69,10 @@ int main(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) {
     if (i > 0 && std::strcmp(argv[i], "--short") == 0) {
       shortRun = true;
+      continue;
+    }
+    if (i > 0 && std::strcmp(argv[i], "--fixed-thresholds") == 0) {
+      fixedThresholds = true;
       continue;
     }
     if (i > 0 && std::strncmp(argv[i], "--benchmark_color=", 18) == 0) {
@@ -78,6 +84,10 @@ int main(int argc, char** argv) {
   }
   int count = static_cast<int>(args.size());
   args.push_back(nullptr);
+  if (fixedThresholds) {
+    mallopt(M_MMAP_THRESHOLD, tovu_bench::kHeapBlockLimit);
+    mallopt(M_TRIM_THRESHOLD, 2 * tovu_bench::kHeapBlockLimit);
+  }
 
   const tovu_bench::Scale scale = shortRun ? tovu_bench::shortScale() : tovu_bench::fullScale();
   tovu_bench::Summary summary;
@@ -90,6 +100,7 @@ int main(int argc, char** argv) {
   tovu_bench::registerDebugSections(suite);
   tovu_bench::registerSerialization(suite);
   tovu_bench::registerMemory(suite);
+  tovu_bench::registerRepeatedHeaders(suite);
 
   benchmark::Initialize(&count, args.data());
   if (benchmark::ReportUnrecognizedArguments(count, args.data())) {
@@ -100,6 +111,8 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   std::fflush(stdout);
+  std::printf("\nAllocator: %s\n", fixedThresholds ? "thresholds fixed (--fixed-thresholds)"
+                                                   : "as a host has it (adaptive thresholds)");
   summary.print(stdout, shortRun);
   return summary.hasErrors() ? 1 : 0;
 }

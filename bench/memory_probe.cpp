@@ -55,7 +55,11 @@ bool writeAll(int fd, const void* bytes, size_t size) {
   return true;
 }
 
-[[noreturn]] void runChild(int fd, const std::function<bool()>& operation) {
+[[noreturn]] void runChild(int fd, const std::function<bool()>& operation,
+                           const std::function<bool()>& warmUp) {
+  if (warmUp && !warmUp()) {
+    _exit(1);
+  }
   // Memory that earlier work freed may still be resident in the heap; hand it
   // back first, or the operation would reuse it unseen.
   malloc_trim(0);
@@ -72,7 +76,8 @@ bool writeAll(int fd, const void* bytes, size_t size) {
 
 }  // namespace
 
-std::optional<uint64_t> peakBeyondResident(const std::function<bool()>& operation) {
+std::optional<uint64_t> peakBeyondResident(const std::function<bool()>& operation,
+                                           const std::function<bool()>& warmUp) {
   int fds[2];
   if (pipe(fds) != 0) {
     return std::nullopt;
@@ -86,7 +91,7 @@ std::optional<uint64_t> peakBeyondResident(const std::function<bool()>& operatio
   }
   if (child == 0) {
     close(fds[0]);
-    runChild(fds[1], operation);
+    runChild(fds[1], operation, warmUp);
   }
   close(fds[1]);
   uint64_t beyond = 0;

@@ -15,8 +15,12 @@ namespace tovu_bench {
 
 // Bytes of the child's peak resident size beyond its resident size before
 // `operation`; empty when the child could not be run, failed (`operation`
-// returned false) or could not read its memory status.
-std::optional<uint64_t> peakBeyondResident(const std::function<bool()>& operation);
+// returned false) or could not read its memory status. `warmUp`, when
+// given, runs in the child first: a child maps the pages of code it runs
+// only as it first runs them, some hundreds of KiB that a small figure
+// should not count.
+std::optional<uint64_t> peakBeyondResident(const std::function<bool()>& operation,
+                                           const std::function<bool()>& warmUp = {});
 
 }  // namespace tovu_bench
 

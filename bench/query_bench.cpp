@@ -1,6 +1,10 @@
 // Queries: _ciGetExeInfo and _ciGetBinaryVersion on kernel images of every
 // size, beside libelf opening the same bytes and reading ".riscv.attributes".
+// A query is a whole load, debug sections decoded, so the same rows are also
+// run on a small image with all nine debug sections and on the sample image.
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 
 #include "inputs.h"
 #include "libelf_peer.h"
@@ -58,11 +62,46 @@ void addQuery(const Suite& suite, const std::string& label, Query query, uint64_
   }
 }
 
+// One image beside libelf. `failed` is what the query answers for an image
+// it cannot load, so a refused image never passes for a fast query.
+void addQueryOn(const Suite& suite, const std::string& label, const std::string& imageLabel,
+                std::function<const Bytes&()> image, Query query, uint64_t failed) {
+  const std::string name = "queries/" + label + "/" + imageLabel;
+  suite.add(name, [image, query, failed](benchmark::State& state) {
+    const Bytes& bytes = image();
+    if (query(bytes) == failed || libelfReadAttributes(bytes) == 0) {
+      state.SkipWithError("the query or libelf refused the image");
+      return;
+    }
+    PairedTimer timer;
+    timer.lane(
+        "query", [&] { benchmark::DoNotOptimize(query(bytes)); }, kBatch);
+    timer.lane(
+        "libelf", [&] { benchmark::DoNotOptimize(libelfReadAttributes(bytes)); }, kBatch);
+    timer.run(state);
+  });
+  suite.summary.add(RatioGoal{"Queries", label + " " + imageLabel, name, "query_ns", "libelf_ns",
+                              "libelf", Unit::kNanoseconds, 2.0, false});
+}
+
+void addQueries(const Suite& suite, const std::string& label, Query query, uint64_t expected,
+                uint64_t failed) {
+  addQuery(suite, label, query, expected);
+  addQueryOn(suite, label, "debug sections", sharedDebugQueryImage, query, failed);
+  if (sampleImage() != nullptr) {
+    addQueryOn(
+        suite, label, "sample", []() -> const Bytes& { return *sampleImage(); }, query, failed);
+  }
+}
+
 }  // namespace
 
 void registerQueries(const Suite& suite) {
-  addQuery(suite, "_ciGetExeInfo", exeInfo, kKernelImageExeInfo);
-  addQuery(suite, "_ciGetBinaryVersion", binaryVersion, kKernelImageVersion);
+  if (sampleImage() == nullptr) {
+    std::fprintf(stderr, "queries: no sample image in this build; its rows are left out\n");
+  }
+  addQueries(suite, "_ciGetExeInfo", exeInfo, kKernelImageExeInfo, ~uint64_t{0});
+  addQueries(suite, "_ciGetBinaryVersion", binaryVersion, kKernelImageVersion, 0);
 }
 
 }  // namespace tovu_bench

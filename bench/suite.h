@@ -38,6 +38,7 @@ void registerKernelArguments(const Suite& suite);
 void registerDebugSections(const Suite& suite);
 void registerSerialization(const Suite& suite);
 void registerMemory(const Suite& suite);
+void registerRepeatedHeaders(const Suite& suite);
 
 }  // namespace tovu_bench
 

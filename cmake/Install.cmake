@@ -48,8 +48,8 @@ configure_file(${PROJECT_SOURCE_DIR}/cmake/packaging/tovu_ci.pc.in
 install(FILES ${PROJECT_BINARY_DIR}/packaging/${TOVU_PACKAGE_NAME}.pc
   DESTINATION ${TOVU_PKGCONFIG_DIR})
 
-# tovu_install_tool(TARGET): a command-line program of the project, which
-# finds the shared library beside it in the installed tree.
+# tovu_install_tool(TARGET): a command-line program of the project. It carries
+# the library's code itself, so it needs no search path to the shared library.
 function(tovu_install_tool target)
   install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endfunction()

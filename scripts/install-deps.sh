@@ -5,7 +5,7 @@
 set -euo pipefail
 
 declare -A groups=(
-  [build]="cmake ninja-build g++ libabsl-dev libgtest-dev binutils binutils-riscv64-linux-gnu pkg-config"
+  [build]="cmake ninja-build g++ libabsl-dev libgtest-dev binutils binutils-riscv64-linux-gnu pkg-config nlohmann-json3-dev"
   [cross]="g++-aarch64-linux-gnu qemu-user googletest"
   [fuzz]="clang libclang-rt-14-dev"
   [bench]="libbenchmark-dev libelf-dev"

@@ -1,6 +1,6 @@
 #include "attributes/attribute_scan.h"
 
-#include <cstring>
+#include "yarro_lib/io/byte_cursor.h"
 
 namespace {
 
@@ -50,61 +50,69 @@ ItemForm itemFormOf(uint64_t tag) {
   return ItemForm::kValueThenString;
 }
 
-// Position in the section; every read stays below the section's end and
-// reports whether the item it reads was complete.
-class SectionCursor {
+// Reads one item through the cursor, which never goes past the section's
+// end; false when the section ends inside the item, with the part cut in
+// `stop`.
+class ItemScan {
  public:
-  explicit SectionCursor(absl::Span<const uint8_t> section) : section_(section) {}
+  ItemScan(yarro_lib::io::ByteCursor& cursor, AttributeScanStop& stop)
+      : cursor_(cursor), stop_(stop) {}
 
-  bool atEnd() const { return offset_ >= section_.size(); }
+  bool scan(AttributeMap& attributes) {
+    stop_.itemOffset = cursor_.offset();
+    uint64_t tag = 0;
+    if (!readULEB128(AttributeScanStop::Cut::kTag, &tag)) return false;
+    stop_.tag = tag;
+    const ItemForm form = itemFormOf(tag);
+    if (form == ItemForm::kString) return skipString();
+    uint64_t value = 0;
+    if (!readULEB128(AttributeScanStop::Cut::kValue, &value)) return false;
+    if (form == ItemForm::kStoredValue) {
+      attributes[tag].push_back(value);
+      return true;
+    }
+    return skipString();
+  }
 
-  bool readULEB128(uint64_t* value) {
-    const uint8_t* end = section_.data() + section_.size();
+ private:
+  bool readULEB128(AttributeScanStop::Cut part, uint64_t* value) {
     const char* error = nullptr;
     unsigned length = 0;
-    *value = decodeULEB128(section_.data() + offset_, &length, end, &error);
-    if (error != nullptr) return false;
-    offset_ += length;
+    *value = decodeULEB128(cursor_.here(), &length, cursor_.here() + cursor_.remaining(), &error);
+    if (error != nullptr) return cut(part);
+    cursor_.skip(length);
     return true;
   }
 
   // Passes over the bytes up to and including the next zero byte.
   bool skipString() {
-    const size_t remaining = section_.size() - offset_;
-    const void* zero = std::memchr(section_.data() + offset_, 0, remaining);
-    if (zero == nullptr) return false;
-    offset_ = static_cast<size_t>(static_cast<const uint8_t*>(zero) - section_.data()) + 1;
+    const uint64_t length = cursor_.find(0);
+    if (length == cursor_.remaining()) return cut(AttributeScanStop::Cut::kString);
+    cursor_.skip(length + 1);
     return true;
   }
 
- private:
-  absl::Span<const uint8_t> section_;
-  size_t offset_ = 0;
+  bool cut(AttributeScanStop::Cut part) {
+    stop_.cut = part;
+    stop_.cutOffset = cursor_.offset();
+    return false;
+  }
+
+  yarro_lib::io::ByteCursor& cursor_;
+  AttributeScanStop& stop_;
 };
-
-// Reads one item; false when the section ends inside it.
-bool scanItem(SectionCursor& cursor, AttributeMap& attributes) {
-  uint64_t tag = 0;
-  if (!cursor.readULEB128(&tag)) return false;
-  const ItemForm form = itemFormOf(tag);
-  if (form == ItemForm::kString) return cursor.skipString();
-  uint64_t value = 0;
-  if (!cursor.readULEB128(&value)) return false;
-  if (form == ItemForm::kStoredValue) {
-    attributes[tag].push_back(value);
-    return true;
-  }
-  return cursor.skipString();
-}
 
 }  // namespace
 
-AttributeMap scanAttributeSection(absl::Span<const uint8_t> section) {
+AttributeMap scanAttributeSection(absl::Span<const uint8_t> section, AttributeScanStop* stop) {
   AttributeMap attributes;
   if (section.data() == nullptr) return attributes;
-  SectionCursor cursor(section);
-  while (!cursor.atEnd()) {
-    if (!scanItem(cursor, attributes)) break;
+  yarro_lib::io::ByteCursor cursor(section.data(), section.size());
+  AttributeScanStop where;
+  ItemScan item(cursor, where);
+  while (cursor.remaining() != 0) {
+    if (!item.scan(attributes)) break;
   }
+  if (stop != nullptr && where.cut != AttributeScanStop::Cut::kNone) *stop = where;
   return attributes;
 }

@@ -8,7 +8,16 @@ namespace {
 
 using ErrTy = DebugDecoder::ErrTy;
 
+constexpr uint64_t kCfgRecordSize = 16;  // four 32-bit words
+
 DecodeResult<std::string> readString(DebugDecoder& decoder) { return decoder.readStr(); }
+
+// The key that starts an entry of a counted map, marked as the start of a
+// record so that a failed read can name its entry.
+DecodeResult<std::string> readEntryKey(DebugDecoder& decoder) {
+  decoder.beginRecord();
+  return decoder.readStr();
+}
 
 DecodeResult<SrcList> readSrcList(DebugDecoder& decoder) {
   auto items = decoder.readVec(readString);
@@ -38,7 +47,10 @@ DecodeResult<IdInfo> readIdInfo(DebugDecoder& decoder) {
 
 DecodeResult<ControlFlowGraph> readControlFlowGraph(DebugDecoder& decoder) {
   ControlFlowGraph graph;
+  // The entries that the bytes hold, known before any is read: one block.
+  graph.entries.reserve(static_cast<size_t>(decoder.remaining() / kCfgRecordSize));
   while (decoder.remaining() != 0) {
+    decoder.beginRecord();
     CfgEntry entry;
     for (uint32_t& word : entry.words) {
       auto read = decoder.readU32();
@@ -51,20 +63,23 @@ DecodeResult<ControlFlowGraph> readControlFlowGraph(DebugDecoder& decoder) {
 }
 
 DecodeResult<SrcInfo> readSrcInfo(DebugDecoder& decoder) {
-  auto entries = decoder.readMap(readString, readSrcList);
+  auto entries = decoder.readMap(readEntryKey, readSrcList);
   if (!entries.isOk()) return ErrTy{};
   return SrcInfo{std::move(entries.getOk())};
 }
 
 DecodeResult<SymbolInfo> readSymbolInfo(DebugDecoder& decoder) {
-  auto entries = decoder.readMap(readString, readSymbolAddr);
+  auto entries = decoder.readMap(readEntryKey, readSymbolAddr);
   if (!entries.isOk()) return ErrTy{};
   return SymbolInfo{std::move(entries.getOk())};
 }
 
 DecodeResult<Comment> readComment(DebugDecoder& decoder) {
   Comment comment;
+  // One string per zero byte, counted in the bytes there: one block for them.
+  comment.entries.reserve(decoder.cursor().count(0));
   while (decoder.remaining() != 0) {
+    decoder.beginRecord();
     auto text = decoder.readCStr();
     if (!text.isOk()) return ErrTy{};
     comment.entries.push_back(std::move(text.getOk()));

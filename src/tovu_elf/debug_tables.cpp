@@ -23,6 +23,7 @@ bool readInstrLoc(DebugDecoder& decoder, InstrLoc& loc) {
 DecodeResult<SpillInfo> readSpillInfo(DebugDecoder& decoder) {
   SpillInfo table;
   while (decoder.remaining() != 0) {
+    decoder.beginRecord();
     InstrLoc loc;
     if (!readInstrLoc(decoder, loc)) return ErrTy{};
     auto kind = decoder.readU8();
@@ -37,6 +38,7 @@ DecodeResult<SpillInfo> readSpillInfo(DebugDecoder& decoder) {
 DecodeResult<SwpInfo> readSwpInfo(DebugDecoder& decoder) {
   SwpInfo table;
   while (decoder.remaining() != 0) {
+    decoder.beginRecord();
     auto address = decoder.readU32();
     if (!address.isOk()) return ErrTy{};
     table.locs.insert(SwpLoc{address.getOk()});
@@ -47,6 +49,7 @@ DecodeResult<SwpInfo> readSwpInfo(DebugDecoder& decoder) {
 DecodeResult<InstrInfo> readInstrInfo(DebugDecoder& decoder) {
   InstrInfo table;
   while (decoder.remaining() != 0) {
+    decoder.beginRecord();
     InstrLoc loc;
     if (!readInstrLoc(decoder, loc)) return ErrTy{};
     auto kind = decoder.readU8();
@@ -59,6 +62,7 @@ DecodeResult<InstrInfo> readInstrInfo(DebugDecoder& decoder) {
 DecodeResult<LatencyInfo> readLatencyInfo(DebugDecoder& decoder) {
   LatencyInfo table;
   while (decoder.remaining() != 0) {
+    decoder.beginRecord();
     InstrLoc loc;
     if (!readInstrLoc(decoder, loc)) return ErrTy{};
     LatencyInfoValue value;

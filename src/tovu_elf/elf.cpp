@@ -1,60 +1,90 @@
 #include "tovu_elf/elf.h"
 
+#include <new>
+#include <stdexcept>
+#include <string>
 #include <utility>
+
+#include "yarro_lib/refusal.h"
 
 namespace tovu_elf {
 
+namespace {
+
+using yarro_lib::DiagCode;
+using yarro_lib::Diagnostic;
+
+// Runs inside a handler, where no exception may escape: the code is set
+// first, so that it stands even when there is no memory for the message.
+void noteFailure(Diagnostic* why, DiagCode code, const char* what, uint64_t imageSize) noexcept {
+  if (why == nullptr) {
+    return;
+  }
+  why->code = code;
+  try {
+    why->message =
+        std::string(what) + " while loading an image of " + std::to_string(imageSize) + " bytes";
+  } catch (...) {
+    why->message.clear();
+  }
+}
+
+}  // namespace
+
 ELF::ELF(std::unique_ptr<ElfReader> parsed) : reader(std::move(parsed)) {}
 
-std::optional<ELF> ELF::load(ByteSpan image) noexcept {
-  try {
-    return fromReader(ElfReader::readCopy(image));
-  } catch (...) {
-    return std::nullopt;
-  }
-}
+std::optional<ELF> ELF::load(ByteSpan image) noexcept { return loadImage(image, true, nullptr); }
 
 std::optional<ELF> ELF::loadBorrowed(ByteSpan image) noexcept {
+  return loadImage(image, false, nullptr);
+}
+
+std::optional<ELF> ELF::load(ByteSpan image, Diagnostic& diagnostic) noexcept {
+  return loadImage(image, true, &diagnostic);
+}
+
+std::optional<ELF> ELF::loadBorrowed(ByteSpan image, Diagnostic& diagnostic) noexcept {
+  return loadImage(image, false, &diagnostic);
+}
+
+std::optional<ELF> ELF::loadImage(ByteSpan image, bool copy, Diagnostic* why) noexcept {
   try {
-    return fromReader(ElfReader::readBorrowed(image));
+    return fromReader(copy ? ElfReader::readCopy(image, why) : ElfReader::readBorrowed(image, why),
+                      why);
+  } catch (const std::bad_alloc&) {
+    noteFailure(why, DiagCode::kAllocationFailed, "allocation failed", image.size());
+  } catch (const std::length_error&) {
+    // A container larger than the allocator can ever give is the same refusal.
+    noteFailure(why, DiagCode::kAllocationFailed, "allocation too large", image.size());
   } catch (...) {
-    return std::nullopt;
+    noteFailure(why, DiagCode::kUnspecified, "unexpected exception", image.size());
   }
+  return std::nullopt;
 }
 
-std::optional<ELF> ELF::load(ByteSpan image, yarro_lib::Diagnostic& diagnostic) noexcept {
-  std::optional<ELF> elf = load(image);
-  if (!elf) {
-    diagnostic.code = yarro_lib::DiagCode::kUnspecified;
-  }
-  return elf;
-}
-
-std::optional<ELF> ELF::loadBorrowed(ByteSpan image, yarro_lib::Diagnostic& diagnostic) noexcept {
-  std::optional<ELF> elf = loadBorrowed(image);
-  if (!elf) {
-    diagnostic.code = yarro_lib::DiagCode::kUnspecified;
-  }
-  return elf;
-}
-
-std::optional<ELF> ELF::fromReader(std::unique_ptr<ElfReader> parsed) {
+std::optional<ELF> ELF::fromReader(std::unique_ptr<ElfReader> parsed, Diagnostic* why) {
   if (parsed == nullptr) {
     return std::nullopt;
   }
   ELF elf(std::move(parsed));
-  if (!elf.decodeDebugSections()) {
+  const SectionEntry* text = nullptr;
+  if (!elf.decodeDebugSections(why, text)) {
     return std::nullopt;
   }
-  if (const SectionEntry* text = elf.reader->findSection(".text")) {
-    elf.textSection = text->contents;
+  if (text != nullptr) {
+    elf.textSection = ElfReader::contentsOf(*text);
   }
   return std::optional<ELF>(std::move(elf));
 }
 
 ByteSpan ELF::getSection(std::string_view name) const {
   const SectionEntry* entry = reader->findSection(name);
-  return entry == nullptr ? ByteSpan() : entry->contents;
+  return entry == nullptr ? ByteSpan() : ElfReader::contentsOf(*entry);
+}
+
+uint64_t ELF::getSectionSize(std::string_view name) const {
+  const SectionEntry* entry = reader->findSection(name);
+  return entry == nullptr ? 0 : entry->size;
 }
 
 void ELF::setComment(const Comment& value) {
@@ -65,9 +95,12 @@ void ELF::setComment(const Comment& value) {
   }
 }
 
-uint64_t ELF::getSectionSize(std::string_view name) const {
-  const SectionEntry* entry = reader->findSection(name);
-  return entry == nullptr ? 0 : entry->header.size;
+void ELF::setComment(Comment&& value) {
+  if (comment) {
+    comment->entries = std::move(value.entries);
+  } else {
+    comment.emplace(std::move(value));
+  }
 }
 
 }  // namespace tovu_elf

@@ -47,6 +47,9 @@ class ELF {
 
   // Stores a copy of `value` as the image's comment, replacing any earlier.
   void setComment(const Comment& value);
+  // The same, taking the strings over: the load stores the comment it has
+  // just decoded without copying it once more.
+  void setComment(Comment&& value);
 
   // Null only in a moved-from object.
   std::unique_ptr<ElfReader> reader;
@@ -68,10 +71,16 @@ class ELF {
 
  private:
   explicit ELF(std::unique_ptr<ElfReader> parsed);
-  static std::optional<ELF> fromReader(std::unique_ptr<ElfReader> parsed);
+  // Both loads, with the reason of a refusal in `why` when it is not null.
+  static std::optional<ELF> loadImage(ByteSpan image, bool copy,
+                                      yarro_lib::Diagnostic* why) noexcept;
+  static std::optional<ELF> fromReader(std::unique_ptr<ElfReader> parsed,
+                                       yarro_lib::Diagnostic* why);
   // Decodes every debug section present, in a fixed order, stopping at the
-  // first that does not decode. False when one does not.
-  bool decodeDebugSections();
+  // first that does not decode. False when one does not, and then, when
+  // `why` is not null, which one and where it stopped. Finds ".text" in the
+  // same pass over the section table (null when there is none).
+  bool decodeDebugSections(yarro_lib::Diagnostic* why, const SectionEntry*& text);
 };
 
 }  // namespace tovu_elf

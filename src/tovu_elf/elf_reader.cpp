@@ -3,145 +3,19 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <optional>
+#include <string>
+
+#include "yarro_lib/io/byte_cursor.h"
+#include "yarro_lib/refusal.h"
 
 namespace tovu_elf {
 
 namespace {
 
-constexpr uint64_t kIdentSize = 16;
-constexpr uint8_t kClass32 = 1;
-constexpr uint8_t kClass64 = 2;
-constexpr uint8_t kDataLittleEndian = 1;
-constexpr uint32_t kShtNull = 0;
-constexpr uint32_t kShtNobits = 8;
-constexpr uint64_t kMaxHeaderSize = 64;
-constexpr bool kHostBigEndian = __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__;
-
-uint64_t fileHeaderSize(unsigned elfClass) { return elfClass == 32 ? 52 : 64; }
-uint64_t sectionHeaderSize(unsigned elfClass) { return elfClass == 32 ? 40 : 64; }
-
-// A header's bytes as far as the image holds them; the rest reads as zero,
-// which is how a header cut short by the end of the image is taken.
-class HeaderBytes {
- public:
-  HeaderBytes(ByteSpan image, uint64_t offset, uint64_t size, bool bigEndian)
-      : bigEndian_(bigEndian) {
-    if (offset < image.size()) {
-      const uint64_t available = std::min(size, image.size() - offset);
-      std::memcpy(bytes_.data(), image.data() + offset, available);
-    }
-  }
-
-  // Fields are read as whole words and swapped when the image's byte order is
-  // not the host's: a loop over the bytes of every field made the header
-  // decoding the bulk of a query's cost.
-  uint64_t field(unsigned offset, unsigned width) const {
-    switch (width) {
-      case 2:
-        return load<uint16_t>(offset);
-      case 4:
-        return load<uint32_t>(offset);
-      default:
-        return load<uint64_t>(offset);
-    }
-  }
-  uint16_t u16(unsigned offset) const { return static_cast<uint16_t>(field(offset, 2)); }
-  uint32_t u32(unsigned offset) const { return static_cast<uint32_t>(field(offset, 4)); }
-  // An address-sized field: 4 bytes in the 32-bit layout, 8 in the 64-bit one.
-  uint64_t word(unsigned offset, bool is32) const { return field(offset, is32 ? 4 : 8); }
-
- private:
-  template <typename Word>
-  Word load(unsigned offset) const {
-    Word value;
-    std::memcpy(&value, bytes_.data() + offset, sizeof value);
-    return bigEndian_ == kHostBigEndian ? value : byteSwapped(value);
-  }
-  static uint16_t byteSwapped(uint16_t value) { return __builtin_bswap16(value); }
-  static uint32_t byteSwapped(uint32_t value) { return __builtin_bswap32(value); }
-  static uint64_t byteSwapped(uint64_t value) { return __builtin_bswap64(value); }
-
-  std::array<uint8_t, kMaxHeaderSize> bytes_{};
-  bool bigEndian_;
-};
-
-FileHeader decodeFileHeader(const HeaderBytes& h, unsigned elfClass, bool bigEndian) {
-  const bool is32 = elfClass == 32;
-  FileHeader out;
-  out.elfClass = elfClass;
-  out.bigEndian = bigEndian;
-  out.type = h.u16(16);
-  out.machine = h.u16(18);
-  out.version = h.u32(20);
-  out.entry = h.word(24, is32);
-  out.phoff = is32 ? h.u32(28) : h.field(32, 8);
-  out.shoff = is32 ? h.u32(32) : h.field(40, 8);
-  const unsigned rest = is32 ? 36 : 48;  // e_flags and the 16-bit fields after it
-  out.flags = h.u32(rest);
-  out.ehsize = h.u16(rest + 4);
-  out.phentsize = h.u16(rest + 6);
-  out.phnum = h.u16(rest + 8);
-  out.shentsize = h.u16(rest + 10);
-  out.shnum = h.u16(rest + 12);
-  out.shstrndx = h.u16(rest + 14);
-  return out;
-}
-
-SectionHeader decodeSectionHeader(const HeaderBytes& h, unsigned elfClass) {
-  const bool is32 = elfClass == 32;
-  SectionHeader out;
-  out.name = h.u32(0);
-  out.type = h.u32(4);
-  if (is32) {
-    out.flags = h.u32(8);
-    out.addr = h.u32(12);
-    out.offset = h.u32(16);
-    out.size = h.u32(20);
-    out.link = h.u32(24);
-    out.info = h.u32(28);
-    out.addralign = h.u32(32);
-    out.entsize = h.u32(36);
-  } else {
-    out.flags = h.field(8, 8);
-    out.addr = h.field(16, 8);
-    out.offset = h.field(24, 8);
-    out.size = h.field(32, 8);
-    out.link = h.u32(40);
-    out.info = h.u32(44);
-    out.addralign = h.field(48, 8);
-    out.entsize = h.field(56, 8);
-  }
-  return out;
-}
-
-// The bytes of a section that lie in the file: none for SHT_NULL and
-// SHT_NOBITS or an offset outside the image, else up to sh_size bytes from
-// sh_offset, cut at the end of the image.
-ByteSpan sectionContents(ByteSpan image, const SectionHeader& header) {
-  if (header.type == kShtNull || header.type == kShtNobits || header.offset >= image.size()) {
-    return ByteSpan();
-  }
-  const uint64_t size = std::min(header.size, image.size() - header.offset);
-  if (size == 0) {
-    return ByteSpan();
-  }
-  return ByteSpan(image.data() + header.offset, size);
-}
-
-// Names come from the contents of the section-name table: from sh_name up to
-// the first zero byte or the end of that table, whichever comes first.
-std::string_view sectionName(ByteSpan nameTable, uint32_t nameOffset) {
-  if (nameOffset >= nameTable.size()) {
-    return std::string_view();
-  }
-  const char* start = reinterpret_cast<const char*>(nameTable.data()) + nameOffset;
-  const size_t limit = nameTable.size() - nameOffset;
-  const void* zero = std::memchr(start, 0, limit);
-  const size_t length =
-      zero == nullptr ? limit : static_cast<size_t>(static_cast<const char*>(zero) - start);
-  return std::string_view(start, length);
-}
+using yarro_lib::DiagCode;
+using yarro_lib::Diagnostic;
+using yarro_lib::hex;
+using yarro_lib::refuse;
 
 // Every class the header may be read as, in the order they are tried. A
 // class byte that names neither leaves both open, 64-bit first.
@@ -154,15 +28,74 @@ struct CandidateClasses {
 };
 
 CandidateClasses candidateClasses(uint8_t identClass) {
-  if (identClass == kClass32) return {{32, 0}, 1};
-  if (identClass == kClass64) return {{64, 0}, 1};
+  if (identClass == layout::kClass32) return {{32, 0}, 1};
+  if (identClass == layout::kClass64) return {{64, 0}, 1};
   return {{64, 32}, 2};
+}
+
+// With a guessed class, the section-header entry size must fit that class's
+// layout: 40 to 63 bytes for 32-bit, at least 64 for 64-bit.
+bool entrySizeFitsClass(uint16_t shentsize, unsigned elfClass) {
+  return elfClass == 32 ? shentsize >= 40 && shentsize < 64 : shentsize >= 64;
+}
+
+// Why a candidate class was dropped, kept only to tell the caller who asked.
+struct DroppedClass {
+  unsigned elfClass = 0;
+  bool tooShort = false;  // else the entry size did not fit the class
+  uint16_t shentsize = 0;
+};
+
+std::string droppedText(const DroppedClass& dropped, uint64_t imageSize) {
+  const std::string as = "read as " + std::to_string(dropped.elfClass) + "-bit, ";
+  if (dropped.tooShort) {
+    return as + "the image has " + std::to_string(imageSize) + " bytes, fewer than the " +
+           std::to_string(layout::fileHeaderLayout(dropped.elfClass).size) + " of the ELF header";
+  }
+  return as + "e_shentsize " + std::to_string(dropped.shentsize) +
+         (dropped.elfClass == 32 ? " is not from 40 to 63" : " is below 64");
+}
+
+std::string noClassText(uint8_t identClass, const std::array<DroppedClass, 2>& dropped,
+                        size_t count, uint64_t imageSize) {
+  std::string text = "EI_CLASS " + std::to_string(identClass);
+  text += count > 1 ? " names neither class: " : ": ";
+  for (size_t i = 0; i < count; ++i) {
+    text += (i == 0 ? "" : "; ") + droppedText(dropped[i], imageSize);
+  }
+  return text;
+}
+
+std::string magicText(const uint8_t* ident) {
+  std::string text = "e_ident starts";
+  for (size_t i = 0; i < sizeof layout::kMagic; ++i) {
+    text += ' ' + hex(ident[i]).substr(2);
+  }
+  return text + ", not 7f 45 4c 46";
+}
+
+// The bytes of a section that lie in the file: none for SHT_NULL and
+// SHT_NOBITS or an offset outside the image, else up to sh_size bytes from
+// sh_offset, cut at the end of the image.
+// The entry is filled where it lies: a copy of an entry assembled field by
+// field elsewhere stalled on the partial stores it was made of.
+void fillEntry(SectionEntry& entry, ByteSpan image, const SectionFacts& header) {
+  entry.size = header.size;
+  entry.nameOffset = header.name;
+  if (header.type == layout::kShtNull || header.type == layout::kShtNobits ||
+      header.offset >= image.size()) {
+    return;
+  }
+  const uint64_t size = std::min(header.size, image.size() - header.offset);
+  if (size != 0) {
+    entry.contents = image.data() + header.offset;
+    entry.contentsSize = size;
+  }
 }
 
 // How many section entries the table walk creates: one per header from
 // e_shoff while the index is below e_shnum and the offset inside the image.
-// Exactly what the walk pushes, so reserving it costs nothing beyond the
-// entries themselves, whatever the header claims.
+// Counted before anything is allocated, from the bytes that are there.
 size_t sectionEntryCount(const FileHeader& header, uint64_t imageSize) {
   if (header.shoff >= imageSize) {
     return 0;
@@ -174,95 +107,207 @@ size_t sectionEntryCount(const FileHeader& header, uint64_t imageSize) {
   return static_cast<size_t>(std::min<uint64_t>(header.shnum, fitting));
 }
 
-// With a guessed class, the section-header entry size must fit that class's
-// layout: 40 to 63 bytes for 32-bit, at least 64 for 64-bit.
-bool entrySizeFitsClass(uint16_t shentsize, unsigned elfClass) {
-  return elfClass == 32 ? shentsize >= 40 && shentsize < 64 : shentsize >= 64;
+// Length of the name at `offset` in the name table: up to the first zero
+// byte or the end of the table, whichever comes first; 0 when the offset is
+// not inside the table.
+uint64_t nameLengthAt(ByteSpan nameTable, uint64_t offset) {
+  if (offset >= nameTable.size()) {
+    return 0;
+  }
+  yarro_lib::io::ByteCursor cursor(nameTable.data() + offset, nameTable.size() - offset);
+  return cursor.find(0);
+}
+
+constexpr size_t kNamesAtOnce = 32;  // the bits of a candidate set
+constexpr size_t kNameBuckets = 64;
+
+// Names that share a prefix (".tovu.dbg.") mostly differ in their length or
+// their last byte.
+size_t nameBucket(std::string_view name) {
+  const auto last = name.empty() ? 0U : static_cast<unsigned char>(name.back());
+  return (name.size() * 7 + last) % kNameBuckets;
 }
 
 }  // namespace
 
-std::unique_ptr<ElfReader> ElfReader::readCopy(ByteSpan image) {
+std::unique_ptr<ElfReader> ElfReader::readCopy(ByteSpan image, Diagnostic* why) {
   std::unique_ptr<ElfReader> reader(new ElfReader());
   if (!image.empty()) {
     // Not value-initialised: every byte is written by the copy right away.
     reader->ownedImage_.reset(new uint8_t[image.size()]);
     std::memcpy(reader->ownedImage_.get(), image.data(), image.size());
   }
-  if (!reader->read(ByteSpan(reader->ownedImage_.get(), image.size()))) {
+  if (!reader->read(ByteSpan(reader->ownedImage_.get(), image.size()), why)) {
     return nullptr;
   }
   return reader;
 }
 
-std::unique_ptr<ElfReader> ElfReader::readBorrowed(ByteSpan image) {
+std::unique_ptr<ElfReader> ElfReader::readBorrowed(ByteSpan image, Diagnostic* why) {
   std::unique_ptr<ElfReader> reader(new ElfReader());
-  if (!reader->read(image)) {
+  if (!reader->read(image, why)) {
     return nullptr;
   }
   return reader;
 }
 
-bool ElfReader::read(ByteSpan image) {
+bool ElfReader::read(ByteSpan image, Diagnostic* why) {
   image_ = image;
   const uint64_t imageSize = image.size();
-  if (imageSize < kIdentSize || image[0] != 0x7F || image[1] != 'E' || image[2] != 'L' ||
-      image[3] != 'F') {
-    return false;
+  std::array<uint8_t, layout::kIdentSize> ident{};
+  yarro_lib::io::ByteCursor cursor(image.data(), imageSize);
+  if (cursor.read(ident.data(), ident.size()) < ident.size()) {
+    return refuse(why, DiagCode::kContainerShorterThanIdent, [&] {
+      return "the image has " + std::to_string(imageSize) + " bytes, fewer than the 16 of e_ident";
+    });
   }
-  const bool bigEndian = image[5] != kDataLittleEndian;
-  const CandidateClasses candidates = candidateClasses(image[4]);
+  if (std::memcmp(ident.data(), layout::kMagic, sizeof layout::kMagic) != 0) {
+    return refuse(why, DiagCode::kContainerBadMagic, [&] { return magicText(ident.data()); });
+  }
+  const bool bigEndian = ident[layout::kIdentData] != layout::kDataLittleEndian;
+  const CandidateClasses candidates = candidateClasses(ident[layout::kIdentClass]);
 
+  std::array<DroppedClass, 2> dropped{};
+  size_t droppedCount = 0;
   for (const unsigned elfClass : candidates) {
-    if (imageSize < fileHeaderSize(elfClass)) {
+    if (imageSize < layout::fileHeaderLayout(elfClass).size) {
+      dropped[droppedCount++] = DroppedClass{elfClass, true, 0};
       continue;
     }
-    const FileHeader header = decodeFileHeader(
-        HeaderBytes(image, 0, fileHeaderSize(elfClass), bigEndian), elfClass, bigEndian);
+    const FileHeader header = decodeFileHeader(image, elfClass, bigEndian);
     if (candidates.size() > 1 && !entrySizeFitsClass(header.shentsize, elfClass)) {
+      dropped[droppedCount++] = DroppedClass{elfClass, false, header.shentsize};
       continue;
     }
 
     // From here on the candidate is either accepted or the image is rejected.
-    sections_.clear();
-    sections_.reserve(sectionEntryCount(header, imageSize));
-    uint64_t offset = header.shoff;
-    for (unsigned i = 0; i < header.shnum && offset < imageSize; ++i) {
-      SectionEntry entry;
-      entry.header = decodeSectionHeader(
-          HeaderBytes(image, offset, sectionHeaderSize(elfClass), bigEndian), elfClass);
-      entry.contents = tovu_elf::sectionContents(image, entry.header);
-      sections_.push_back(entry);
-      offset += header.shentsize;  // cannot wrap: offset < imageSize, step < 2^16
-    }
-
+    readSectionTable(header);
     if (header.shstrndx != 0) {
       if (header.shstrndx >= sections_.size()) {
-        return false;  // the section-name table index does not name a section
+        return refuse(why, DiagCode::kContainerShstrndxOutsideTable, [&] {
+          return "e_shstrndx " + std::to_string(header.shstrndx) + " is not below the " +
+                 std::to_string(sections_.size()) + " section entries";
+        });
       }
-      const ByteSpan nameTable = sections_[header.shstrndx].contents;
-      for (SectionEntry& entry : sections_) {
-        entry.name = tovu_elf::sectionName(nameTable, entry.header.name);
-      }
+      nameSections(contentsOf(sections_[header.shstrndx]));
     }
 
     // Program headers play no part beyond this: nothing reads segments.
     if (header.phoff >= imageSize) {
-      return false;
+      return refuse(why, DiagCode::kContainerPhoffOutsideImage, [&] {
+        return "e_phoff " + hex(header.phoff) + " is not below the image size " + hex(imageSize);
+      });
     }
     header_ = header;
     return true;
   }
-  return false;
+  return refuse(why, DiagCode::kContainerNoClassFits, [&] {
+    return noClassText(ident[layout::kIdentClass], dropped, droppedCount, imageSize);
+  });
+}
+
+void ElfReader::readSectionTable(const FileHeader& header) {
+  sections_.clear();
+  const size_t count = sectionEntryCount(header, image_.size());
+  if (count == 0) {
+    return;
+  }
+  if (header.shentsize == 0) {
+    // Every entry reads the header at e_shoff: read it once.
+    SectionEntry entry;
+    fillEntry(entry, image_,
+              decodeSectionFacts(image_, header.shoff, header.elfClass, header.bigEndian));
+    sections_.assign(count, entry);
+    return;
+  }
+  sections_.reserve(count);
+  uint64_t offset = header.shoff;
+  for (size_t i = 0; i < count; ++i) {
+    fillEntry(sections_.emplace_back(), image_,
+              decodeSectionFacts(image_, offset, header.elfClass, header.bigEndian));
+    offset += header.shentsize;  // stays inside the image for the entries counted
+  }
+}
+
+void ElfReader::nameSections(ByteSpan nameTable) {
+  nameTable_ = nameTable;
+  uint32_t lastOffset = 0;
+  uint32_t lastLength = 0;
+  bool measured = false;
+  for (SectionEntry& entry : sections_) {
+    // Equal offsets give equal names; an image of repeated headers measures once.
+    if (!measured || entry.nameOffset != lastOffset) {
+      const uint64_t length = nameLengthAt(nameTable, entry.nameOffset);
+      lastOffset = entry.nameOffset;
+      lastLength = static_cast<uint32_t>(std::min<uint64_t>(length, SectionEntry::kLongName));
+      measured = true;
+    }
+    entry.nameLength = lastLength;
+  }
+}
+
+std::string_view ElfReader::nameOf(const SectionEntry& entry) const {
+  if (entry.nameLength == 0) {
+    return std::string_view();
+  }
+  const char* start = reinterpret_cast<const char*>(nameTable_.data()) + entry.nameOffset;
+  const uint64_t length = entry.nameLength == SectionEntry::kLongName
+                              ? nameLengthAt(nameTable_, entry.nameOffset)
+                              : entry.nameLength;
+  return std::string_view(start, static_cast<size_t>(length));
+}
+
+SectionHeader ElfReader::sectionHeader(size_t index) const {
+  const uint64_t offset = header_.shoff + uint64_t{header_.shentsize} * index;
+  return decodeSectionHeader(image_, offset, header_.elfClass, header_.bigEndian);
 }
 
 const SectionEntry* ElfReader::findSection(std::string_view name) const {
-  for (const SectionEntry& entry : sections_) {
-    if (entry.name == name) {
-      return &entry;
+  const SectionEntry* found = nullptr;
+  findSections(&name, 1, &found);
+  return found;
+}
+
+void ElfReader::findSections(const std::string_view* names, size_t count,
+                             const SectionEntry** found) const {
+  for (size_t start = 0; start < count; start += kNamesAtOnce) {
+    findSomeSections(names + start, std::min(kNamesAtOnce, count - start), found + start);
+  }
+}
+
+void ElfReader::findSomeSections(const std::string_view* names, size_t count,
+                                 const SectionEntry** found) const {
+  std::fill(found, found + count, nullptr);
+  // The names sought, by a bucket of their length and last byte: an entry is
+  // compared only with the names of its bucket, and an entry whose length no
+  // name has is passed over without a look at its name.
+  std::array<uint32_t, kNameBuckets> candidates{};
+  uint64_t lengths = 0;
+  bool longName = false;
+  for (size_t k = 0; k < count; ++k) {
+    candidates[nameBucket(names[k])] |= uint32_t{1} << k;
+    if (names[k].size() < 64) {
+      lengths |= uint64_t{1} << names[k].size();
+    } else {
+      longName = true;
     }
   }
-  return nullptr;
+  size_t missing = count;
+  for (const SectionEntry& entry : sections_) {
+    if (!longName && (entry.nameLength >= 64 || ((lengths >> entry.nameLength) & 1) == 0)) {
+      continue;
+    }
+    const std::string_view name = nameOf(entry);
+    for (uint32_t bits = candidates[nameBucket(name)]; bits != 0; bits &= bits - 1) {
+      const auto k = static_cast<size_t>(__builtin_ctz(bits));
+      if (found[k] == nullptr && name == names[k]) {
+        found[k] = &entry;
+        if (--missing == 0) {
+          return;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace tovu_elf

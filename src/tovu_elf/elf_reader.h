@@ -3,9 +3,11 @@
 //
 // The reader keeps the image in one place (a private heap copy, or bytes the
 // caller guarantees to outlive it) and every section's name and contents are
-// views into that one place. Nothing is copied per section, so an image whose
-// section headers all describe the same large range (a zero e_shentsize makes
-// every entry read the same header) costs no more than the image itself.
+// views into that one place. Nothing is copied per section, and an entry of
+// the section table keeps only what later steps read (32 bytes): the full
+// header is decoded from the image again when someone asks for it. So an
+// image whose section headers all read the same bytes (a zero e_shentsize
+// with the largest e_shnum) costs at most 2 MiB of table, whatever it claims.
 #ifndef TOVU_ELF_ELF_READER_H
 #define TOVU_ELF_ELF_READER_H
 
@@ -15,82 +17,71 @@
 #include <vector>
 
 #include "tovu_elf/byte_span.h"
+#include "tovu_elf/elf_headers.h"
+#include "yarro_lib/diagnostic.h"
 
 namespace tovu_elf {
 
-// ELF header fields, widened to 64 bits and in host byte order.
-struct FileHeader {
-  unsigned elfClass = 0;  // 32 or 64: the layout the header was read with
-  bool bigEndian = false;
-  uint16_t type = 0;
-  uint16_t machine = 0;
-  uint32_t version = 0;
-  uint64_t entry = 0;
-  uint64_t phoff = 0;
-  uint64_t shoff = 0;
-  uint32_t flags = 0;
-  uint16_t ehsize = 0;
-  uint16_t phentsize = 0;
-  uint16_t phnum = 0;
-  uint16_t shentsize = 0;
-  uint16_t shnum = 0;
-  uint16_t shstrndx = 0;
-};
-
-// Section header fields, widened to 64 bits and in host byte order.
-struct SectionHeader {
-  uint32_t name = 0;
-  uint32_t type = 0;
-  uint64_t flags = 0;
-  uint64_t addr = 0;
-  uint64_t offset = 0;
-  uint64_t size = 0;
-  uint32_t link = 0;
-  uint32_t info = 0;
-  uint64_t addralign = 0;
-  uint64_t entsize = 0;
-};
-
+// What the steps after the read take from a section: its contents, its
+// sh_size and its name.
 struct SectionEntry {
-  SectionHeader header;
-  std::string_view name;  // into the image; empty when it has none
-  ByteSpan contents;      // into the image; empty when none are in the file
+  const uint8_t* contents = nullptr;  // into the image; null when none are in the file
+  uint64_t contentsSize = 0;
+  uint64_t size = 0;        // sh_size
+  uint32_t nameOffset = 0;  // into the section-name table
+  uint32_t nameLength = 0;  // kLongName: at least that long, measured when needed
+
+  static constexpr uint32_t kLongName = UINT32_MAX;
 };
 
 class ElfReader {
  public:
-  // Reads a private copy of `image`; null when the container is rejected.
+  // Reads a private copy of `image`; null when the container is rejected,
+  // and then, when `why` is not null, the rule that rejected it in `why`.
   // Throws std::bad_alloc when the copy cannot be made.
-  static std::unique_ptr<ElfReader> readCopy(ByteSpan image);
+  static std::unique_ptr<ElfReader> readCopy(ByteSpan image, yarro_lib::Diagnostic* why = nullptr);
   // Reads `image` in place; the bytes must outlive the reader.
-  static std::unique_ptr<ElfReader> readBorrowed(ByteSpan image);
+  static std::unique_ptr<ElfReader> readBorrowed(ByteSpan image,
+                                                 yarro_lib::Diagnostic* why = nullptr);
 
   ElfReader(const ElfReader&) = delete;
   ElfReader& operator=(const ElfReader&) = delete;
   ~ElfReader() = default;
 
   const FileHeader& header() const { return header_; }
-  const std::vector<SectionEntry>& sections() const { return sections_; }
   // The bytes every section view points into.
   ByteSpan image() const { return image_; }
 
   // The section table as read, entry by entry, for callers that show it;
   // `index` is below sectionCount().
   size_t sectionCount() const { return sections_.size(); }
-  SectionHeader sectionHeader(size_t index) const { return sections_[index].header; }
-  std::string_view sectionName(size_t index) const { return sections_[index].name; }
-  ByteSpan sectionContents(size_t index) const { return sections_[index].contents; }
+  SectionHeader sectionHeader(size_t index) const;
+  std::string_view sectionName(size_t index) const { return nameOf(sections_[index]); }
+  ByteSpan sectionContents(size_t index) const { return contentsOf(sections_[index]); }
 
   // First section in table order whose name has exactly these bytes.
   const SectionEntry* findSection(std::string_view name) const;
+  // The first section of each of `count` names, in one pass over the table;
+  // found[k] is null when no section has names[k].
+  void findSections(const std::string_view* names, size_t count, const SectionEntry** found) const;
+
+  std::string_view nameOf(const SectionEntry& entry) const;
+  static ByteSpan contentsOf(const SectionEntry& entry) {
+    return ByteSpan(entry.contents, entry.contentsSize);
+  }
 
  private:
   ElfReader() = default;
-  bool read(ByteSpan image);
+  void findSomeSections(const std::string_view* names, size_t count,
+                        const SectionEntry** found) const;
+  bool read(ByteSpan image, yarro_lib::Diagnostic* why);
+  void readSectionTable(const FileHeader& header);
+  void nameSections(ByteSpan nameTable);
 
   std::unique_ptr<uint8_t[]> ownedImage_;  // null when the image is borrowed
   ByteSpan image_;
   FileHeader header_;
+  ByteSpan nameTable_;  // contents of section e_shstrndx; empty when it is 0
   std::vector<SectionEntry> sections_;
 };
 

@@ -22,6 +22,22 @@ enum class DiagCode : uint16_t {
   kAllocationFailed,  // "alloc/failed"
 
   // The container and the debug sections ("container/...", "debug/...").
+  kContainerShorterThanIdent,      // fewer than the 16 bytes of e_ident
+  kContainerBadMagic,              // e_ident does not start 7f 'E' 'L' 'F'
+  kContainerNoClassFits,           // no header class could be read
+  kContainerPhoffOutsideImage,     // e_phoff not below the image size
+  kContainerShstrndxOutsideTable,  // e_shstrndx not below the section entries
+  // One for each debug section that does not decode: its contents end
+  // inside a value (a record, a count, a length or a string).
+  kDebugIdCutShort,
+  kDebugSpillCutShort,
+  kDebugSwpCutShort,
+  kDebugInstrCutShort,
+  kDebugLatencyCutShort,
+  kDebugCfgCutShort,
+  kDebugSrcCutShort,
+  kDebugSymCutShort,
+  kDebugCommentCutShort,
 
   // Kernel creation ("kernel/...") and the attribute scan's note ("attributes/...").
   kKernelBadArguments,         // "kernel/bad-arguments": null image, size 0 or null result
@@ -36,6 +52,9 @@ enum class DiagCode : uint16_t {
   kKernelSectionTooLarge,      // "kernel/section-too-large": past 32 bits
   kKernelLocalBlockTooLarge,   // "kernel/local-block-too-large": past 32 bits
   kKernelLocalMemTooLarge,     // "kernel/local-mem-too-large": past 32 bits
+
+  // A note, never a refusal: the attribute scan ended before its section did.
+  kAttributeScanStoppedEarly,
 
   // Stream reads and list restore ("stream/...", "list/...").
   kStreamTruncated,    // "stream/truncated": an item goes past the end

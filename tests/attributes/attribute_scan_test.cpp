@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "support/image_writer.h"
+#include "tovu_elf/elf_handle.h"
+
 #include <string>
 #include <vector>
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using tovu_test::Bytes;
 
 // The scan over an exactly sized heap copy, so that a read past the end is
 // caught by the address sanitizer.
@@ -148,25 +151,71 @@ TEST(ScanTest, TenByteTagIsTheTag) {
 
 // Items cut by the end of the section: what was complete stays, the cut item
 // stores nothing, and nothing at or past the end is read (sanitizer build).
+// The stop says which part of which item was cut.
 TEST(ScanTest, CutItemEndsTheScanAndKeepsEarlierValues) {
+  using Cut = AttributeScanStop::Cut;
   const Bytes stored = {0x74, 0x01};
   const struct {
     const char* what;
     Bytes tail;
+    Cut cut;
+    uint64_t tag;
+    uint64_t cutOffset;
   } cuts[] = {
-      {"tag cut after a continuation byte", {0xF4}},
-      {"stored tag without value", {0x79}},
-      {"value cut after a continuation byte", {0x79, 0x80, 0x80}},
-      {"nine continuation bytes of a value", concat({{0x79}, Bytes(9, 0xFF)})},
-      {"unstored tag without value", {0x05}},
-      {"value without the string after it", {0x05, 0x72}},
-      {"string without zero byte", {0x05, 0x72, 0x76, 0x36}},
-      {"string tag without string", {0x04}},
-      {"string tag with unterminated string", {0x0A, 0x61, 0x62}},
+      {"tag cut after a continuation byte", {0xF4}, Cut::kTag, 0, 2},
+      {"stored tag without value", {0x79}, Cut::kValue, 121, 3},
+      {"value cut after a continuation byte", {0x79, 0x80, 0x80}, Cut::kValue, 121, 3},
+      {"nine continuation bytes of a value", concat({{0x79}, Bytes(9, 0xFF)}), Cut::kValue, 121, 3},
+      {"unstored tag without value", {0x05}, Cut::kValue, 5, 3},
+      {"value without the string after it", {0x05, 0x72}, Cut::kString, 5, 4},
+      {"string without zero byte", {0x05, 0x72, 0x76, 0x36}, Cut::kString, 5, 4},
+      {"string tag without string", {0x04}, Cut::kString, 4, 3},
+      {"string tag with unterminated string", {0x0A, 0x61, 0x62}, Cut::kString, 10, 3},
   };
   for (const auto& cut : cuts) {
     SCOPED_TRACE(cut.what);
-    EXPECT_EQ(scan(concat({stored, cut.tail})), (AttributeMap{{116, {1}}}));
+    const Bytes section = concat({stored, cut.tail});
+    AttributeScanStop stop;
+    EXPECT_EQ(scanAttributeSection(absl::MakeConstSpan(section), &stop),
+              (AttributeMap{{116, {1}}}));
+    EXPECT_EQ(stop.cut, cut.cut);
+    EXPECT_EQ(stop.itemOffset, 2U);
+    if (cut.cut != Cut::kTag) {
+      EXPECT_EQ(stop.tag, cut.tag);
+    }
+    EXPECT_EQ(stop.cutOffset, cut.cutOffset);
+    EXPECT_EQ(scan(section), (AttributeMap{{116, {1}}}));
+  }
+}
+
+TEST(ScanTest, AWholeScanLeavesNoStop) {
+  AttributeScanStop stop;
+  scanAttributeSection(absl::MakeConstSpan(Bytes{0x74, 0x01, 0x04, 0x00}), &stop);
+  EXPECT_EQ(stop.cut, AttributeScanStop::Cut::kNone);
+}
+
+// The companion notes the stop beside the map; it is never a refusal.
+TEST(ParseAttributes, NotesAScanThatStoppedEarly) {
+  const Bytes cut = {0x74, 0x01, 0x05, 0x72, 0x76};
+  for (const bool stops : {false, true}) {
+    tovu_test::ImageWriter writer;
+    writer.add(".riscv.attributes", stops ? cut : Bytes{0x74, 0x01});
+    const Bytes image = writer.build();
+    TOVUELF* elf = tovuELFLoad_ci(image.data(), image.size());
+    ASSERT_NE(elf, nullptr);
+    yarro_lib::Diagnostic diagnostic;
+    EXPECT_EQ(parseELFAttributes(elf, diagnostic), (AttributeMap{{116, {1}}}));
+    EXPECT_FALSE(diagnostic.refused());
+    if (stops) {
+      EXPECT_EQ(diagnostic.noteCode, yarro_lib::DiagCode::kAttributeScanStoppedEarly);
+      EXPECT_EQ(diagnostic.note,
+                "attribute scan stopped at the item at offset 0x2 of the 0x5-byte section: the "
+                "string of tag 5 at offset 0x4 has no zero byte before the end of the section");
+    } else {
+      EXPECT_EQ(diagnostic.noteCode, yarro_lib::DiagCode::kNone);
+      EXPECT_TRUE(diagnostic.note.empty());
+    }
+    tovuELFFree_ci(elf);
   }
 }
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build tree into a fresh prefix, then builds and runs a small
 # host program against that prefix alone: once through the CMake package,
-# once through pkg-config. Also runs the installed tovu-ci, which must find
-# the installed library by itself.
+# once through pkg-config. Also runs the installed tovu-ci, which carries the
+# library's code and must run without it.
 #   install_and_consume.sh BUILD_DIR WORK_DIR CONSUMER_SRC SAMPLE_IMAGE C_COMPILER
 #                          [SANITIZERS] [TOOLCHAIN_FILE] [EMULATOR]
 # A cross build gives its toolchain file, and the emulator that runs target
@@ -65,8 +65,13 @@ export PKG_CONFIG_PATH=$prefix/lib/pkgconfig PKG_CONFIG_LIBDIR=$prefix/lib/pkgco
   $(pkg-config --cflags --libs tovu_ci) -Wl,-rpath,"$prefix/lib" $link_flags
 [ "$(run "$work/pc-consumer")" = "consumer: ok" ]
 
-# The installed tool finds the installed library beside it.
-readelf -d "$prefix/bin/tovu-ci" | grep -q 'RUNPATH.*\[\$ORIGIN/../lib\]'
+# The installed tool links the library's code statically: it needs no shared
+# library of the project, and runs with the installed one moved away.
+if readelf -d "$prefix/bin/tovu-ci" | grep -q 'NEEDED.*tovu_cic'; then
+  echo "the installed tool loads the shared library" >&2
+  exit 1
+fi
+mv "$prefix/lib/libtovu_cic_ci_compiler_31.zab.so" "$work/moved-away.so"
 if [ -n "$sample" ]; then
   run "$prefix/bin/tovu-ci" info "$sample" | grep -q "kernel_entry, 9 arguments"
 else

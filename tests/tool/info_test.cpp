@@ -6,8 +6,10 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "sample_expectations.h"
+#include "support/kernel_image.h"
 #include "tool_runner.h"
 
 namespace tovu_test {
@@ -42,41 +44,34 @@ TEST(ToolInfo, ShowsTheSampleKernel) {
   EXPECT_EQ(run.out, sampleInfoText());
 }
 
+// One compact document on one line, keys in the documented order.
 TEST(ToolInfo, ShowsTheSampleKernelAsJson) {
   const ToolRun run = runTool({"info", "--json", kSample});
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run.err, "");
   const std::string expected =
-      "{\n"
-      "  \"file\": \"" +
-      kSample + "\",\n" +
-      "  \"binaryVersion\": 2,\n"
-      "  \"exeInfo\": \"0x36\",\n"
-      "  \"exeInfoFlags\": [\"CI_EXFB_HAS_ASYNC_COPY\", \"CI_EXFB_HAS_EDMA\", "
-      "\"CI_EXFB_HAS_HSE_WAIT\", \"CI_EXFB_HAS_HSE_WAKE\"],\n"
-      "  \"spuStackSize\": 6912,\n"
-      "  \"vcuStackSize\": 640,\n"
-      "  \"vpuStackSize\": 308,\n"
-      "  \"localMemSize\": 1328,\n"
-      "  \"asyncCopy\": 8,\n"
-      "  \"instrBufSize\": 64,\n"
-      "  \"constPoolSize\": 24,\n"
-      "  \"localSize\": 34,\n"
-      "  \"elfSize\": " +
-      sampleSize() + ",\n" + sampleCompileOutJson("0x0") + "}\n";
+      "{\"file\":\"" + kSample +
+      "\",\"binaryVersion\":2,\"exeInfo\":\"0x36\",\"exeInfoFlags\":["
+      "\"CI_EXFB_HAS_ASYNC_COPY\",\"CI_EXFB_HAS_EDMA\",\"CI_EXFB_HAS_HSE_WAIT\","
+      "\"CI_EXFB_HAS_HSE_WAKE\"],\"spuStackSize\":6912,\"vcuStackSize\":640,"
+      "\"vpuStackSize\":308,\"localMemSize\":1328,\"asyncCopy\":8,\"instrBufSize\":64,"
+      "\"constPoolSize\":24,\"localSize\":34,\"elfSize\":" +
+      sampleSize() + "," + sampleCompileOutJson("0x0") + "}\n";
   EXPECT_EQ(run.out, expected);
 }
 
+// JSON Lines: one document per accepted image, each line parsed on its own.
 TEST(ToolInfo, ShowsEveryImageAndRefusesTheBadOnes) {
   const std::string missing = scratchDirectory() + "/missing.elf";
   const ToolRun run = runTool({"info", missing, kSample, "--json", kSample});
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_EQ(run.err, "tovu-ci: " + missing + ": cannot read: No such file or directory\n");
-  // Two documents, one per image that was accepted.
-  const std::string document = "{\n  \"file\": \"" + kSample + "\",\n";
-  const size_t first = run.out.find(document);
-  ASSERT_EQ(first, 0U);
-  EXPECT_NE(run.out.find(document, first + 1), std::string::npos);
+  const std::vector<nlohmann::json> documents = jsonLines(run.out);
+  ASSERT_EQ(documents.size(), 2U) << run.out;
+  for (const nlohmann::json& document : documents) {
+    EXPECT_EQ(document.at("file"), kSample);
+    EXPECT_EQ(document.at("compileOuts").at(0).at("functions").at(0).at("arguments").size(), 9U);
+  }
 }
 
 // Section sizes of the sample as readelf reports them, by name.
@@ -130,9 +125,9 @@ TEST(ToolFlags, PrintsTheLibrarysDescription) {
             "[C+I] Found CI_EXFB_HAS_HSE_WAKE\n");
 }
 
-// An image without attributes gives the all-ones word, which is the library's
-// answer rather than a refusal.
-TEST(ToolFlags, ShowsTheUnknownWordOfAnImageWithoutAttributes) {
+// The all-ones word stands both for an image that does not load and for one
+// without attribute information; flags tells the two apart.
+TEST(ToolFlags, SaysWhenAnImageHasNoAttributeInformation) {
   const ToolRun run = runTool({"flags", "/bin/ls"});
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run.out.rfind("[C+I] ciExeInfoFlag is ffffffffffffffff\n"
@@ -140,6 +135,39 @@ TEST(ToolFlags, ShowsTheUnknownWordOfAnImageWithoutAttributes) {
                           0),
             0U)
       << run.out;
+  EXPECT_EQ(run.err,
+            "tovu-ci: /bin/ls: no attribute information: the image has no .riscv.attributes "
+            "section, or nothing in it that the library keeps\n");
+}
+
+TEST(ToolFlags, RefusesWhatDoesNotLoadWithTheReason) {
+  const std::string empty = scratchDirectory() + "/empty.elf";
+  writeBytes(empty, {});
+  const ToolRun run = runTool({"flags", empty});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "tovu-ci: " + empty +
+                         ": not a loadable device image: container/shorter-than-ident: the image "
+                         "has 0 bytes, fewer than the 16 of e_ident\n");
+}
+
+// What the scan read before it stopped is reported; where it stopped is a
+// note on standard error.
+TEST(ToolFlags, NotesAnAttributeScanThatStoppedEarly) {
+  tovu_test::KernelImage kernel;
+  kernel.attributes = tovu_test::Bytes{116, 1, 118};
+  const std::string file = scratchDirectory() + "/cut.elf";
+  writeBytes(file, tovu_test::buildKernelImage(kernel));
+  const ToolRun run = runTool({"flags", file});
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.out,
+            "[C+I] ciExeInfoFlag is 6\n"
+            "[C+I] Found CI_EXFB_HAS_ASYNC_COPY\n"
+            "[C+I] Found CI_EXFB_HAS_EDMA\n");
+  EXPECT_EQ(run.err, "tovu-ci: " + file +
+                         ": note: attributes/scan-stopped-early: attribute scan stopped at the "
+                         "item at offset 0x2 of the 0x3-byte section: the ULEB128 value of tag "
+                         "118 runs past the end of the section\n");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -27,6 +28,23 @@ std::vector<uint8_t> randomBytes(size_t size) {
   return bytes;
 }
 
+// The first four bytes of a file as the container reader names them.
+std::string magicOf(const std::string& file) {
+  const std::vector<uint8_t> bytes = readBytes(file);
+  std::string text;
+  for (size_t i = 0; i < 4 && i < bytes.size(); ++i) {
+    char hexByte[4];
+    std::snprintf(hexByte, sizeof hexByte, i == 0 ? "%02x" : " %02x", bytes[i]);
+    text += hexByte;
+  }
+  return text;
+}
+
+// e_shstrndx of a 64-bit little-endian image.
+std::string shstrndxOf(const std::vector<uint8_t>& image) {
+  return std::to_string(image.at(62) | (image.at(63) << 8));
+}
+
 TEST(ToolRefusal, EachKindOfImageWithItsMessage) {
   const std::string dir = scratchDirectory();
   const std::string random = dir + "/random.bin";
@@ -44,12 +62,19 @@ TEST(ToolRefusal, EachKindOfImageWithItsMessage) {
   const std::vector<Case> cases = {
       {dir + "/missing.elf", "cannot read: No such file or directory"},
       {dir, "cannot read: Is a directory"},
-      {empty, "not a loadable device image"},
-      {random, "not a loadable device image"},
-      {"/bin/ls", "not a loadable device image"},
-      {truncated, "not a loadable device image"},
+      {empty, "not a loadable device image: kernel/bad-arguments: the image size is 0"},
+      {random, "not a loadable device image: container/bad-magic: e_ident starts " +
+                   magicOf(random) + ", not 7f 45 4c 46"},
+      {"/bin/ls",
+       "kernel creation refused the image: kernel/stack-section-missing: section "
+       ".tovu.stack.rv is absent or has no bytes (header size 0)"},
+      // Cut before its section table, which is at the end.
+      {truncated, "not a loadable device image: container/shstrndx-outside-table: e_shstrndx " +
+                      shstrndxOf(sample) + " is not below the 0 section entries"},
       // A malformed debug section makes the whole load fail.
-      {TOVU_BAD_DEBUG_IMAGE, "not a loadable device image"},
+      {TOVU_BAD_DEBUG_IMAGE,
+       "not a loadable device image: debug/id-cut-short: debug section .tovu.dbg.id: 3 bytes, "
+       "fewer than the 5 of the record"},
   };
   for (const Case& c : cases) {
     for (const char* command : {"info", "save"}) {
@@ -66,14 +91,17 @@ TEST(ToolRefusal, EachKindOfImageWithItsMessage) {
   EXPECT_TRUE(readBytes(dir + "/never-written.cil").empty());
 }
 
-// The library's own line about the stack size comes first, then the tool's.
+// The reason of a refused stack size is the tool's line; the library
+// writes nothing of its own on standard error.
 TEST(ToolRefusal, KernelCreationRefusesABrokenStackSize) {
   const std::string image = TOVU_BAD_STACK_IMAGE;
   const ToolRun run = runTool({"info", image});
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "[C+I Error] SPU stack size : 2k is not a decimal integer\n" +
-                         refusal(image, "kernel creation refused the image"));
+  EXPECT_EQ(run.err, refusal(image,
+                             "kernel creation refused the image: kernel/stack-not-decimal: SPU "
+                             "stack size text \"2k\" is not a decimal integer: byte 1 is 0x6b "
+                             "(section .tovu.stack.rv)"));
 }
 
 TEST(ToolRefusal, UnreadableAndUnwritableFiles) {

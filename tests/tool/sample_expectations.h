@@ -30,36 +30,21 @@ inline std::string sampleCompileOutText(const std::string& value) {
          "          8  0x4000000800        ?         0\n";
 }
 
-// The compile-out part of the JSON form, shared by `info` and `load`.
+// The compile-out part of the JSON form, shared by `info` and `load`: the
+// last member of the document, as the compact line writes it.
 inline std::string sampleCompileOutJson(const std::string& value) {
-  return "  \"compileOuts\": [\n"
-         "    {\n"
-         "      \"index\": 0,\n"
-         "      \"value\": \"" +
-         value +
-         "\",\n"
-         "      \"functions\": [\n"
-         "        {\n"
-         "          \"index\": 0,\n"
-         "          \"name\": \"kernel_entry\",\n"
-         "          \"arguments\": [\n"
-         "            {\"index\": 0, \"descriptor\": \"0x409\", \"type\": \"u8*\", \"size\": 4},\n"
-         "            {\"index\": 1, \"descriptor\": \"0x480\", \"type\": \"f32*\", \"size\": 4},\n"
-         "            {\"index\": 2, \"descriptor\": \"0x820\", \"type\": \"s32\", \"size\": 4},\n"
-         "            {\"index\": 3, \"descriptor\": \"0x811\", \"type\": \"u16\", \"size\": 2},\n"
-         "            {\"index\": 4, \"descriptor\": \"0x841\", \"type\": \"u64\", \"size\": 8},\n"
-         "            {\"index\": 5, \"descriptor\": \"0x880\", \"type\": \"f32\", \"size\": 4},\n"
-         "            {\"index\": 6, \"descriptor\": \"0xc000000800\", \"type\": \"h32\", "
-         "\"size\": 4},\n"
-         "            {\"index\": 7, \"descriptor\": \"0x200000000800\", \"type\": \"j64\", "
-         "\"size\": 8},\n"
-         "            {\"index\": 8, \"descriptor\": \"0x4000000800\", \"type\": \"?\", \"size\": "
-         "0}\n"
-         "          ]\n"
-         "        }\n"
-         "      ]\n"
-         "    }\n"
-         "  ]\n";
+  return "\"compileOuts\":[{\"index\":0,\"value\":\"" + value +
+         "\",\"functions\":[{\"index\":0,\"name\":\"kernel_entry\",\"arguments\":["
+         "{\"index\":0,\"descriptor\":\"0x409\",\"type\":\"u8*\",\"size\":4},"
+         "{\"index\":1,\"descriptor\":\"0x480\",\"type\":\"f32*\",\"size\":4},"
+         "{\"index\":2,\"descriptor\":\"0x820\",\"type\":\"s32\",\"size\":4},"
+         "{\"index\":3,\"descriptor\":\"0x811\",\"type\":\"u16\",\"size\":2},"
+         "{\"index\":4,\"descriptor\":\"0x841\",\"type\":\"u64\",\"size\":8},"
+         "{\"index\":5,\"descriptor\":\"0x880\",\"type\":\"f32\",\"size\":4},"
+         "{\"index\":6,\"descriptor\":\"0xc000000800\",\"type\":\"h32\",\"size\":4},"
+         "{\"index\":7,\"descriptor\":\"0x200000000800\",\"type\":\"j64\",\"size\":8},"
+         "{\"index\":8,\"descriptor\":\"0x4000000800\",\"type\":\"?\",\"size\":0}"
+         "]}]}]";
 }
 
 }  // namespace tovu_test

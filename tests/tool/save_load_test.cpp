@@ -2,7 +2,9 @@
 // value given to the restore.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "sample_expectations.h"
 #include "tool_runner.h"
@@ -39,7 +41,7 @@ TEST_F(ToolSavedList, LoadsWithTheSameArguments) {
 TEST_F(ToolSavedList, LoadsAsJson) {
   const ToolRun run = runTool({"load", "--json", saved_});
   EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_EQ(run.out, "{\n  \"file\": \"" + saved_ + "\",\n" + sampleCompileOutJson("0x0") + "}\n");
+  EXPECT_EQ(run.out, "{\"file\":\"" + saved_ + "\"," + sampleCompileOutJson("0x0") + "}\n");
 }
 
 // Every shorter file and every file with one byte changed in a count or a
@@ -70,6 +72,24 @@ TEST_F(ToolSavedList, DamagedCopiesAreRefusedCleanly) {
       EXPECT_EQ(run.err, "tovu-ci: " + damaged + ": not a saved compile-out list\n") << at;
     }
   }
+}
+
+// The saved list would replace the image it comes from, also when the two
+// names differ: refused as a mistake of the command line, the image intact.
+TEST(ToolSave, WillNotWriteOverItsOwnInput) {
+  const std::string dir = scratchDirectory();
+  const std::string image = dir + "/sample.elf";
+  const std::vector<uint8_t> bytes = readBytes(kSample);
+  writeBytes(image, bytes);
+  std::filesystem::create_symlink("sample.elf", dir + "/link.elf");
+  for (const std::string& target : {image, dir + "/./sample.elf", dir + "/link.elf"}) {
+    const ToolRun run = runTool({"save", image, target});
+    EXPECT_EQ(run.exitStatus, 2) << target;
+    EXPECT_EQ(run.out, "") << target;
+    EXPECT_EQ(run.err,
+              "tovu-ci: " + target + ": is the input image; the saved list would overwrite it\n");
+  }
+  EXPECT_EQ(readBytes(image), bytes);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -60,21 +61,49 @@ std::string scratchDirectory() {
   return freshDirectory(std::string(TOVU_SCRATCH_DIR) + "/" + testName());
 }
 
-ToolRun runTool(const std::vector<std::string>& args) {
-  const std::string dir = std::string(TOVU_SCRATCH_DIR) + "/" + testName() + ".run";
-  std::error_code error;
-  std::filesystem::create_directories(dir, error);
-  const std::string outPath = dir + "/stdout";
-  const std::string errPath = dir + "/stderr";
-  std::vector<std::string> words = emulatorWords();
-  const std::string program = TOVU_CI_TOOL;
-  words.push_back(program);
+namespace {
+
+// argv of the tool under the emulator, if any; the words own the strings.
+std::vector<char*> toolArgv(std::vector<std::string>& words, const std::vector<std::string>& args) {
+  words = emulatorWords();
+  words.emplace_back(TOVU_CI_TOOL);
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& word : words) {
     argv.push_back(word.data());
   }
   argv.push_back(nullptr);
+  return argv;
+}
+
+void waitFor(pid_t child, ToolRun& run) {
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child) {
+    ADD_FAILURE() << "cannot run " << TOVU_CI_TOOL;
+    return;
+  }
+  if (WIFEXITED(status)) {
+    run.exitStatus = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    run.signal = WTERMSIG(status);
+  }
+}
+
+std::string runDirectory() {
+  const std::string dir = std::string(TOVU_SCRATCH_DIR) + "/" + testName() + ".run";
+  std::error_code error;
+  std::filesystem::create_directories(dir, error);
+  return dir;
+}
+
+}  // namespace
+
+ToolRun runTool(const std::vector<std::string>& args) {
+  const std::string dir = runDirectory();
+  const std::string outPath = dir + "/stdout";
+  const std::string errPath = dir + "/stderr";
+  std::vector<std::string> words;
+  std::vector<char*> argv = toolArgv(words, args);
 
   ToolRun run;
   const pid_t child = ::fork();
@@ -87,24 +116,72 @@ ToolRun runTool(const std::vector<std::string>& args) {
     ::execvp(argv[0], argv.data());
     ::_exit(127);
   }
-  int status = 0;
-  if (child < 0 || ::waitpid(child, &status, 0) != child) {
-    ADD_FAILURE() << "cannot run " << program;
-    return run;
-  }
-  if (WIFEXITED(status)) {
-    run.exitStatus = WEXITSTATUS(status);
-  } else if (WIFSIGNALED(status)) {
-    run.signal = WTERMSIG(status);
-  }
+  waitFor(child, run);
   run.out = readText(outPath);
   run.err = readText(errPath);
+  return run;
+}
+
+ToolRun runToolWithTerminalErr(const std::vector<std::string>& args) {
+  const std::string outPath = runDirectory() + "/stdout";
+  std::vector<std::string> words;
+  std::vector<char*> argv = toolArgv(words, args);
+  ToolRun run;
+  int terminal = -1;
+  int tool = -1;
+  if (::openpty(&terminal, &tool, nullptr, nullptr, nullptr) != 0) {
+    ADD_FAILURE() << "no pseudo-terminal";
+    return run;
+  }
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (out < 0 || ::dup2(out, 1) < 0 || ::dup2(tool, 2) < 0) {
+      ::_exit(127);
+    }
+    ::close(terminal);
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(tool);
+  // Read until the tool's side is closed (EIO on Linux), so the child
+  // never blocks on a full terminal.
+  char chunk[4096];
+  for (ssize_t got; (got = ::read(terminal, chunk, sizeof chunk)) > 0;) {
+    run.err.append(chunk, static_cast<size_t>(got));
+  }
+  ::close(terminal);
+  waitFor(child, run);
+  run.out = readText(outPath);
   return run;
 }
 
 std::vector<uint8_t> readBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<nlohmann::json> jsonLines(const std::string& text) {
+  std::vector<nlohmann::json> documents;
+  for (const std::string& line : lines(text)) {
+    // Strict parsing: invalid UTF-8 in the output throws as well.
+    const nlohmann::json document = nlohmann::json::parse(line, nullptr, false);
+    if (document.is_discarded()) {
+      ADD_FAILURE() << "not a JSON document: " << line;
+      continue;
+    }
+    documents.push_back(document);
+  }
+  return documents;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> result;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    result.push_back(line);
+  }
+  return result;
 }
 
 void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {

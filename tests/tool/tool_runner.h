@@ -4,6 +4,7 @@
 #define TOVU_TESTS_TOOL_TOOL_RUNNER_H
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,19 @@ struct ToolRun {
 // tovu-ci with the given arguments, its standard output and error captured.
 ToolRun runTool(const std::vector<std::string>& args);
 
+// The same with standard error on a pseudo-terminal, whose output is
+// collected into `err` (the terminal turns line feeds into CR LF).
+ToolRun runToolWithTerminalErr(const std::vector<std::string>& args);
+
 std::vector<uint8_t> readBytes(const std::string& path);
 void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+
+// Each line of JSON Lines output parsed on its own; a line that does not
+// parse fails the test.
+std::vector<nlohmann::json> jsonLines(const std::string& text);
+
+// The lines of a text, without their line feeds.
+std::vector<std::string> lines(const std::string& text);
 
 // A fresh, empty directory of the current test's own under the build tree;
 // called once per test, since each call empties it.

@@ -28,12 +28,16 @@ function(tovu_add_tool_tests)
 
   add_executable(tool_test
     ${src}/tool_runner.cpp
+    ${src}/check_test.cpp
+    ${src}/debug_test.cpp
     ${src}/info_test.cpp
     ${src}/save_load_test.cpp
+    ${src}/sections_test.cpp
     ${src}/refusal_test.cpp
     ${src}/usage_test.cpp)
   set_target_properties(tool_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${bin})
-  target_link_libraries(tool_test PRIVATE GTest::gtest GTest::gtest_main tovu_warnings)
+  target_link_libraries(tool_test PRIVATE tovu_test_support tovu_json_headers GTest::gtest
+                                          GTest::gtest_main tovu_warnings)
   target_compile_definitions(tool_test PRIVATE
     TOVU_CI_TOOL="$<TARGET_FILE:tovu_ci_tool>"
     TOVU_TOOL_EMULATOR="${emulator}"

@@ -17,12 +17,13 @@ TEST(ToolUsage, HelpForTheToolAndEveryCommand) {
   const ToolRun overview = runTool({"--help"});
   EXPECT_EQ(overview.exitStatus, 0);
   EXPECT_TRUE(startsWith(overview.out, "Usage: tovu-ci COMMAND")) << overview.out;
-  for (const char* command : {"info", "flags", "save", "load"}) {
+  for (const char* command : {"check", "info", "sections", "debug", "flags", "save", "load"}) {
     const ToolRun run = runTool({command, "--help"});
     EXPECT_EQ(run.exitStatus, 0) << command;
     EXPECT_EQ(run.err, "") << command;
     EXPECT_TRUE(startsWith(run.out, std::string("Usage: tovu-ci ") + command + " ")) << run.out;
   }
+  EXPECT_EQ(runTool({"help"}).out, overview.out);
   EXPECT_EQ(runTool({"--version"}).out, "tovu-ci 1.4.0\n");
 }
 
@@ -38,11 +39,21 @@ TEST(ToolUsage, ErrorsExitWithTwo) {
       {{"flags", "a", "b"}, "flags takes IMAGE"},
       {{"save", "a"}, "save takes IMAGE FILE"},
       {{"load"}, "load takes FILE"},
-      {{"flags", "--json", "a"}, "unknown option '--json' for flags"},
-      {{"save", "--value", "12x", "a", "b"}, "'12x' is not a 64-bit unsigned number"},
+      {{"save", "--value", "12x", "a", "b"}, "--value: '12x' is not a 64-bit unsigned number"},
+      // The value forgotten: the image's name is taken for it.
+      {{"save", "--value", "sample.elf", "out.cil"},
+       "--value: 'sample.elf' is not a 64-bit unsigned number"},
       {{"save", "--value=18446744073709551616", "a", "b"},
-       "'18446744073709551616' is not a 64-bit unsigned number"},
+       "--value: '18446744073709551616' is not a 64-bit unsigned number"},
       {{"load", "a", "--value"}, "option '--value' needs a number"},
+      {{"check"}, "check takes PATH..."},
+      {{"check", "--jobs", "0", "a"}, "--jobs: '0' is not a number from 1 to 1024"},
+      {{"check", "--jobs=1025", "a"}, "--jobs: '1025' is not a number from 1 to 1024"},
+      {{"check", "a", "--jobs"}, "option '--jobs' needs a number"},
+      {{"info", "--jobs", "2", "a"}, "unknown option '--jobs' for info"},
+      {{"sections", "a", "b"}, "sections takes IMAGE"},
+      {{"debug"}, "debug takes IMAGE"},
+      {{"flags", "--json", "a"}, "unknown option '--json' for flags"},
   };
   for (const Case& c : cases) {
     const ToolRun run = runTool(c.args);

@@ -15,6 +15,8 @@ namespace {
 
 using tovu_elf::ByteSpan;
 using tovu_elf::ELF;
+using yarro_lib::DiagCode;
+using yarro_lib::Diagnostic;
 using namespace tovu_test;
 
 std::optional<ELF> loadOf(const Bytes& image) {
@@ -26,6 +28,7 @@ std::optional<ELF> loadOf(const Bytes& image) {
 struct DebugSectionCase {
   const char* name;
   Bytes wellFormed;
+  DiagCode cutShort;  // the refusal of the contents cut short
   bool engaged(const ELF& elf) const;
 };
 
@@ -46,15 +49,18 @@ void PrintTo(const DebugSectionCase& c, std::ostream* out) { *out << c.name; }
 
 const std::vector<DebugSectionCase>& debugSections() {
   static const std::vector<DebugSectionCase> cases = {
-      {".tovu.dbg.id", {7, 2, 1, 4, 3}},
-      {".tovu.dbg.spill", concat({u32(16), u8(0), u8(1), cstr("t")})},
-      {".tovu.dbg.swp", concat({u32(16), u32(8)})},
-      {".tovu.dbg.instr", concat({u32(16), u8(0), u8(1)})},
-      {".tovu.dbg.latency", concat({u32(16), u8(0), {1, 2, 3, 4, 5}})},
-      {".tovu.dbg.cfg", concat({u32(1), u32(2), u32(3), u32(4)})},
-      {".tovu.dbg.src", concat({u64(1), str("k"), u64(1), str("v")})},
-      {".tovu.dbg.sym", concat({u64(1), str("main"), u8(1), u32(0x100)})},
-      {".comment", cstr("GCC: (tovu) 1.0")},
+      {".tovu.dbg.id", {7, 2, 1, 4, 3}, DiagCode::kDebugIdCutShort},
+      {".tovu.dbg.spill", concat({u32(16), u8(0), u8(1), cstr("t")}),
+       DiagCode::kDebugSpillCutShort},
+      {".tovu.dbg.swp", concat({u32(16), u32(8)}), DiagCode::kDebugSwpCutShort},
+      {".tovu.dbg.instr", concat({u32(16), u8(0), u8(1)}), DiagCode::kDebugInstrCutShort},
+      {".tovu.dbg.latency", concat({u32(16), u8(0), {1, 2, 3, 4, 5}}),
+       DiagCode::kDebugLatencyCutShort},
+      {".tovu.dbg.cfg", concat({u32(1), u32(2), u32(3), u32(4)}), DiagCode::kDebugCfgCutShort},
+      {".tovu.dbg.src", concat({u64(1), str("k"), u64(1), str("v")}), DiagCode::kDebugSrcCutShort},
+      {".tovu.dbg.sym", concat({u64(1), str("main"), u8(1), u32(0x100)}),
+       DiagCode::kDebugSymCutShort},
+      {".comment", cstr("GCC: (tovu) 1.0"), DiagCode::kDebugCommentCutShort},
   };
   return cases;
 }
@@ -75,6 +81,10 @@ TEST_P(DebugSection, WellFormedEngagesItsMemberAndCutShortFailsTheLoad) {
   EXPECT_FALSE(loadOf(image).has_value());
   EXPECT_FALSE(ELF::loadBorrowed(ByteSpan(image.data(), image.size())).has_value());
   EXPECT_EQ(tovuELFLoad_ci(image.data(), image.size()), nullptr);
+  Diagnostic why;
+  EXPECT_FALSE(ELF::loadBorrowed(ByteSpan(image.data(), image.size()), why).has_value());
+  EXPECT_EQ(yarro_lib::codeName(why.code), yarro_lib::codeName(c.cutShort)) << why.message;
+  EXPECT_EQ(why.message.rfind(std::string("debug section ") + c.name + ": ", 0), 0U) << why.message;
 }
 
 TEST_P(DebugSection, ZeroBytesDecodeUnlessACountOrRecordIsRequired) {
@@ -144,9 +154,61 @@ TEST(DebugSections, OneMalformedSectionFailsTheWholeLoad) {
       .add(".tovu.dbg.sym", concat({u64(1), str("a"), u8(1)}));
   EXPECT_FALSE(loadOf(writer.build()).has_value());
 
+  // The earlier of two malformed sections is the one refused: the later is
+  // never read.
+  ImageWriter two;
+  two.add(".tovu.dbg.src", Bytes{1, 2, 3}).add(".tovu.dbg.spill", Bytes{1, 2});
+  const Bytes image = two.build();
+  Diagnostic why;
+  EXPECT_FALSE(ELF::load(ByteSpan(image.data(), image.size()), why).has_value());
+  EXPECT_EQ(why.code, DiagCode::kDebugSpillCutShort);
+
   ImageWriter id;
   id.add(".tovu.dbg.id", Bytes{1, 2, 3, 4});
   EXPECT_FALSE(loadOf(id.build()).has_value());
+}
+
+// The reason places the stop in its record and at its byte.
+TEST(DebugSections, RefusalsNameTheRecordAndTheByte) {
+  Bytes tenInstr;
+  for (uint32_t i = 0; i < 10; ++i) tenInstr = concat({tenInstr, u32(i), u8(0), u8(1)});
+  const struct {
+    const char* section;
+    Bytes contents;
+    std::string message;
+  } cases[] = {
+      {".tovu.dbg.instr", concat({tenInstr, {1, 2}}),
+       "debug section .tovu.dbg.instr: 2 bytes left at offset 0x3c after record 10 (records are 6 "
+       "bytes)"},
+      {".tovu.dbg.cfg", Bytes{1, 2, 3},
+       "debug section .tovu.dbg.cfg: 3 bytes, fewer than one record (records are 16 bytes)"},
+      {".tovu.dbg.id", Bytes{1, 2, 3, 4},
+       "debug section .tovu.dbg.id: 4 bytes, fewer than the 5 of the record"},
+      {".tovu.dbg.spill", concat({u32(16), u8(0), u8(1), cstr("t"), u32(20), u8(0)}),
+       "debug section .tovu.dbg.spill: record 2 at offset 0x8 ends after 5 of its 6 fixed bytes"},
+      {".tovu.dbg.spill", concat({u32(16), u8(0), u8(1), bytesOf("text")}),
+       "debug section .tovu.dbg.spill: the text of record 1 at offset 0x0 has no zero byte before "
+       "the end of the section at 0xa"},
+      {".tovu.dbg.sym", concat({u64(2), str("a"), u8(1), u32(0x10), str("b"), u8(1), u16(0)}),
+       "debug section .tovu.dbg.sym: entry 2 of 2 at offset 0x16 is cut short: a read of 4 bytes "
+       "at offset 0x20 finds 2"},
+      {".tovu.dbg.src", concat({u64(1), u64(1000), bytesOf("ab")}),
+       "debug section .tovu.dbg.src: entry 1 of 1 at offset 0x8 is cut short: a read of 1000 "
+       "bytes at offset 0x10 finds 2"},
+      {".tovu.dbg.src", Bytes{1, 2, 3},
+       "debug section .tovu.dbg.src: 3 bytes, fewer than the 8 of the entry count"},
+      {".comment", concat({cstr("a"), bytesOf("bc")}),
+       "debug section .comment: string 2 at offset 0x2 has no zero byte before the end of the "
+       "section at 0x4"},
+  };
+  for (const auto& c : cases) {
+    ImageWriter writer;
+    writer.add(c.section, c.contents);
+    const Bytes image = writer.build();
+    Diagnostic why;
+    EXPECT_FALSE(ELF::load(ByteSpan(image.data(), image.size()), why).has_value());
+    EXPECT_EQ(why.message, c.message);
+  }
 }
 
 TEST(DebugSections, OnlyTheFirstSectionOfANameIsDecoded) {

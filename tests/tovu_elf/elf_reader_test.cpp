@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "support/image_writer.h"
+#include "yarro_lib/diagnostic.h"
 
 namespace {
 
@@ -20,6 +22,8 @@ using tovu_test::Bytes;
 using tovu_test::HeaderOverrides;
 using tovu_test::ImageWriter;
 using tovu_test::Section;
+using yarro_lib::DiagCode;
+using yarro_lib::Diagnostic;
 
 std::unique_ptr<ElfReader> readOf(const Bytes& image) {
   return ElfReader::readCopy(ByteSpan(image.data(), image.size()));
@@ -27,9 +31,11 @@ std::unique_ptr<ElfReader> readOf(const Bytes& image) {
 
 std::vector<std::string> namesOf(const ElfReader& reader) {
   std::vector<std::string> names;
-  for (const SectionEntry& entry : reader.sections()) names.emplace_back(entry.name);
+  for (size_t i = 0; i < reader.sectionCount(); ++i) names.emplace_back(reader.sectionName(i));
   return names;
 }
+
+ByteSpan contentsOf(const SectionEntry* entry) { return ElfReader::contentsOf(*entry); }
 
 std::string textOf(ByteSpan bytes) {
   return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -55,7 +61,7 @@ Bytes prefix(Bytes image, size_t size) {
 struct AcceptanceCase {
   const char* what;
   std::function<Bytes()> image;
-  bool accepted;
+  DiagCode refusal;                // kNone: accepted
   unsigned elfClass;               // when accepted
   std::vector<std::string> names;  // when accepted
 };
@@ -64,10 +70,17 @@ void PrintTo(const AcceptanceCase& c, std::ostream* out) { *out << c.what; }
 
 class Acceptance : public testing::TestWithParam<AcceptanceCase> {};
 
-TEST_P(Acceptance, AcceptsOrRejectsAndNamesTheSections) {
+TEST_P(Acceptance, AcceptsOrRejectsByItsRuleAndNamesTheSections) {
   const AcceptanceCase& c = GetParam();
-  const std::unique_ptr<ElfReader> reader = readOf(c.image());
-  ASSERT_EQ(reader != nullptr, c.accepted);
+  const Bytes image = c.image();
+  Diagnostic why;
+  const std::unique_ptr<ElfReader> reader =
+      ElfReader::readBorrowed(ByteSpan(image.data(), image.size()), &why);
+  EXPECT_EQ(yarro_lib::codeName(why.code), yarro_lib::codeName(c.refusal)) << why.message;
+  EXPECT_EQ(why.message.empty(), c.refusal == DiagCode::kNone);
+  // Asked for no reason, the copying read decides the same.
+  ASSERT_EQ(readOf(image) != nullptr, c.refusal == DiagCode::kNone);
+  ASSERT_EQ(reader != nullptr, c.refusal == DiagCode::kNone);
   if (reader) {
     EXPECT_EQ(reader->header().elfClass, c.elfClass);
     EXPECT_EQ(namesOf(*reader), c.names);
@@ -128,16 +141,21 @@ Bytes nameTableWithoutFinalZero() {
 INSTANTIATE_TEST_SUITE_P(
     Containers, Acceptance,
     testing::Values(
-        AcceptanceCase{"empty", [] { return Bytes(); }, false, 0, {}},
-        AcceptanceCase{"15 bytes", [] { return prefix(twoSections().build(), 15); }, false, 0, {}},
+        AcceptanceCase{
+            "empty", [] { return Bytes(); }, DiagCode::kContainerShorterThanIdent, 0, {}},
+        AcceptanceCase{"15 bytes",
+                       [] { return prefix(twoSections().build(), 15); },
+                       DiagCode::kContainerShorterThanIdent,
+                       0,
+                       {}},
         AcceptanceCase{"16 bytes, no room for a header",
                        [] { return prefix(twoSections().build(), 16); },
-                       false,
+                       DiagCode::kContainerNoClassFits,
                        0,
                        {}},
         AcceptanceCase{"63 bytes of a 64-bit image",
                        [] { return prefix(twoSections().build(), 63); },
-                       false,
+                       DiagCode::kContainerNoClassFits,
                        0,
                        {}},
         AcceptanceCase{"wrong magic",
@@ -146,35 +164,35 @@ INSTANTIATE_TEST_SUITE_P(
                          image[3] = 'G';
                          return image;
                        },
-                       false,
+                       DiagCode::kContainerBadMagic,
                        0,
                        {}},
-        AcceptanceCase{"64-bit little-endian", [] { return twoSections(64).build(); }, true, 64,
-                       kTwoNames},
-        AcceptanceCase{"64-bit big-endian", [] { return twoSections(64, true).build(); }, true, 64,
-                       kTwoNames},
-        AcceptanceCase{"32-bit little-endian", [] { return twoSections(32).build(); }, true, 32,
-                       kTwoNames},
-        AcceptanceCase{"32-bit big-endian", [] { return twoSections(32, true).build(); }, true, 32,
-                       kTwoNames},
+        AcceptanceCase{"64-bit little-endian", [] { return twoSections(64).build(); },
+                       DiagCode::kNone, 64, kTwoNames},
+        AcceptanceCase{"64-bit big-endian", [] { return twoSections(64, true).build(); },
+                       DiagCode::kNone, 64, kTwoNames},
+        AcceptanceCase{"32-bit little-endian", [] { return twoSections(32).build(); },
+                       DiagCode::kNone, 32, kTwoNames},
+        AcceptanceCase{"32-bit big-endian", [] { return twoSections(32, true).build(); },
+                       DiagCode::kNone, 32, kTwoNames},
         AcceptanceCase{"EI_DATA 0 reads big-endian",
                        [] {
                          return withOverrides(twoSections(64, true),
                                               [](HeaderOverrides& o) { o.identData = 0; });
                        },
-                       true, 64, kTwoNames},
+                       DiagCode::kNone, 64, kTwoNames},
         AcceptanceCase{"EI_DATA 3 reads big-endian",
                        [] {
                          return withOverrides(twoSections(32, true),
                                               [](HeaderOverrides& o) { o.identData = 3; });
                        },
-                       true, 32, kTwoNames},
+                       DiagCode::kNone, 32, kTwoNames},
         AcceptanceCase{"EI_DATA 3 over a little-endian image",
                        [] {
                          return withOverrides(twoSections(64),
                                               [](HeaderOverrides& o) { o.identData = 3; });
                        },
-                       false,
+                       DiagCode::kContainerShstrndxOutsideTable,
                        0,
                        {}},
         AcceptanceCase{"EI_CLASS 0, 64-bit layout with e_shentsize 64",
@@ -182,13 +200,13 @@ INSTANTIATE_TEST_SUITE_P(
                          return withOverrides(twoSections(64),
                                               [](HeaderOverrides& o) { o.identClass = 0; });
                        },
-                       true, 64, kTwoNames},
+                       DiagCode::kNone, 64, kTwoNames},
         AcceptanceCase{"EI_CLASS 7, 64-bit layout with e_shentsize 64",
                        [] {
                          return withOverrides(twoSections(64),
                                               [](HeaderOverrides& o) { o.identClass = 7; });
                        },
-                       true, 64, kTwoNames},
+                       DiagCode::kNone, 64, kTwoNames},
         AcceptanceCase{"EI_CLASS 0, 64-bit e_shentsize 63, 32-bit layout gives 0",
                        [] {
                          return withOverrides(twoSections(64), [](HeaderOverrides& o) {
@@ -196,17 +214,17 @@ INSTANTIATE_TEST_SUITE_P(
                            o.shentsize = 63;
                          });
                        },
-                       false,
+                       DiagCode::kContainerNoClassFits,
                        0,
                        {}},
         AcceptanceCase{"EI_CLASS 0 falls back to the 32-bit layout",
                        thirtyTwoBitWithUnknownClass,
-                       true,
+                       DiagCode::kNone,
                        32,
                        {"", ".zeros", ".text", ".shstrtab"}},
         AcceptanceCase{"EI_CLASS 0, room for the 32-bit header only",
                        shortThirtyTwoBitWithUnknownClass,
-                       true,
+                       DiagCode::kNone,
                        32,
                        {}},
         AcceptanceCase{"EI_CLASS 0, 32-bit e_shentsize 64 fits neither",
@@ -218,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
                            o.shentsize = 64;
                          });
                        },
-                       false,
+                       DiagCode::kContainerNoClassFits,
                        0,
                        {}},
         AcceptanceCase{"EI_CLASS 1, e_shentsize 0 is not tested",
@@ -226,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
                          return withOverrides(twoSections(32),
                                               [&](HeaderOverrides& o) { o.shentsize = 0; });
                        },
-                       true,
+                       DiagCode::kNone,
                        32,
                        {"", "", "", ""}},
         AcceptanceCase{"e_shnum 0",
@@ -236,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
                            o.shstrndx = 0;
                          });
                        },
-                       true,
+                       DiagCode::kNone,
                        64,
                        {}},
         AcceptanceCase{"e_shoff at the end of the image",
@@ -247,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
                            o.shstrndx = 0;
                          });
                        },
-                       true,
+                       DiagCode::kNone,
                        64,
                        {}},
         AcceptanceCase{"e_shstrndx 0 leaves every name empty",
@@ -255,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(
                          return withOverrides(twoSections(),
                                               [&](HeaderOverrides& o) { o.shstrndx = 0; });
                        },
-                       true,
+                       DiagCode::kNone,
                        64,
                        {"", "", "", ""}},
         AcceptanceCase{"e_shstrndx equal to the section count",
@@ -263,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
                          return withOverrides(twoSections(),
                                               [&](HeaderOverrides& o) { o.shstrndx = 4; });
                        },
-                       false,
+                       DiagCode::kContainerShstrndxOutsideTable,
                        0,
                        {}},
         AcceptanceCase{"e_shstrndx beyond sections cut short by the image end",
@@ -271,12 +289,12 @@ INSTANTIATE_TEST_SUITE_P(
                          ImageWriter writer = twoSections();
                          return prefix(writer.build(), writer.sectionHeaderOffset(3));
                        },
-                       false,
+                       DiagCode::kContainerShstrndxOutsideTable,
                        0,
                        {}},
         AcceptanceCase{"name table without a final zero byte",
                        nameTableWithoutFinalZero,
-                       true,
+                       DiagCode::kNone,
                        64,
                        {"", ".one", ".tw", "", "e"}},
         AcceptanceCase{"e_phoff one below the image end",
@@ -286,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(
                            o.phoff = image.size() - 1;
                          });
                        },
-                       true, 64, kTwoNames},
+                       DiagCode::kNone, 64, kTwoNames},
         AcceptanceCase{"e_phoff at the image end, e_phnum 0",
                        [] {
                          const Bytes image = twoSections().build();
@@ -295,7 +313,7 @@ INSTANTIATE_TEST_SUITE_P(
                            o.phnum = 0;
                          });
                        },
-                       false,
+                       DiagCode::kContainerPhoffOutsideImage,
                        0,
                        {}},
         AcceptanceCase{"e_phoff far beyond the image, 32-bit",
@@ -303,7 +321,7 @@ INSTANTIATE_TEST_SUITE_P(
                          return withOverrides(twoSections(32),
                                               [&](HeaderOverrides& o) { o.phoff = 0xFFFFFFFF; });
                        },
-                       false,
+                       DiagCode::kContainerPhoffOutsideImage,
                        0,
                        {}},
         AcceptanceCase{"e_phoff beyond the image with EI_CLASS 0 rejects at once",
@@ -313,7 +331,7 @@ INSTANTIATE_TEST_SUITE_P(
                            o.phoff = 1u << 30;
                          });
                        },
-                       false,
+                       DiagCode::kContainerPhoffOutsideImage,
                        0,
                        {}}),
     [](const testing::TestParamInfo<AcceptanceCase>& param) {
@@ -324,17 +342,56 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// The message holds the facts a reader needs to find the fault in a hex dump.
+TEST(Refusals, MessagesStateTheRuleAndTheValues) {
+  const Bytes image = twoSections().build();
+  const std::string size = std::to_string(image.size());
+  char sizeHex[32];
+  std::snprintf(sizeHex, sizeof sizeHex, "0x%zx", image.size());
+  const struct {
+    Bytes image;
+    std::string message;
+  } cases[] = {
+      {prefix(image, 15), "the image has 15 bytes, fewer than the 16 of e_ident"},
+      {[&] {
+         Bytes bad = image;
+         bad[3] = 'G';
+         return bad;
+       }(),
+       "e_ident starts 7f 45 4c 47, not 7f 45 4c 46"},
+      {prefix(image, 40),
+       "EI_CLASS 2: read as 64-bit, the image has 40 bytes, fewer than the 64 of "
+       "the ELF header"},
+      {withOverrides(twoSections(64),
+                     [](HeaderOverrides& o) {
+                       o.identClass = 0;
+                       o.shentsize = 63;
+                     }),
+       "EI_CLASS 0 names neither class: read as 64-bit, e_shentsize 63 is below 64; read as "
+       "32-bit, e_shentsize 0 is not from 40 to 63"},
+      {withOverrides(twoSections(), [](HeaderOverrides& o) { o.shstrndx = 14; }),
+       "e_shstrndx 14 is not below the 4 section entries"},
+      {withOverrides(twoSections(), [&](HeaderOverrides& o) { o.phoff = image.size(); }),
+       std::string("e_phoff ") + sizeHex + " is not below the image size " + sizeHex},
+  };
+  for (const auto& c : cases) {
+    Diagnostic why;
+    EXPECT_EQ(ElfReader::readBorrowed(ByteSpan(c.image.data(), c.image.size()), &why), nullptr);
+    EXPECT_EQ(why.message, c.message);
+  }
+}
+
 TEST(SectionTable, ZeroEntrySizeReadsEveryHeaderFromTheTableStart) {
   const Bytes image = withOverrides(twoSections(), [&](HeaderOverrides& o) { o.shentsize = 0; });
   const std::unique_ptr<ElfReader> reader = readOf(image);
   ASSERT_NE(reader, nullptr);
   // Every entry is the null section header; the name table (entry 3) has no
   // contents, so every name is empty.
-  ASSERT_EQ(reader->sections().size(), 4U);
-  for (const SectionEntry& entry : reader->sections()) {
-    EXPECT_EQ(entry.header.type, 0U);
-    EXPECT_TRUE(entry.name.empty());
-    EXPECT_TRUE(entry.contents.empty());
+  ASSERT_EQ(reader->sectionCount(), 4U);
+  for (size_t i = 0; i < reader->sectionCount(); ++i) {
+    EXPECT_EQ(reader->sectionHeader(i).type, 0U);
+    EXPECT_TRUE(reader->sectionName(i).empty());
+    EXPECT_TRUE(reader->sectionContents(i).empty());
   }
 }
 
@@ -350,14 +407,14 @@ TEST(SectionTable, ImageEndingInsideAHeaderKeepsThatEntryWithZeroedBytes) {
 
   const std::unique_ptr<ElfReader> reader = readOf(image);
   ASSERT_NE(reader, nullptr);
-  ASSERT_EQ(reader->sections().size(), 4U);
-  const SectionEntry& cut = reader->sections()[3];
-  EXPECT_EQ(cut.header.type, tovu_test::kShtProgbits);
-  EXPECT_NE(cut.header.name, 0U);
-  EXPECT_EQ(cut.header.offset, 0U);
-  EXPECT_EQ(cut.header.size, 0U);
-  EXPECT_TRUE(cut.contents.empty());
-  EXPECT_EQ(textOf(reader->sections()[2].contents), "bbbb");
+  ASSERT_EQ(reader->sectionCount(), 4U);
+  const tovu_elf::SectionHeader cut = reader->sectionHeader(3);
+  EXPECT_EQ(cut.type, tovu_test::kShtProgbits);
+  EXPECT_NE(cut.name, 0U);
+  EXPECT_EQ(cut.offset, 0U);
+  EXPECT_EQ(cut.size, 0U);
+  EXPECT_TRUE(reader->sectionContents(3).empty());
+  EXPECT_EQ(textOf(reader->sectionContents(2)), "bbbb");
 }
 
 struct ContentsCase {
@@ -383,12 +440,12 @@ TEST_P(Contents, AreExactViewsIntoTheImage) {
       ASSERT_NE(reader, nullptr);
       const SectionEntry* entry = reader->findSection(c.section.name);
       ASSERT_NE(entry, nullptr);
-      EXPECT_EQ(entry->header.size, c.headerSize);
-      EXPECT_EQ(textOf(entry->contents), c.contents);
+      EXPECT_EQ(entry->size, c.headerSize);
+      EXPECT_EQ(textOf(contentsOf(entry)), c.contents);
       if (c.contents.empty()) {
-        EXPECT_EQ(entry->contents.data(), nullptr);
+        EXPECT_EQ(entry->contents, nullptr);
       } else {
-        EXPECT_EQ(entry->contents.data(), image.data() + entry->header.offset);
+        EXPECT_EQ(entry->contents, image.data() + reader->sectionHeader(2).offset);
       }
     }
   }
@@ -448,9 +505,9 @@ TEST(SectionContents, RunningPastTheImageEndStopAtTheEnd) {
   ASSERT_NE(reader, nullptr);
   const SectionEntry* entry = reader->findSection(".tail");
   ASSERT_NE(entry, nullptr);
-  EXPECT_EQ(entry->header.size, 100U);
-  EXPECT_EQ(entry->contents.size(), image.size() - (size - 10));
-  EXPECT_EQ(entry->contents.data(), reader->image().data() + (size - 10));
+  EXPECT_EQ(entry->size, 100U);
+  EXPECT_EQ(entry->contentsSize, image.size() - (size - 10));
+  EXPECT_EQ(entry->contents, reader->image().data() + (size - 10));
 }
 
 TEST(SectionLookup, FindsTheFirstOfEqualNamesAndComparesWholeNames) {
@@ -458,11 +515,11 @@ TEST(SectionLookup, FindsTheFirstOfEqualNamesAndComparesWholeNames) {
   writer.addText(".data", "first").addText(".data", "second").addText(".data1", "other");
   const std::unique_ptr<ElfReader> reader = readOf(writer.build());
   ASSERT_NE(reader, nullptr);
-  EXPECT_EQ(textOf(reader->findSection(".data")->contents), "first");
-  EXPECT_EQ(textOf(reader->findSection(".data1")->contents), "other");
+  EXPECT_EQ(textOf(contentsOf(reader->findSection(".data"))), "first");
+  EXPECT_EQ(textOf(contentsOf(reader->findSection(".data1"))), "other");
   EXPECT_EQ(reader->findSection(".dat"), nullptr);
   EXPECT_EQ(reader->findSection(std::string_view(".data\0", 6)), nullptr);
-  EXPECT_EQ(textOf(reader->findSection("")->contents), "");  // the null section
+  EXPECT_EQ(textOf(contentsOf(reader->findSection(""))), "");  // the null section
 }
 
 TEST(CopyingRead, ViewsPointIntoThePrivateCopy) {
@@ -471,10 +528,10 @@ TEST(CopyingRead, ViewsPointIntoThePrivateCopy) {
   ASSERT_NE(reader, nullptr);
   EXPECT_NE(reader->image().data(), image.data());
   const SectionEntry* text = reader->findSection(".text");
-  EXPECT_EQ(text->contents.data(), reader->image().data() + text->header.offset);
+  EXPECT_EQ(text->contents, reader->image().data() + reader->sectionHeader(1).offset);
   std::fill(image.begin(), image.end(), 0);
-  EXPECT_EQ(textOf(text->contents), "code");
-  EXPECT_EQ(reader->findSection(".data")->name, ".data");
+  EXPECT_EQ(textOf(contentsOf(text)), "code");
+  EXPECT_EQ(reader->nameOf(*reader->findSection(".data")), ".data");
 }
 
 }  // namespace
@@ -506,7 +563,7 @@ TEST(ProgramHeaders, TakeNoPartBeyondTheirTableOffset) {
       ASSERT_NE(whole, nullptr);
       EXPECT_EQ(whole->header().phnum, 2U);
       EXPECT_EQ(whole->header().phoff, writer.programHeaderOffset(0));
-      EXPECT_EQ(textOf(whole->findSection(".text")->contents), "code");
+      EXPECT_EQ(textOf(contentsOf(whole->findSection(".text"))), "code");
 
       // The image ending inside the table is fine; ending at its start is not.
       EXPECT_NE(readOf(prefix(image, writer.programHeaderOffset(1) + 3)), nullptr);

@@ -13,7 +13,6 @@ namespace {
 
 using tovu_elf::ByteSpan;
 using tovu_elf::ELF;
-using tovu_elf::SectionEntry;
 using namespace tovu_test;
 
 Bytes richImage(unsigned elfClass, bool bigEndian) {
@@ -41,16 +40,16 @@ void expectLoadsAgree(const Bytes& image) {
   const std::optional<ELF> borrowed = ELF::loadBorrowed(bytes);
   ASSERT_EQ(copied.has_value(), borrowed.has_value());
   if (!copied) return;
-  const auto& a = copied->reader->sections();
-  const auto& b = borrowed->reader->sections();
-  ASSERT_EQ(a.size(), b.size());
-  for (size_t i = 0; i < a.size(); ++i) {
-    EXPECT_EQ(a[i].name, b[i].name);
-    EXPECT_EQ(a[i].header.size, b[i].header.size);
-    ASSERT_EQ(a[i].contents.size(), b[i].contents.size());
-    if (!b[i].contents.empty()) {
-      EXPECT_EQ(b[i].contents.data() - image.data(),
-                a[i].contents.data() - copied->reader->image().data());
+  const tovu_elf::ElfReader& a = *copied->reader;
+  const tovu_elf::ElfReader& b = *borrowed->reader;
+  ASSERT_EQ(a.sectionCount(), b.sectionCount());
+  for (size_t i = 0; i < a.sectionCount(); ++i) {
+    EXPECT_EQ(a.sectionName(i), b.sectionName(i));
+    EXPECT_EQ(a.sectionHeader(i).size, b.sectionHeader(i).size);
+    ASSERT_EQ(a.sectionContents(i).size(), b.sectionContents(i).size());
+    if (!b.sectionContents(i).empty()) {
+      EXPECT_EQ(b.sectionContents(i).data() - image.data(),
+                a.sectionContents(i).data() - a.image().data());
     }
   }
   EXPECT_EQ(copied->comment.has_value(), borrowed->comment.has_value());

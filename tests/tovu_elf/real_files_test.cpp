@@ -23,7 +23,6 @@ namespace {
 
 using tovu_elf::ByteSpan;
 using tovu_elf::ElfReader;
-using tovu_elf::SectionEntry;
 
 std::optional<std::string> fileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -44,6 +43,7 @@ std::string outputOf(const std::string& command) {
 
 struct ReadelfSection {
   std::string name;
+  uint64_t address = 0;
   uint64_t offset = 0;
   uint64_t size = 0;
 };
@@ -59,8 +59,9 @@ std::vector<ReadelfSection> readelfSections(const std::string& path) {
   std::smatch m;
   while (std::getline(lines, line)) {
     if (!std::regex_search(line, m, row)) continue;
-    sections.push_back(
-        {m[2].str(), std::stoull(m[5].str(), nullptr, 16), std::stoull(m[6].str(), nullptr, 16)});
+    sections.push_back({m[2].str(), std::stoull(m[4].str(), nullptr, 16),
+                        std::stoull(m[5].str(), nullptr, 16),
+                        std::stoull(m[6].str(), nullptr, 16)});
   }
   return sections;
 }
@@ -90,14 +91,15 @@ std::vector<RealFile> realFiles() {
 // objcopy reads a file through a library that keeps the symbol and string
 // tables and the relocations of an object to itself; every other section
 // with contents it can dump.
-bool objcopyShowsContents(const ElfReader& reader, const SectionEntry& entry) {
+bool objcopyShowsContents(const ElfReader& reader, size_t index) {
   constexpr uint32_t kShtSymtab = 2, kShtStrtab = 3, kShtRela = 4, kShtRel = 9, kShtGroup = 17;
   constexpr uint64_t kShfAlloc = 0x2;
-  if (&entry == &reader.sections()[reader.header().shstrndx]) return false;
-  const uint32_t type = entry.header.type;
+  if (index == reader.header().shstrndx) return false;
+  const tovu_elf::SectionHeader header = reader.sectionHeader(index);
+  const uint32_t type = header.type;
   const bool tables = type == kShtSymtab || type == kShtStrtab || type == kShtRela ||
                       type == kShtRel || type == kShtGroup;
-  return !tables || (entry.header.flags & kShfAlloc) != 0;
+  return !tables || (header.flags & kShfAlloc) != 0;
 }
 
 class RealFiles : public testing::TestWithParam<RealFile> {};
@@ -114,38 +116,45 @@ TEST_P(RealFiles, AgreeWithReadelfAndObjcopy) {
   EXPECT_TRUE(tovu_elf::ELF::load(image).has_value());
 
   const std::vector<ReadelfSection> expected = readelfSections(file.path);
-  const std::vector<SectionEntry>& sections = reader->sections();
   ASSERT_FALSE(expected.empty()) << "readelf printed no sections";
-  ASSERT_EQ(sections.size(), expected.size());
-  for (size_t i = 0; i < sections.size(); ++i) {
-    EXPECT_EQ(sections[i].name, expected[i].name) << "section " << i;
-    EXPECT_EQ(sections[i].header.offset, expected[i].offset) << expected[i].name;
-    EXPECT_EQ(sections[i].header.size, expected[i].size) << expected[i].name;
+  ASSERT_EQ(reader->sectionCount(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    // The header is decoded from the image again when asked for.
+    const tovu_elf::SectionHeader header = reader->sectionHeader(i);
+    EXPECT_EQ(reader->sectionName(i), expected[i].name) << "section " << i;
+    EXPECT_EQ(header.addr, expected[i].address) << expected[i].name;
+    EXPECT_EQ(header.offset, expected[i].offset) << expected[i].name;
+    EXPECT_EQ(header.size, expected[i].size) << expected[i].name;
   }
 
   // Dump every section with contents in one objcopy run and compare.
   char dir[] = "/tmp/tovu_real_files_XXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
   std::string command = file.objcopy;
-  std::map<std::string, const SectionEntry*> dumped;
-  for (const SectionEntry& entry : sections) {
-    if (entry.contents.empty() || entry.name.empty()) continue;
-    const std::string name(entry.name);
-    if (reader->findSection(name) != &entry) continue;  // objcopy names one of equal names
-    if (!objcopyShowsContents(*reader, entry)) continue;
+  std::map<std::string, size_t> dumped;
+  for (size_t i = 0; i < reader->sectionCount(); ++i) {
+    const std::string name(reader->sectionName(i));
+    if (reader->sectionContents(i).empty() || name.empty()) continue;
+    // objcopy names one of equal names
+    if (ElfReader::contentsOf(*reader->findSection(name)).data() !=
+        reader->sectionContents(i).data()) {
+      continue;
+    }
+    if (!objcopyShowsContents(*reader, i)) continue;
     const std::string out = std::string(dir) + "/" + std::to_string(dumped.size());
     command += " --dump-section '" + name + "=" + out + "'";
-    dumped[out] = &entry;
+    dumped[out] = i;
   }
   ASSERT_FALSE(dumped.empty());
   command += " '" + file.path + "' " + dir + "/copy 2>&1";
   const std::string diagnostics = outputOf(command);
-  for (const auto& [out, entry] : dumped) {
+  for (const auto& [out, index] : dumped) {
     const std::optional<std::string> contents = fileBytes(out);
-    ASSERT_TRUE(contents.has_value()) << entry->name << ": " << diagnostics;
-    EXPECT_EQ(*contents, std::string(reinterpret_cast<const char*>(entry->contents.data()),
-                                     entry->contents.size()))
-        << entry->name;
+    const std::string_view name = reader->sectionName(index);
+    ASSERT_TRUE(contents.has_value()) << name << ": " << diagnostics;
+    const ByteSpan held = reader->sectionContents(index);
+    EXPECT_EQ(*contents, std::string(reinterpret_cast<const char*>(held.data()), held.size()))
+        << name;
     std::remove(out.c_str());
   }
   std::remove((std::string(dir) + "/copy").c_str());

@@ -143,12 +143,22 @@ TEST(Decoder, LengthPrefixedStrings) {
   Input cutShort{concat({littleEndian(5, 8), bytesOf("abcd")})};
   EXPECT_FALSE(cutShort.decoder.readStr().isOk());
 
-  // A huge length fails on its own: nothing is reserved for it.
+  // A huge length fails on its own: nothing is reserved for it, and the
+  // cursor keeps the read that the length asked for.
   Input huge{concat({littleEndian(std::numeric_limits<uint64_t>::max(), 8), bytesOf("abcd")})};
   EXPECT_FALSE(huge.decoder.readStr().isOk());
+  EXPECT_EQ(huge.decoder.cursor().shortAt(), 8U);
+  EXPECT_EQ(huge.decoder.cursor().shortWanted(), std::numeric_limits<uint64_t>::max());
 
   Input shortLength{Bytes(7, 0)};
   EXPECT_FALSE(shortLength.decoder.readStr().isOk());
+}
+
+TEST(Decoder, AStringWithoutItsZeroByteConsumesTheRest) {
+  Input unterminated{bytesOf("abc")};
+  EXPECT_FALSE(unterminated.decoder.readCStr().isOk());
+  EXPECT_EQ(unterminated.reader.remaining(), 0U);
+  EXPECT_EQ(unterminated.decoder.cursor().shortAt(), 0U);
 }
 
 TEST(Decoder, ZeroTerminatedStrings) {

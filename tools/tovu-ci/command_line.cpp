@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 namespace tovu_tool {
 namespace {
@@ -14,15 +15,51 @@ constexpr const char kOverview[] =
     "Inspect TOVU device images through the compiler interface library.\n"
     "\n"
     "Commands:\n"
-    "  info [--json] IMAGE...          the kernel of each image as a host sees it\n"
-    "  flags IMAGE                     the image's executable-information flags\n"
-    "  save [--value N] IMAGE FILE     save the kernel's compile-out list into FILE\n"
-    "  load [--json] [--value N] FILE  restore a saved compile-out list and show it\n"
+    "  check [--json] [--jobs N] PATH...  whether each image makes a kernel, and why not\n"
+    "  info [--json] IMAGE...             the kernel of each image as a host sees it\n"
+    "  sections [--json] IMAGE            the section table as the library reads it\n"
+    "  debug [--json] IMAGE               the debug sections the library decodes\n"
+    "  flags IMAGE                        the image's executable-information flags\n"
+    "  save [--value N] IMAGE FILE        save the kernel's compile-out list into FILE\n"
+    "  load [--json] [--value N] FILE     restore a saved compile-out list and show it\n"
     "\n"
-    "  tovu-ci COMMAND --help          help for one command\n"
-    "  tovu-ci --version               the version of tovu-ci\n"
+    "  tovu-ci help, tovu-ci --help       this text\n"
+    "  tovu-ci COMMAND --help             help for one command\n"
+    "  tovu-ci --version                  the version of tovu-ci\n"
     "\n"
+    "--json writes JSON Lines: one compact document per line.\n"
     "Exit status: 0 success, 1 an input was refused, 2 usage error.\n";
+
+constexpr const char kCheckHelp[] =
+    "Usage: tovu-ci check [--json] [--jobs N] PATH...\n"
+    "Create the kernel of every image and say for each file, on one line,\n"
+    "whether the library accepts it: ok (with the attribute scan's note, if\n"
+    "any), or refused with the library's code and message, or why the file\n"
+    "cannot be read. Directories are walked recursively in sorted order;\n"
+    "symbolic links inside them are not followed. A summary line ends the\n"
+    "output.\n"
+    "\n"
+    "  --json      one JSON document per file, then a summary document\n"
+    "  --jobs N    check N files at once (default: the cores it may use); the\n"
+    "              output keeps the sorted order whatever N is\n"
+    "\n"
+    "Exit status: 0 every file is ok, 1 any is refused or unreadable.\n";
+
+constexpr const char kSectionsHelp[] =
+    "Usage: tovu-ci sections [--json] IMAGE\n"
+    "Show the image's section table as the library reads it: index, name,\n"
+    "type, flags, offset, size, the bytes that lie in the file, and what the\n"
+    "library does with the section (kernel creation copies or reads it, or\n"
+    "the image load decodes it as a debug section).\n"
+    "\n"
+    "  --json    one JSON document instead of text\n";
+
+constexpr const char kDebugHelp[] =
+    "Usage: tovu-ci debug [--json] IMAGE\n"
+    "Show the nine debug sections the image load decodes, each present one\n"
+    "with all its records, each absent one on a line of its own.\n"
+    "\n"
+    "  --json    one JSON document per debug section instead of text\n";
 
 constexpr const char kInfoHelp[] =
     "Usage: tovu-ci info [--json] IMAGE...\n"
@@ -38,12 +75,14 @@ constexpr const char kInfoHelp[] =
 constexpr const char kFlagsHelp[] =
     "Usage: tovu-ci flags IMAGE\n"
     "Print the image's executable-information flag word as the library\n"
-    "describes it. An image without attribute information gives the all-ones\n"
-    "word, which the library reports as unknown.\n";
+    "describes it. An image that does not load is refused with the reason.\n"
+    "One without attribute information gives the all-ones word, which the\n"
+    "library reports as unknown; standard error then says so.\n";
 
 constexpr const char kSaveHelp[] =
     "Usage: tovu-ci save [--value N] IMAGE FILE\n"
-    "Create the kernel of IMAGE and save its compile-out list into FILE.\n"
+    "Create the kernel of IMAGE and save its compile-out list into FILE,\n"
+    "which must not be IMAGE itself.\n"
     "\n"
     "  --value N    the newValue of the save (default 0): the kernel's\n"
     "               compile-outs hold it afterwards, while FILE keeps the\n"
@@ -66,16 +105,20 @@ struct CommandEntry {
   const char* help;
   bool takesJson;
   bool takesValue;
+  bool takesJobs;
   size_t minOperands;
   size_t maxOperands;  // 0: no limit
   const char* operandsText;
 };
 
-constexpr std::array<CommandEntry, 4> kCommands = {{
-    {"info", Command::kInfo, kInfoHelp, true, false, 1, 0, "IMAGE..."},
-    {"flags", Command::kFlags, kFlagsHelp, false, false, 1, 1, "IMAGE"},
-    {"save", Command::kSave, kSaveHelp, false, true, 2, 2, "IMAGE FILE"},
-    {"load", Command::kLoad, kLoadHelp, true, true, 1, 1, "FILE"},
+constexpr std::array<CommandEntry, 7> kCommands = {{
+    {"check", Command::kCheck, kCheckHelp, true, false, true, 1, 0, "PATH..."},
+    {"info", Command::kInfo, kInfoHelp, true, false, false, 1, 0, "IMAGE..."},
+    {"sections", Command::kSections, kSectionsHelp, true, false, false, 1, 1, "IMAGE"},
+    {"debug", Command::kDebug, kDebugHelp, true, false, false, 1, 1, "IMAGE"},
+    {"flags", Command::kFlags, kFlagsHelp, false, false, false, 1, 1, "IMAGE"},
+    {"save", Command::kSave, kSaveHelp, false, true, false, 2, 2, "IMAGE FILE"},
+    {"load", Command::kLoad, kLoadHelp, true, true, false, 1, 1, "FILE"},
 }};
 
 const CommandEntry* findCommand(const std::string& name) {
@@ -110,6 +153,39 @@ std::optional<uint64_t> parseUnsigned(const std::string& text) {
   return static_cast<uint64_t>(value);
 }
 
+// The most threads --jobs asks for; more only cost memory.
+constexpr uint64_t kMostJobs = 1024;
+
+// The numeric option `arg` is, alone or as "--option=N", if the command
+// takes it: "--value" or "--jobs"; null otherwise.
+const char* numberOption(const CommandEntry& entry, const std::string& arg) {
+  for (const auto& [option, taken] : {std::pair<const char*, bool>{"--value", entry.takesValue},
+                                      std::pair<const char*, bool>{"--jobs", entry.takesJobs}}) {
+    const std::string name = option;
+    if (taken && (arg == name || arg.rfind(name + "=", 0) == 0)) {
+      return option;
+    }
+  }
+  return nullptr;
+}
+
+// The text of a numeric option: after its '=', or the next argument, which
+// it then consumes. False when there is none.
+bool optionText(const std::vector<std::string>& args, size_t& i, const char* option,
+                std::string& text) {
+  const std::string& arg = args[i];
+  const size_t nameLength = std::string(option).size();
+  if (arg.size() > nameLength) {
+    text = arg.substr(nameLength + 1);
+    return true;
+  }
+  if (i + 1 == args.size()) {
+    return false;
+  }
+  text = args[++i];
+  return true;
+}
+
 ParsedCommandLine usageError(std::string error, const char* help) {
   ParsedCommandLine parsed;
   parsed.kind = ParsedCommandLine::Kind::kUsageError;
@@ -140,21 +216,22 @@ ParsedCommandLine parseCommand(const CommandEntry& entry, const std::vector<std:
       return textResult(ParsedCommandLine::Kind::kHelp, entry.help);
     } else if (entry.takesJson && arg == "--json") {
       parsed.invocation.json = true;
-    } else if (entry.takesValue && (arg == "--value" || arg.rfind("--value=", 0) == 0)) {
+    } else if (const char* option = numberOption(entry, arg)) {
       std::string text;
-      if (arg == "--value") {
-        if (i + 1 == args.size()) {
-          return usageError("option '--value' needs a number", entry.help);
-        }
-        text = args[++i];
-      } else {
-        text = arg.substr(8);
+      if (!optionText(args, i, option, text)) {
+        return usageError(std::string("option '") + option + "' needs a number", entry.help);
       }
       const std::optional<uint64_t> value = parseUnsigned(text);
-      if (!value) {
-        return usageError("'" + text + "' is not a 64-bit unsigned number", entry.help);
+      if (std::string(option) == "--value" && value) {
+        parsed.invocation.newValue = *value;
+      } else if (value && *value >= 1 && *value <= kMostJobs) {
+        parsed.invocation.jobs = static_cast<unsigned>(*value);
+      } else {
+        return usageError(std::string(option) + ": '" + text + "' is not " +
+                              (std::string(option) == "--value" ? "a 64-bit unsigned number"
+                                                                : "a number from 1 to 1024"),
+                          entry.help);
       }
-      parsed.invocation.newValue = *value;
     } else {
       return usageError(std::string("unknown option '") + arg + "' for " + entry.name, entry.help);
     }

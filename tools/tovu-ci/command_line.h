@@ -9,12 +9,13 @@
 
 namespace tovu_tool {
 
-enum class Command { kInfo, kFlags, kSave, kLoad };
+enum class Command { kCheck, kInfo, kSections, kDebug, kFlags, kSave, kLoad };
 
 struct Invocation {
   Command command = Command::kInfo;
-  bool json = false;      // info, load: --json
-  uint64_t newValue = 0;  // save: --value N
+  bool json = false;      // check, info, sections, debug, load: --json
+  uint64_t newValue = 0;  // save, load: --value N
+  unsigned jobs = 0;      // check: --jobs N; 0 for one per core
   std::vector<std::string> operands;
 };
 

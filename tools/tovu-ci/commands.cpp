@@ -1,27 +1,42 @@
 #include "commands.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "attributes/attribute_map.h"
+#include "check_output.h"
+#include "check_run.h"
+#include "debug_output.h"
+#include "diagnostic_text.h"
 #include "file_io.h"
+#include "file_walk.h"
 #include "json_output.h"
 #include "kernel_image.h"
+#include "progress_line.h"
 #include "saved_list.h"
+#include "section_table.h"
+#include "sections_output.h"
 #include "text_output.h"
 #include "tovu_ci_compiler.h"
+#include "tovu_elf/elf.h"
+#include "tovu_elf/elf_handle.h"
+#include "utf8_text.h"
 
 namespace tovu_tool {
 namespace {
 
 ExitStatus refuse(std::ostream& err, const std::string& file, const std::string& why) {
-  err << "tovu-ci: " << file << ": " << why << '\n';
+  err << "tovu-ci: " << terminalText(file) << ": " << why << '\n';
   return ExitStatus::kRefused;
 }
 
-const char* verdictText(ImageVerdict verdict) {
-  return verdict == ImageVerdict::kRefused ? "kernel creation refused the image"
-                                           : "not a loadable device image";
+tovu_elf::ByteSpan spanOf(const std::vector<uint8_t>& bytes) {
+  return tovu_elf::ByteSpan(bytes.data(), bytes.size());
 }
 
 // Reads the file and creates its kernel; on failure reports it and leaves
@@ -33,14 +48,35 @@ KernelCreation openKernel(const std::string& path, std::vector<uint8_t>& image, 
     return {};
   }
   image = std::move(contents.bytes);
-  // The library writes its own error line for a bad stack size to stderr;
-  // ours follows it, so the two stay in order.
-  err.flush();
   KernelCreation creation = createKernel(image);
   if (creation.verdict != ImageVerdict::kKernel) {
-    refuse(err, path, verdictText(creation.verdict));
+    refuse(err, path, terminalText(refusalLine(creation)));
   }
   return creation;
+}
+
+ExitStatus runCheck(const Invocation& invocation, std::ostream& out, std::ostream& err) {
+  const std::vector<WalkedFile> files = collectFiles(invocation.operands);
+  CheckSummary summary;
+  ProgressLine progress(out, err, ::isatty(STDOUT_FILENO) == 1, ::isatty(STDERR_FILENO) == 1,
+                        files.size());
+  const unsigned jobs = invocation.jobs != 0 ? invocation.jobs : defaultJobs();
+  checkInOrder(files, jobs, [&](size_t index, const CheckResult& result) {
+    progress.beforeOutput();
+    if (invocation.json) {
+      writeCheckJson(out, files[index].path, result);
+    } else {
+      writeCheckText(out, files[index].path, result);
+    }
+    summary.add(result);
+    progress.afterOutput(index + 1);
+  });
+  if (invocation.json) {
+    summary.writeJson(out);
+  } else {
+    summary.writeText(out);
+  }
+  return summary.allOk() ? ExitStatus::kSuccess : ExitStatus::kRefused;
 }
 
 ExitStatus runInfo(const Invocation& invocation, std::ostream& out, std::ostream& err) {
@@ -62,24 +98,102 @@ ExitStatus runInfo(const Invocation& invocation, std::ostream& out, std::ostream
   return status;
 }
 
+// `sections` and `debug` show the image object that the library's load
+// makes; an image it refuses is reported with the reason.
+template <typename Show>
+ExitStatus showLoadedImage(const Invocation& invocation, std::ostream& err, Show show) {
+  const std::string& path = invocation.operands.front();
+  const FileContents contents = readWholeFile(path);
+  if (!contents.ok()) {
+    return refuse(err, path, contents.error);
+  }
+  yarro_lib::Diagnostic diagnostic;
+  const std::optional<tovu_elf::ELF> elf =
+      tovu_elf::ELF::loadBorrowed(spanOf(contents.bytes), diagnostic);
+  if (!elf) {
+    return refuse(err, path, "refused: " + terminalText(refusalText(diagnostic)));
+  }
+  show(path, *elf);
+  return ExitStatus::kSuccess;
+}
+
+ExitStatus runSections(const Invocation& invocation, std::ostream& out, std::ostream& err) {
+  return showLoadedImage(invocation, err, [&](const std::string& path, const tovu_elf::ELF& elf) {
+    const std::vector<SectionRow> rows = sectionTable(elf);
+    if (invocation.json) {
+      writeSectionsJson(out, path, rows);
+    } else {
+      writeSectionsText(out, path, rows);
+    }
+  });
+}
+
+ExitStatus runDebug(const Invocation& invocation, std::ostream& out, std::ostream& err) {
+  return showLoadedImage(invocation, err, [&](const std::string& path, const tovu_elf::ELF& elf) {
+    if (invocation.json) {
+      writeDebugJson(out, path, elf);
+    } else {
+      writeDebugText(out, path, elf);
+    }
+  });
+}
+
+struct ImageRelease {
+  void operator()(TOVUELF* elf) const { tovuELFFree_ci(elf); }
+};
+using ImageHandle = std::unique_ptr<TOVUELF, ImageRelease>;
+
+// The exported query answers all ones both for an image that does not load
+// and for one without attribute information; the internal interface tells
+// the two apart.
 ExitStatus runFlags(const Invocation& invocation, std::ostream& out, std::ostream& err) {
   const std::string& path = invocation.operands.front();
   const FileContents contents = readWholeFile(path);
   if (!contents.ok()) {
     return refuse(err, path, contents.error);
   }
+  const ImageHandle image(tovuELFLoadBorrowed_ci(contents.bytes.data(), contents.bytes.size()));
+  if (!image) {
+    yarro_lib::Diagnostic diagnostic;
+    static_cast<void>(tovu_elf::ELF::loadBorrowed(spanOf(contents.bytes), diagnostic));
+    return refuse(err, path,
+                  "not a loadable device image: " + terminalText(refusalText(diagnostic)));
+  }
+  yarro_lib::Diagnostic scan;
+  const bool hasAttributes = !parseELFAttributes(image.get(), scan).empty();
   const ciExeInfoFlag flags = _ciGetExeInfo(contents.bytes.data(), contents.bytes.size());
   // The library prints on the process's standard output.
   out.flush();
   std::cout.flush();
   _ciPrintExeInfo(flags);
   std::cout.flush();
+  if (scan.noteCode != yarro_lib::DiagCode::kNone) {
+    err << "tovu-ci: " << terminalText(path) << ": note: " << terminalText(noteText(scan)) << '\n';
+  }
+  if (!hasAttributes) {
+    err << "tovu-ci: " << terminalText(path)
+        << ": no attribute information: the image has no .riscv.attributes section, or "
+           "nothing in it that the library keeps\n";
+  }
   return ExitStatus::kSuccess;
+}
+
+// True when both name one existing file (through links or other spellings).
+bool sameFile(const std::string& a, const std::string& b) {
+  struct stat first {};
+  struct stat second {};
+  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 ExitStatus runSave(const Invocation& invocation, std::ostream& out, std::ostream& err) {
   const std::string& imagePath = invocation.operands[0];
   const std::string& savePath = invocation.operands[1];
+  if (sameFile(imagePath, savePath)) {
+    err << "tovu-ci: " << terminalText(savePath)
+        << ": is the input image; the saved list would overwrite it\n";
+    return ExitStatus::kUsage;
+  }
   std::vector<uint8_t> image;
   const KernelCreation creation = openKernel(imagePath, image, err);
   if (!creation.linkOut) {
@@ -94,8 +208,8 @@ ExitStatus runSave(const Invocation& invocation, std::ostream& out, std::ostream
   if (!failure.empty()) {
     return refuse(err, savePath, failure);
   }
-  out << imagePath << ": compile-out list saved to " << savePath << " (" << saved->size()
-      << " bytes)\n";
+  out << terminalText(imagePath) << ": compile-out list saved to " << terminalText(savePath) << " ("
+      << saved->size() << " bytes)\n";
   return ExitStatus::kSuccess;
 }
 
@@ -122,8 +236,14 @@ ExitStatus runLoad(const Invocation& invocation, std::ostream& out, std::ostream
 
 ExitStatus runCommand(const Invocation& invocation, std::ostream& out, std::ostream& err) {
   switch (invocation.command) {
+    case Command::kCheck:
+      return runCheck(invocation, out, err);
     case Command::kInfo:
       return runInfo(invocation, out, err);
+    case Command::kSections:
+      return runSections(invocation, out, err);
+    case Command::kDebug:
+      return runDebug(invocation, out, err);
     case Command::kFlags:
       return runFlags(invocation, out, err);
     case Command::kSave:

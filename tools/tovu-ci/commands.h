@@ -1,4 +1,4 @@
-// The four commands of tovu-ci. Each writes its results to out, its errors
+// The commands of tovu-ci. Each writes its results to out, its errors
 // (naming the file) to err, and returns the exit status.
 #ifndef TOVU_TOOL_COMMANDS_H
 #define TOVU_TOOL_COMMANDS_H

@@ -1,132 +1,84 @@
 #include "json_output.h"
 
-#include <cstdio>
-
+#include "json_line.h"
 #include "names.h"
 
 namespace tovu_tool {
 namespace {
 
-std::string quoted(uint64_t word) { return '"' + hex(word) + '"'; }
-
-void member(std::ostream& out, const char* indent, const char* key, const std::string& value,
-            bool last = false) {
-  out << indent << '"' << key << "\": " << value << (last ? "\n" : ",\n");
+Json argumentJson(size_t index, const ArgumentReport& arg) {
+  Json json = Json::object();
+  json["index"] = index;
+  json["descriptor"] = hex(arg.descriptor);
+  json["type"] = readableType(arg.descriptor);
+  json["size"] = arg.size;
+  return json;
 }
 
-std::string flagNames(uint64_t flags) {
-  std::string text = "[";
-  const std::vector<std::string> names = exeInfoFlagNames(flags);
-  for (size_t i = 0; i < names.size(); ++i) {
-    text += (i == 0 ? "" : ", ") + jsonString(names[i]);
+Json functionJson(size_t index, const FunctionReport& function) {
+  Json arguments = Json::array();
+  for (size_t k = 0; k < function.arguments.size(); ++k) {
+    arguments.push_back(argumentJson(k, function.arguments[k]));
   }
-  return text + "]";
+  Json json = Json::object();
+  json["index"] = index;
+  json["name"] = jsonText(function.name);
+  json["arguments"] = std::move(arguments);
+  return json;
 }
 
-void writeArgument(std::ostream& out, size_t index, const ArgumentReport& arg, bool last) {
-  out << "            {\"index\": " << index << ", \"descriptor\": " << quoted(arg.descriptor)
-      << ", \"type\": " << jsonString(readableType(arg.descriptor)) << ", \"size\": " << arg.size
-      << (last ? "}\n" : "},\n");
-}
-
-void writeFunction(std::ostream& out, size_t index, const FunctionReport& function, bool last) {
-  out << "        {\n";
-  member(out, "          ", "index", std::to_string(index));
-  member(out, "          ", "name", jsonString(function.name));
-  if (function.arguments.empty()) {
-    member(out, "          ", "arguments", "[]", true);
-  } else {
-    out << "          \"arguments\": [\n";
-    for (size_t k = 0; k < function.arguments.size(); ++k) {
-      writeArgument(out, k, function.arguments[k], k + 1 == function.arguments.size());
-    }
-    out << "          ]\n";
-  }
-  out << (last ? "        }\n" : "        },\n");
-}
-
-void writeCompileOut(std::ostream& out, size_t index, const CompileOutReport& compileOut,
-                     bool last) {
+Json compileOutJson(size_t index, const CompileOutReport& compileOut) {
   if (!compileOut.present) {
-    out << (last ? "    null\n" : "    null,\n");
-    return;
+    return nullptr;
   }
-  out << "    {\n";
-  member(out, "      ", "index", std::to_string(index));
-  member(out, "      ", "value", quoted(compileOut.value));
+  Json json = Json::object();
+  json["index"] = index;
+  json["value"] = hex(compileOut.value);
   if (!compileOut.hasFunctionList) {
-    member(out, "      ", "functions", "null", true);
-  } else if (compileOut.functions.empty()) {
-    member(out, "      ", "functions", "[]", true);
-  } else {
-    out << "      \"functions\": [\n";
-    for (size_t j = 0; j < compileOut.functions.size(); ++j) {
-      writeFunction(out, j, compileOut.functions[j], j + 1 == compileOut.functions.size());
-    }
-    out << "      ]\n";
+    json["functions"] = nullptr;
+    return json;
   }
-  out << (last ? "    }\n" : "    },\n");
+  Json functions = Json::array();
+  for (size_t j = 0; j < compileOut.functions.size(); ++j) {
+    functions.push_back(functionJson(j, compileOut.functions[j]));
+  }
+  json["functions"] = std::move(functions);
+  return json;
 }
 
-void writeCompileOuts(std::ostream& out, const CompileOutListReport& list) {
-  if (list.compileOuts.empty()) {
-    member(out, "  ", "compileOuts", "[]", true);
-    return;
-  }
-  out << "  \"compileOuts\": [\n";
+Json compileOutsJson(const CompileOutListReport& list) {
+  Json compileOuts = Json::array();
   for (size_t i = 0; i < list.compileOuts.size(); ++i) {
-    writeCompileOut(out, i, list.compileOuts[i], i + 1 == list.compileOuts.size());
+    compileOuts.push_back(compileOutJson(i, list.compileOuts[i]));
   }
-  out << "  ]\n";
+  return compileOuts;
 }
 
 }  // namespace
 
-std::string jsonString(const std::string& text) {
-  std::string quotedText = "\"";
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      quotedText += '\\';
-      quotedText += c;
-    } else if (byte < 0x20) {
-      char escape[7];
-      // Six characters and the terminator always fit: the length needs no check.
-      static_cast<void>(
-          std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(byte)));
-      quotedText += escape;
-    } else {
-      quotedText += c;
-    }
-  }
-  return quotedText + '"';
-}
-
 void writeKernelJson(std::ostream& out, const std::string& file, const KernelReport& kernel) {
-  out << "{\n";
-  member(out, "  ", "file", jsonString(file));
-  member(out, "  ", "binaryVersion", std::to_string(kernel.binaryVersion));
-  member(out, "  ", "exeInfo", quoted(kernel.exeInfo));
-  member(out, "  ", "exeInfoFlags", flagNames(kernel.exeInfo));
-  member(out, "  ", "spuStackSize", std::to_string(kernel.spuStackSize));
-  member(out, "  ", "vcuStackSize", std::to_string(kernel.vcuStackSize));
-  member(out, "  ", "vpuStackSize", std::to_string(kernel.vpuStackSize));
-  member(out, "  ", "localMemSize", std::to_string(kernel.localMemSize));
-  member(out, "  ", "asyncCopy", std::to_string(kernel.asyncCopy));
-  member(out, "  ", "instrBufSize", std::to_string(kernel.instrBufSize));
-  member(out, "  ", "constPoolSize", std::to_string(kernel.constPoolSize));
-  member(out, "  ", "localSize", std::to_string(kernel.localSize));
-  member(out, "  ", "elfSize", std::to_string(kernel.elfSize));
-  writeCompileOuts(out, kernel.compileOutList);
-  out << "}\n";
+  Json document = fileDocument(file);
+  document["binaryVersion"] = kernel.binaryVersion;
+  document["exeInfo"] = hex(kernel.exeInfo);
+  document["exeInfoFlags"] = exeInfoFlagNames(kernel.exeInfo);
+  document["spuStackSize"] = kernel.spuStackSize;
+  document["vcuStackSize"] = kernel.vcuStackSize;
+  document["vpuStackSize"] = kernel.vpuStackSize;
+  document["localMemSize"] = kernel.localMemSize;
+  document["asyncCopy"] = kernel.asyncCopy;
+  document["instrBufSize"] = kernel.instrBufSize;
+  document["constPoolSize"] = kernel.constPoolSize;
+  document["localSize"] = kernel.localSize;
+  document["elfSize"] = kernel.elfSize;
+  document["compileOuts"] = compileOutsJson(kernel.compileOutList);
+  writeJsonLine(out, document);
 }
 
 void writeCompileOutListJson(std::ostream& out, const std::string& file,
                              const CompileOutListReport& list) {
-  out << "{\n";
-  member(out, "  ", "file", jsonString(file));
-  writeCompileOuts(out, list);
-  out << "}\n";
+  Json document = fileDocument(file);
+  document["compileOuts"] = compileOutsJson(list);
+  writeJsonLine(out, document);
 }
 
 }  // namespace tovu_tool

@@ -1,7 +1,7 @@
-// The JSON form of `info` and `load`: one document per file, with the key
-// names documented in the README. 64-bit words (flag words, descriptors,
-// compile-out values) are hexadecimal strings, since JSON numbers do not
-// carry 64 bits exactly; sizes and counts are numbers.
+// The JSON form of `info` and `load`: one document per file, on one line,
+// with the key names documented in the README. 64-bit words (flag words,
+// descriptors, compile-out values) are hexadecimal strings, since JSON
+// numbers do not carry 64 bits exactly; sizes and counts are numbers.
 #ifndef TOVU_TOOL_JSON_OUTPUT_H
 #define TOVU_TOOL_JSON_OUTPUT_H
 
@@ -15,9 +15,6 @@ namespace tovu_tool {
 void writeKernelJson(std::ostream& out, const std::string& file, const KernelReport& kernel);
 void writeCompileOutListJson(std::ostream& out, const std::string& file,
                              const CompileOutListReport& list);
-
-// A JSON string literal, quotes included.
-std::string jsonString(const std::string& text);
 
 }  // namespace tovu_tool
 

@@ -1,20 +1,38 @@
 #include "kernel_image.h"
 
 #include "compile_out_walk.h"
+#include "diagnostic_text.h"
+#include "kernel/create_kernel.h"
+#include "tovu_elf/elf.h"
 
 namespace tovu_tool {
+
+const void* imageBytes(const std::vector<uint8_t>& image) {
+  static constexpr uint8_t kNoBytes = 0;
+  return image.empty() ? &kNoBytes : image.data();
+}
 
 KernelCreation createKernel(const std::vector<uint8_t>& image) {
   KernelCreation creation;
   ciLinkOut* linkOut = nullptr;
-  if (_ciCreateKernelWithBinary(image.data(), image.size(), &linkOut) == 1 && linkOut != nullptr) {
+  if (tovu_kernel::createKernelWithBinary(imageBytes(image), image.size(), &linkOut,
+                                          creation.diagnostic) == 1 &&
+      linkOut != nullptr) {
     creation.verdict = ImageVerdict::kKernel;
     creation.linkOut.reset(linkOut);
     return creation;
   }
-  const bool attributesRead = _ciGetExeInfo(image.data(), image.size()) != ~ciExeInfoFlag{0};
-  creation.verdict = attributesRead ? ImageVerdict::kRefused : ImageVerdict::kNotLoadable;
+  const bool loads =
+      tovu_elf::ELF::loadBorrowed(tovu_elf::ByteSpan(image.data(), image.size())).has_value();
+  creation.verdict = loads ? ImageVerdict::kRefused : ImageVerdict::kNotLoadable;
   return creation;
+}
+
+std::string refusalLine(const KernelCreation& creation) {
+  const char* what = creation.verdict == ImageVerdict::kRefused
+                         ? "kernel creation refused the image: "
+                         : "not a loadable device image: ";
+  return what + refusalText(creation.diagnostic);
 }
 
 KernelReport describeKernel(const ciLinkOut& linkOut, const std::vector<uint8_t>& image) {

@@ -1,5 +1,4 @@
-// Kernel creation from a device image through the exported interface, and
-// the report of what the host sees of the kernel.
+// Kernel creation through the library, and what `info` reads of the kernel.
 #ifndef TOVU_TOOL_KERNEL_IMAGE_H
 #define TOVU_TOOL_KERNEL_IMAGE_H
 
@@ -9,6 +8,7 @@
 
 #include "report.h"
 #include "tovu_ci_compiler.h"
+#include "yarro_lib/diagnostic.h"
 
 namespace tovu_tool {
 
@@ -19,22 +19,28 @@ using LinkOutHandle = std::unique_ptr<ciLinkOut, LinkOutRelease>;
 
 enum class ImageVerdict {
   kKernel,       // kernel creation succeeded
-  kNotLoadable,  // kernel creation failed and the library read nothing from the image
-  kRefused,      // the library reads the image's attributes, but creates no kernel from it
+  kNotLoadable,  // the image does not load
+  kRefused,      // the image loads, but kernel creation refuses it
 };
 
 struct KernelCreation {
   ImageVerdict verdict = ImageVerdict::kNotLoadable;
-  LinkOutHandle linkOut;  // set for kKernel only
+  LinkOutHandle linkOut;             // set for kKernel only
+  yarro_lib::Diagnostic diagnostic;  // the reason of a refusal, or a note
 };
 
-// The interface has no function that only loads an image. When kernel
-// creation fails, a flag word other than all ones from _ciGetExeInfo shows
-// that the library did load the image (it read its attributes), so the
-// kernel was refused; all ones means it could not load the image or the
-// image carries no attributes, and either way it is not a device image the
-// library can use.
+// The image's bytes for kernel creation: never null, so that an empty file
+// is refused for its size of 0 rather than for a null pointer.
+const void* imageBytes(const std::vector<uint8_t>& image);
+
+// Creates the kernel with the library's reason for a refusal. Whether a
+// refused image loads at all is asked of the image loader afterwards, so a
+// kernel that is made costs one call.
 KernelCreation createKernel(const std::vector<uint8_t>& image);
+
+// "not a loadable device image: CODE: MESSAGE" or "kernel creation refused
+// the image: CODE: MESSAGE", for a creation that made no kernel.
+std::string refusalLine(const KernelCreation& creation);
 
 // Everything `info` shows of a created kernel. The image is asked again for
 // its binary version and flag word, as a host would.

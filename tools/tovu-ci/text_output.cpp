@@ -3,6 +3,7 @@
 #include <iomanip>
 
 #include "names.h"
+#include "utf8_text.h"
 
 namespace tovu_tool {
 namespace {
@@ -66,7 +67,7 @@ void writeList(std::ostream& out, const CompileOutListReport& list) {
 }  // namespace
 
 void writeKernelText(std::ostream& out, const std::string& file, const KernelReport& kernel) {
-  out << file << '\n';
+  out << terminalText(file) << '\n';
   field(out, "binary version", std::to_string(kernel.binaryVersion));
   field(out, "exe info flags", flagWord(kernel.exeInfo));
   field(out, "SPU stack size", bytes(kernel.spuStackSize));
@@ -83,7 +84,7 @@ void writeKernelText(std::ostream& out, const std::string& file, const KernelRep
 
 void writeCompileOutListText(std::ostream& out, const std::string& file,
                              const CompileOutListReport& list) {
-  out << file << '\n';
+  out << terminalText(file) << '\n';
   writeList(out, list);
 }
 

@@ -5,6 +5,8 @@
 // A count or length from the input never reserves storage by itself: a
 // sequence grows as its elements decode, and a string is made only once its
 // bytes are known to be there, so a huge count fails when the input runs out.
+// The errors carry nothing; the reader's cursor keeps where the input ran
+// short, and the records a section's read marked on it.
 #ifndef YARRO_LIB_SERIALIZE_BINARY_DECODER_H
 #define YARRO_LIB_SERIALIZE_BINARY_DECODER_H
 
@@ -15,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "yarro_lib/io/byte_cursor.h"
 #include "yarro_lib/result.h"
 
 namespace yarro_lib::serialize::binary {
@@ -41,25 +44,27 @@ class Decoder {
   // An 8-byte length, then that many bytes taken as they are.
   Res<std::string> readStr() {
     Res<uint64_t> length = readU64();
-    if (!length.isOk() || length.getOk() > reader_.remaining()) {
+    if (!length.isOk() || !reader_.cursor().has(length.getOk())) {
       return ErrTy{};
     }
-    std::string text(static_cast<size_t>(length.getOk()), '\0');
-    reader_.read(text.data(), length.getOk());
+    std::string text(reinterpret_cast<const char*>(reader_.cursor().here()),
+                     static_cast<size_t>(length.getOk()));
+    reader_.cursor().skip(length.getOk());
     return text;
   }
 
-  // The bytes up to a zero byte, which must lie inside the input.
+  // The bytes up to a zero byte, which must lie inside the input. Without
+  // one, every byte is consumed, as a byte-by-byte read would.
   Res<std::string> readCStr() {
-    std::string text;
-    uint8_t byte = 0;
-    while (reader_.read(&byte, 1) == 1) {
-      if (byte == 0) {
-        return text;
-      }
-      text.push_back(static_cast<char>(byte));
+    const uint64_t length = reader_.cursor().find(0);
+    if (length == reader_.cursor().remaining()) {
+      reader_.cursor().skip(length + 1);  // the shortfall: the string runs to the end
+      return ErrTy{};
     }
-    return ErrTy{};
+    std::string text(reinterpret_cast<const char*>(reader_.cursor().here()),
+                     static_cast<size_t>(length));
+    reader_.cursor().skip(length + 1);
+    return text;
   }
 
   // An 8-byte count, then that many elements, each read by readElement(*this).
@@ -107,10 +112,16 @@ class Decoder {
   // Bytes not read yet; records that run to the end of their input loop on it.
   uint64_t remaining() const { return reader_.remaining(); }
 
+  // Marks the start of a record of the section being read, so that a read
+  // failing later can be placed in its record.
+  void beginRecord() { reader_.cursor().beginRecord(); }
+  const io::ByteCursor& cursor() const { return reader_.cursor(); }
+
  private:
   template <typename U>
   Res<U> readUnsigned() {
     uint8_t bytes[sizeof(U)] = {};
+    // A short read still copies what is left, so the reader ends exhausted.
     if (reader_.read(bytes, sizeof(U)) < sizeof(U)) {
       return ErrTy{};
     }

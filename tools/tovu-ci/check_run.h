@@ -1,0 +1,28 @@
+// Checking many files on several threads while the results come out in the
+// files' own order.
+#ifndef TOVU_TOOL_CHECK_RUN_H
+#define TOVU_TOOL_CHECK_RUN_H
+
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+#include "file_walk.h"
+#include "image_check.h"
+
+namespace tovu_tool {
+
+// What becomes of each result, called on the calling thread with the
+// results in the order of `files`, each as soon as it and all before it are
+// known.
+using CheckSink = std::function<void(size_t index, const CheckResult& result)>;
+
+// Checks every file on up to `jobs` threads (at least one).
+void checkInOrder(const std::vector<WalkedFile>& files, unsigned jobs, const CheckSink& sink);
+
+// The default of --jobs: one per core this process may use.
+unsigned defaultJobs();
+
+}  // namespace tovu_tool
+
+#endif

@@ -1,0 +1,249 @@
+#include "debug_output.h"
+
+#include <optional>
+
+#include "json_line.h"
+#include "names.h"
+#include "utf8_text.h"
+
+namespace tovu_tool {
+namespace {
+
+using tovu_elf::InstrLoc;
+
+// The sections in the order the load decodes them, with the member each
+// fills; `visit` gets the section's name, the member's name and the member.
+template <typename Visit>
+void forEachDebugSection(const tovu_elf::ELF& elf, Visit visit) {
+  visit(".tovu.dbg.id", "idInfo", elf.idInfo);
+  visit(".tovu.dbg.spill", "spillInfo", elf.spillInfo);
+  visit(".tovu.dbg.swp", "swpInfo", elf.swpInfo);
+  visit(".tovu.dbg.instr", "instrInfo", elf.instrInfo);
+  visit(".tovu.dbg.latency", "latencyInfo", elf.latencyInfo);
+  visit(".tovu.dbg.cfg", "controlFlowGraph", elf.controlFlowGraph);
+  visit(".tovu.dbg.src", "srcInfo", elf.srcInfo);
+  visit(".tovu.dbg.sym", "symbolInfo", elf.symbolInfo);
+  visit(".comment", "comment", elf.comment);
+}
+
+// ---- Text ----------------------------------------------------------------
+
+constexpr const char kIndent[] = "    ";
+
+std::string location(const InstrLoc& loc) {
+  return hex(loc.address) + ':' + std::to_string(loc.index);
+}
+
+std::string quotedText(const std::string& text) { return '"' + terminalText(text) + '"'; }
+
+std::string entries(size_t count) {
+  return std::to_string(count) + (count == 1 ? " entry" : " entries");
+}
+
+std::string summaryText(const tovu_elf::IdInfo& id) {
+  return "code " + std::to_string(id.code) + ", valueA " + std::to_string(id.valueA) + ", valueB " +
+         std::to_string(id.valueB);
+}
+template <typename Record>
+std::string summaryText(const Record& record) {
+  return entries(record.entries.size());
+}
+std::string summaryText(const tovu_elf::SwpInfo& swp) { return entries(swp.locs.size()); }
+
+void writeLines(std::ostream&, const tovu_elf::IdInfo&) {}
+
+void writeLines(std::ostream& out, const tovu_elf::SpillInfo& spill) {
+  for (const auto& [loc, value] : spill.entries) {
+    out << kIndent << location(loc) << "  kind " << unsigned{value.kind} << "  "
+        << quotedText(value.text) << '\n';
+  }
+}
+
+void writeLines(std::ostream& out, const tovu_elf::SwpInfo& swp) {
+  for (const tovu_elf::SwpLoc& loc : swp.locs) {
+    out << kIndent << hex(loc.address) << '\n';
+  }
+}
+
+void writeLines(std::ostream& out, const tovu_elf::InstrInfo& instr) {
+  for (const auto& [loc, value] : instr.entries) {
+    out << kIndent << location(loc) << "  kind " << unsigned{value.kind} << '\n';
+  }
+}
+
+void writeLines(std::ostream& out, const tovu_elf::LatencyInfo& latency) {
+  for (const auto& [loc, records] : latency.entries) {
+    for (const tovu_elf::LatencyInfoValue& record : records) {
+      out << kIndent << location(loc) << "  values";
+      for (const uint8_t value : record.values) {
+        out << ' ' << unsigned{value};
+      }
+      out << '\n';
+    }
+  }
+}
+
+void writeLines(std::ostream& out, const tovu_elf::ControlFlowGraph& graph) {
+  for (const tovu_elf::CfgEntry& entry : graph.entries) {
+    out << kIndent << "words";
+    for (const uint32_t word : entry.words) {
+      out << ' ' << hex(word);
+    }
+    out << '\n';
+  }
+}
+
+void writeLines(std::ostream& out, const tovu_elf::SrcInfo& src) {
+  for (const auto& [key, list] : src.entries) {
+    out << kIndent << quotedText(key) << ':';
+    for (const std::string& item : list.items) {
+      out << ' ' << quotedText(item);
+    }
+    out << '\n';
+  }
+}
+
+void writeLines(std::ostream& out, const tovu_elf::SymbolInfo& symbols) {
+  for (const auto& [name, symbol] : symbols.entries) {
+    out << kIndent << quotedText(name) << "  kind " << unsigned{symbol.kind} << "  address "
+        << hex(symbol.address) << '\n';
+  }
+}
+
+void writeLines(std::ostream& out, const tovu_elf::Comment& comment) {
+  for (const std::string& entry : comment.entries) {
+    out << kIndent << quotedText(entry) << '\n';
+  }
+}
+
+// ---- JSON ----------------------------------------------------------------
+
+Json locJson(const InstrLoc& loc) {
+  Json json = Json::object();
+  json["address"] = loc.address;
+  json["index"] = loc.index;
+  return json;
+}
+
+Json entry(Json key, Json value) {
+  Json json = Json::object();
+  json["key"] = std::move(key);
+  json["value"] = std::move(value);
+  return json;
+}
+
+Json recordJson(const tovu_elf::IdInfo& id) {
+  Json json = Json::object();
+  json["code"] = id.code;
+  json["valueA"] = id.valueA;
+  json["valueB"] = id.valueB;
+  return json;
+}
+
+Json recordJson(const tovu_elf::SpillInfo& spill) {
+  Json list = Json::array();
+  for (const auto& [loc, value] : spill.entries) {
+    Json json = Json::object();
+    json["kind"] = value.kind;
+    json["text"] = jsonText(value.text);
+    list.push_back(entry(locJson(loc), std::move(json)));
+  }
+  return Json{{"entries", std::move(list)}};
+}
+
+Json recordJson(const tovu_elf::SwpInfo& swp) {
+  Json list = Json::array();
+  for (const tovu_elf::SwpLoc& loc : swp.locs) {
+    list.push_back(Json{{"address", loc.address}});
+  }
+  return Json{{"locs", std::move(list)}};
+}
+
+Json recordJson(const tovu_elf::InstrInfo& instr) {
+  Json list = Json::array();
+  for (const auto& [loc, value] : instr.entries) {
+    list.push_back(entry(locJson(loc), Json{{"kind", value.kind}}));
+  }
+  return Json{{"entries", std::move(list)}};
+}
+
+Json recordJson(const tovu_elf::LatencyInfo& latency) {
+  Json list = Json::array();
+  for (const auto& [loc, records] : latency.entries) {
+    Json values = Json::array();
+    for (const tovu_elf::LatencyInfoValue& record : records) {
+      values.push_back(Json{{"values", record.values}});
+    }
+    list.push_back(entry(locJson(loc), std::move(values)));
+  }
+  return Json{{"entries", std::move(list)}};
+}
+
+Json recordJson(const tovu_elf::ControlFlowGraph& graph) {
+  Json list = Json::array();
+  for (const tovu_elf::CfgEntry& cfgEntry : graph.entries) {
+    list.push_back(Json{{"words", cfgEntry.words}});
+  }
+  return Json{{"entries", std::move(list)}};
+}
+
+Json textsJson(const std::vector<std::string>& texts) {
+  Json list = Json::array();
+  for (const std::string& text : texts) {
+    list.push_back(jsonText(text));
+  }
+  return list;
+}
+
+Json recordJson(const tovu_elf::SrcInfo& src) {
+  Json list = Json::array();
+  for (const auto& [key, srcList] : src.entries) {
+    list.push_back(entry(jsonText(key), Json{{"items", textsJson(srcList.items)}}));
+  }
+  return Json{{"entries", std::move(list)}};
+}
+
+Json recordJson(const tovu_elf::SymbolInfo& symbols) {
+  Json list = Json::array();
+  for (const auto& [name, symbol] : symbols.entries) {
+    Json value = Json::object();
+    value["kind"] = symbol.kind;
+    value["address"] = symbol.address;
+    list.push_back(entry(jsonText(name), std::move(value)));
+  }
+  return Json{{"entries", std::move(list)}};
+}
+
+Json recordJson(const tovu_elf::Comment& comment) {
+  return Json{{"entries", textsJson(comment.entries)}};
+}
+
+}  // namespace
+
+void writeDebugText(std::ostream& out, const std::string& file, const tovu_elf::ELF& elf) {
+  out << terminalText(file) << '\n';
+  forEachDebugSection(elf, [&out](const char* section, const char* member, const auto& record) {
+    out << "  " << section << " (" << member << "): ";
+    if (!record) {
+      out << "absent\n";
+      return;
+    }
+    out << summaryText(*record) << '\n';
+    writeLines(out, *record);
+  });
+}
+
+void writeDebugJson(std::ostream& out, const std::string& file, const tovu_elf::ELF& elf) {
+  forEachDebugSection(elf, [&](const char* section, const char* member, const auto& record) {
+    Json document = fileDocument(file);
+    document["section"] = section;
+    document["member"] = member;
+    document["present"] = record.has_value();
+    if (record) {
+      document["record"] = recordJson(*record);
+    }
+    writeJsonLine(out, document);
+  });
+}
+
+}  // namespace tovu_tool

@@ -1,0 +1,27 @@
+// The files that `check` looks at: the paths of the command line, with
+// every directory among them walked.
+#ifndef TOVU_TOOL_FILE_WALK_H
+#define TOVU_TOOL_FILE_WALK_H
+
+#include <string>
+#include <vector>
+
+namespace tovu_tool {
+
+struct WalkedFile {
+  std::string path;
+  std::string error;  // a path that cannot be looked at: "cannot read: ..."
+};
+
+// Each path in the order given. A directory is walked recursively, its
+// entries in byte order of their names and each subdirectory where its name
+// sorts, so the order does not depend on the file system. Inside a walk,
+// symbolic links are not followed (a link in a tree is often a second name
+// for an image already in it) and only regular files are taken (a FIFO
+// would block the read). A path named on the command line is taken as it
+// is, a link to an image included.
+std::vector<WalkedFile> collectFiles(const std::vector<std::string>& paths);
+
+}  // namespace tovu_tool
+
+#endif

@@ -1,0 +1,28 @@
+// JSON Lines: every --json output of tovu-ci is one compact document a line,
+// so a stream of results can be read line by line and concatenated.
+#ifndef TOVU_TOOL_JSON_LINE_H
+#define TOVU_TOOL_JSON_LINE_H
+
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <string>
+
+namespace tovu_tool {
+
+// Keys stay in the order they are added, which is the documented order.
+using Json = nlohmann::ordered_json;
+
+// A document that starts with the file's name: "file" in valid UTF-8 and,
+// when the name is not valid UTF-8, "fileBytes" with its raw bytes in hex.
+Json fileDocument(const std::string& file);
+
+// The document on one line. Text from an image that is not valid UTF-8 is
+// replaced, never thrown about.
+void writeJsonLine(std::ostream& out, const Json& document);
+
+// A JSON string for text from outside the tool (valid UTF-8 always).
+Json jsonText(const std::string& text);
+
+}  // namespace tovu_tool
+
+#endif

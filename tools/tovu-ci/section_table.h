@@ -1,0 +1,43 @@
+// The section table of a loaded image as the library reads it, with what
+// the library does with each section.
+#ifndef TOVU_TOOL_SECTION_TABLE_H
+#define TOVU_TOOL_SECTION_TABLE_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tovu_elf/elf.h"
+
+namespace tovu_tool {
+
+// What kernel creation does with a section: nothing, copies its bytes into
+// the kernel, reads its bytes, or reads only its header size.
+enum class KernelUse { kNone, kCopied, kRead, kSize };
+
+struct SectionRow {
+  size_t index = 0;
+  std::string name;  // raw bytes from the image
+  uint32_t type = 0;
+  uint64_t flags = 0;
+  uint64_t offset = 0;
+  uint64_t size = 0;    // sh_size
+  uint64_t inFile = 0;  // the bytes that lie in the file: below size when the image cuts it
+  KernelUse kernelUse = KernelUse::kNone;
+  const char* debugMember = nullptr;  // the image-object member a debug section fills
+};
+
+// Every entry in table order. Lookups by name take the first section of a
+// name, so only that one is marked as used.
+std::vector<SectionRow> sectionTable(const tovu_elf::ELF& elf);
+
+// "PROGBITS", "NOBITS", "RISCV_ATTRIBUTES", ...; "0x..." for other types.
+std::string sectionTypeName(uint32_t type);
+// The flag letters readelf uses: "WA", "AX", "MS", ...
+std::string sectionFlagLetters(uint64_t flags);
+// "copied", "read", "size"; empty for kNone.
+const char* kernelUseName(KernelUse use);
+
+}  // namespace tovu_tool
+
+#endif
