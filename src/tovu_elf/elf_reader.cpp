@@ -221,10 +221,27 @@ void ElfReader::readSectionTable(const FileHeader& header) {
     return;
   }
   sections_.reserve(count);
+  const bool swap = header.bigEndian != (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__);
+  if (header.elfClass == 64) {
+    swap ? walkSectionTable<true, true>(header, count)
+         : walkSectionTable<true, false>(header, count);
+  } else {
+    swap ? walkSectionTable<false, true>(header, count)
+         : walkSectionTable<false, false>(header, count);
+  }
+}
+
+template <bool Is64, bool Swap>
+void ElfReader::walkSectionTable(const FileHeader& header, size_t count) {
+  const uint64_t headerSize = layout::sectionHeaderLayout(Is64 ? 64 : 32).size;
   uint64_t offset = header.shoff;
   for (size_t i = 0; i < count; ++i) {
-    fillEntry(sections_.emplace_back(), image_,
-              decodeSectionFacts(image_, offset, header.elfClass, header.bigEndian));
+    // Only the last header can be cut short by the end of the image.
+    const SectionFacts facts =
+        image_.size() - offset >= headerSize
+            ? wholeSectionFacts<Is64, Swap>(image_.data() + offset)
+            : decodeSectionFacts(image_, offset, header.elfClass, header.bigEndian);
+    fillEntry(sections_.emplace_back(), image_, facts);
     offset += header.shentsize;  // stays inside the image for the entries counted
   }
 }
