@@ -54,16 +54,18 @@ class HeaderBytes {
  public:
   HeaderBytes(ByteSpan image, uint64_t offset, uint64_t size, bool bigEndian)
       : bigEndian_(bigEndian) {
-    if (offset < image.size() && image.size() - offset >= size) {
-      bytes_ = image.data() + offset;
-    } else {
+    if (offset >= image.size()) {
       bytes_ = copy_.data();
-      if (offset < image.size()) {
-        yarro_lib::io::ByteCursor cursor(image.data() + offset, image.size() - offset);
-        // A short read is no error here: the bytes it could not copy stay zero.
-        cursor.read(copy_.data(), std::min<uint64_t>(size, copy_.size()));
-      }
+      return;
     }
+    yarro_lib::io::ByteCursor cursor(image.data() + offset, image.size() - offset);
+    if (cursor.has(size)) {
+      bytes_ = cursor.here();
+      return;
+    }
+    // A short read is no error here: the bytes it could not copy stay zero.
+    cursor.read(copy_.data(), std::min<uint64_t>(size, copy_.size()));
+    bytes_ = copy_.data();
   }
   // Not copied: it may point into its own bytes.
   HeaderBytes(const HeaderBytes&) = delete;

@@ -237,9 +237,10 @@ void ElfReader::walkSectionTable(const FileHeader& header, size_t count) {
   uint64_t offset = header.shoff;
   for (size_t i = 0; i < count; ++i) {
     // Only the last header can be cut short by the end of the image.
+    yarro_lib::io::ByteCursor bytes(image_.data() + offset, image_.size() - offset);
     const SectionFacts facts =
-        image_.size() - offset >= headerSize
-            ? wholeSectionFacts<Is64, Swap>(image_.data() + offset)
+        bytes.has(headerSize)
+            ? wholeSectionFacts<Is64, Swap>(bytes.here())
             : decodeSectionFacts(image_, offset, header.elfClass, header.bigEndian);
     fillEntry(sections_.emplace_back(), image_, facts);
     offset += header.shentsize;  // stays inside the image for the entries counted
