@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "tovu_elf/container_reasons.h"
 #include "yarro_lib/io/byte_cursor.h"
 #include "yarro_lib/refusal.h"
 
@@ -37,41 +38,6 @@ CandidateClasses candidateClasses(uint8_t identClass) {
 // layout: 40 to 63 bytes for 32-bit, at least 64 for 64-bit.
 bool entrySizeFitsClass(uint16_t shentsize, unsigned elfClass) {
   return elfClass == 32 ? shentsize >= 40 && shentsize < 64 : shentsize >= 64;
-}
-
-// Why a candidate class was dropped, kept only to tell the caller who asked.
-struct DroppedClass {
-  unsigned elfClass = 0;
-  bool tooShort = false;  // else the entry size did not fit the class
-  uint16_t shentsize = 0;
-};
-
-std::string droppedText(const DroppedClass& dropped, uint64_t imageSize) {
-  const std::string as = "read as " + std::to_string(dropped.elfClass) + "-bit, ";
-  if (dropped.tooShort) {
-    return as + "the image has " + std::to_string(imageSize) + " bytes, fewer than the " +
-           std::to_string(layout::fileHeaderLayout(dropped.elfClass).size) + " of the ELF header";
-  }
-  return as + "e_shentsize " + std::to_string(dropped.shentsize) +
-         (dropped.elfClass == 32 ? " is not from 40 to 63" : " is below 64");
-}
-
-std::string noClassText(uint8_t identClass, const std::array<DroppedClass, 2>& dropped,
-                        size_t count, uint64_t imageSize) {
-  std::string text = "EI_CLASS " + std::to_string(identClass);
-  text += count > 1 ? " names neither class: " : ": ";
-  for (size_t i = 0; i < count; ++i) {
-    text += (i == 0 ? "" : "; ") + droppedText(dropped[i], imageSize);
-  }
-  return text;
-}
-
-std::string magicText(const uint8_t* ident) {
-  std::string text = "e_ident starts";
-  for (size_t i = 0; i < sizeof layout::kMagic; ++i) {
-    text += ' ' + hex(ident[i]).substr(2);
-  }
-  return text + ", not 7f 45 4c 46";
 }
 
 // The bytes of a section that lie in the file: none for SHT_NULL and
