@@ -85,7 +85,9 @@ uint64_t nameLengthAt(ByteSpan nameTable, uint64_t offset) {
 }
 
 constexpr size_t kNamesAtOnce = 32;  // the bits of a candidate set
-constexpr size_t kNameBuckets = 64;
+// Few buckets: the table is cleared on every call, and the length test
+// before it has already passed over most entries.
+constexpr size_t kNameBuckets = 16;
 
 // Names that share a prefix (".tovu.dbg.") mostly differ in their length or
 // their last byte.
@@ -247,9 +249,19 @@ SectionHeader ElfReader::sectionHeader(size_t index) const {
 }
 
 const SectionEntry* ElfReader::findSection(std::string_view name) const {
-  const SectionEntry* found = nullptr;
-  findSections(&name, 1, &found);
-  return found;
+  // One name: the length decides almost every comparison, and names that
+  // share a prefix (".tovu.") mostly differ in their last byte.
+  for (const SectionEntry& entry : sections_) {
+    if (entry.nameLength != name.size() && entry.nameLength != SectionEntry::kLongName) {
+      continue;
+    }
+    const std::string_view candidate = nameOf(entry);
+    if (candidate.size() == name.size() && (name.empty() || candidate.back() == name.back()) &&
+        candidate == name) {
+      return &entry;
+    }
+  }
+  return nullptr;
 }
 
 void ElfReader::findSections(const std::string_view* names, size_t count,
