@@ -3,11 +3,15 @@
 // can be written is saved again, and restoring that gives the same list.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 
 #include "compile_out_walk.h"
 #include "fuzz_check.h"
+#include "stream/compile_out_list_serializer.h"
+#include "stream/read_stream.h"
 #include "tovu_ci_compiler.h"
+#include "yarro_lib/diagnostic.h"
 
 namespace {
 
@@ -29,6 +33,25 @@ void checkSavedAgain(ciCompileOutList* list, const tovu_fuzz::ListContent& conte
   ciFreeCompileOutList(&again);
 }
 
+// The companion runs the same restore: the same bytes consumed, a reason
+// exactly when nothing was restored, and a fault inside the bytes.
+void checkCompanion(const uint8_t* data, uint32_t size, uint32_t consumed) {
+  // From the C allocator, like every block of a list, so that
+  // ciFreeCompileOutList releases it.
+  auto* list = static_cast<ciCompileOutList*>(std::calloc(1, sizeof(ciCompileOutList)));
+  if (list == nullptr) {
+    return;
+  }
+  ci_compiler::ReadStream stream(data, size);
+  yarro_lib::Diagnostic diagnostic;
+  FUZZ_CHECK(ci_compiler::restoreCompileOutList(stream, kRestoredValue, *list, diagnostic) ==
+             consumed);
+  FUZZ_CHECK(diagnostic.refused() == (consumed == 0));
+  FUZZ_CHECK(!diagnostic.refused() || !diagnostic.message.empty());
+  FUZZ_CHECK(stream.fault().offset <= size);
+  ciFreeCompileOutList(&list);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -42,6 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (list == nullptr) {
     return 0;
   }
+  checkCompanion(data, static_cast<uint32_t>(size), consumed);
   // The reader never goes past the end of its bytes.
   FUZZ_CHECK(consumed <= size);
   const tovu_fuzz::ListContent content = tovu_fuzz::walkCompileOutList(list);

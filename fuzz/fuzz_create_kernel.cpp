@@ -12,9 +12,11 @@
 
 #include "compile_out_walk.h"
 #include "fuzz_check.h"
+#include "kernel/create_kernel.h"
 #include "section_names.h"
 #include "tovu_ci_compiler.h"
 #include "tovu_elf/elf_handle.h"
+#include "yarro_lib/diagnostic.h"
 
 namespace {
 
@@ -174,12 +176,32 @@ void checkCompileOuts(ciLinkOut* linkOut) {
   FUZZ_CHECK(restored == nullptr);
 }
 
+// The companion runs the same steps as the host's call: the same answer and
+// the same kernel, with a reason exactly when it refuses.
+void checkCompanion(const uint8_t* data, size_t size, int32_t created, const ciLinkOut* linkOut) {
+  yarro_lib::Diagnostic diagnostic;
+  ciLinkOut* companion = nullptr;
+  FUZZ_CHECK(tovu_kernel::createKernelWithBinary(data, size, &companion, diagnostic) == created);
+  FUZZ_CHECK(diagnostic.refused() == (created == 0));
+  if (created == 0) {
+    FUZZ_CHECK(companion == nullptr);
+    return;
+  }
+  ciLinkOutInfo info{};
+  ciLinkOutInfo companionInfo{};
+  ciGetLinkOutInfo(&info, linkOut);
+  ciGetLinkOutInfo(&companionInfo, companion);
+  FUZZ_CHECK(std::memcmp(&info, &companionInfo, sizeof info) == 0);
+  ciFreeLinkOut(&companion);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto* const untouched = reinterpret_cast<ciLinkOut*>(alignof(ciLinkOut));
   ciLinkOut* linkOut = untouched;
   const int32_t created = _ciCreateKernelWithBinary(data, size, &linkOut);
+  checkCompanion(data, size, created, created == 1 ? linkOut : nullptr);
   if (size == 0) {
     FUZZ_CHECK(created == 0 && linkOut == untouched);
     return 0;

@@ -15,12 +15,13 @@ constexpr const char* kKernelEntryName = "kernel_entry";
 }  // namespace
 
 CI_EXPORT ciCompileOutList* ciNewCompileOutList(uint32_t count) {
-  auto* list = static_cast<ciCompileOutList*>(std::malloc(sizeof(ciCompileOutList)));
+  // Zero-filled, the alignment bytes after the count included, so that no
+  // old heap content lies in a record the library hands out.
+  auto* list = static_cast<ciCompileOutList*>(std::calloc(1, sizeof(ciCompileOutList)));
   if (list == nullptr) {
     return nullptr;
   }
   list->count = count;
-  list->compileOuts = nullptr;
   if (count != 0) {
     // Zero-filled, so a list released before the host has set every element
     // holds nulls rather than garbage.

@@ -59,13 +59,27 @@ CI_EXPORT void _ciPrintExeInfo(ciExeInfoFlag flags) {
     // The report is formatted apart, with the host's settings of std::cout,
     // and written in one piece: switching the shared std::cout to
     // hexadecimal and back would race with every other thread that prints,
-    // this function included, and could leave it hexadecimal.
+    // this function included, and could leave it hexadecimal. A width the
+    // host set pads the first insertion with the host's fill, as it would
+    // on std::cout itself.
     std::ostringstream report;
     report.imbue(std::cout.getloc());
     report.flags(std::cout.flags());
+    // The fill is read only then: reading it the first time also sets it,
+    // which threads printing at once must not do.
+    const std::streamsize width = std::cout.width();
+    if (width != 0) {
+      report.fill(std::cout.fill());
+      report.width(width);
+    }
     writeExeInfo(report, flags);
     const std::string text = report.str();
     std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
+    // The width is used up, as by any formatted output. Left alone when it
+    // is 0 already, so threads printing at once only read std::cout.
+    if (width != 0) {
+      std::cout.width(0);
+    }
   } catch (...) {
     // A host that enabled exceptions on std::cout gets no partial report
     // thrown across the C boundary; what was written stays written.

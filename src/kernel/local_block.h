@@ -16,6 +16,11 @@ struct LocalBlockLayout {
   uint32_t size;             // mapRodataOffset + size of ".tovu.map.rodata"; not padded
 };
 
+// The block's size and the device memory it needs as 64-bit numbers, for
+// parts of at most 32 bits each: what a refusal of a larger one reports.
+uint64_t localBlockBytes(uint64_t dataSize, uint64_t mapDataSize, uint64_t mapRodataSize);
+uint64_t localMemBytes(uint32_t localSize, uint64_t bssSize, uint64_t heapSize);
+
 // Empty when the block would not fit the 32-bit size field.
 std::optional<LocalBlockLayout> layOutLocalBlock(uint64_t dataSize, uint64_t mapDataSize,
                                                  uint64_t mapRodataSize);

@@ -4,74 +4,127 @@
 // carries are cleared at once, so that neither the walk nor the release of a
 // half-restored list ever follows one.
 #include "stream/compile_out_list_serializer.h"
-#include "stream/read_stream.h"
-#include "stream/write_stream.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <type_traits>
+
+#include "stream/read_stream.h"
+#include "stream/stream_item.h"
+#include "stream/write_stream.h"
 
 namespace ci_compiler {
 namespace {
 
-// What an empty item (its header alone) reports as transferred.
-constexpr uint32_t kEmptyItemSize = 1;
+using yarro_lib::DiagCode;
 
+using RecordFields = absl::Span<const WriteStream::RecordField>;
+
+// The records that go out whole and hold alignment bytes: a function and a
+// function list are each a 32-bit count, four alignment bytes and a pointer.
+// They are written field by field, so those four bytes go out as zero rather
+// than as the heap content of the writer's process. The other blocks (the
+// compile-outs, pointer arrays and descriptor arrays) have no such bytes and
+// go out as they lie in memory.
+constexpr WriteStream::RecordField kFuncOutFields[] = {
+    {offsetof(ciFuncOut, argCount), sizeof(uint32_t)},
+    {offsetof(ciFuncOut, argTypes), sizeof(uint64_t*)}};
+constexpr WriteStream::RecordField kFuncOutListFields[] = {
+    {offsetof(ciFuncOutList, count), sizeof(uint32_t)},
+    {offsetof(ciFuncOutList, funcs), sizeof(ciFuncOut*)}};
+
+RecordFields fieldsWithAlignmentBytes(const ciFuncOut* /*record*/) { return kFuncOutFields; }
+RecordFields fieldsWithAlignmentBytes(const ciFuncOutList* /*record*/) {
+  return kFuncOutListFields;
+}
+RecordFields fieldsWithAlignmentBytes(const void* /*block*/) { return {}; }
+
+// The list's fields in the order the walk meets them, for the reason of a
+// refused restore.
+enum class ListField : uint8_t {
+  kListCount,
+  kCompileOutArray,
+  kCompileOut,
+  kFuncList,
+  kFuncCount,
+  kFuncArray,
+  kArgCount,
+  kArgTypes,
+  kArg,
+};
+
+// Where a restore stopped when the stream itself had no fault: a block the
+// list cannot do without, or one that could not be allocated.
+struct ListFault {
+  DiagCode code = DiagCode::kNone;
+  uint64_t length = 0;  // the block's length
+};
+
+// One walk over a list for either stream. Stream is the concrete, final
+// class, so every serialize below is a direct call of the same overrider a
+// virtual call reaches, and a value item is handled inline where its size is
+// known.
+template <typename Stream>
 class ListWalk {
  public:
-  explicit ListWalk(ReadWriteStream& stream)
-      : stream_(stream),
-        writer_(dynamic_cast<WriteStream*>(&stream)),
-        reader_(dynamic_cast<ReadStream*>(&stream)),
-        restoring_(stream.isReadStream()) {}
+  static constexpr bool kRestoring = std::is_same_v<Stream, ReadStream>;
 
-  bool restoring() const { return restoring_; }
+  explicit ListWalk(Stream& stream) : stream_(stream) {}
+
   uint32_t transferred() const { return transferred_; }
 
   template <typename T>
-  bool value(T* field) {
-    // A list has one value item per argument descriptor. With the stream's
-    // own class known, the call is a direct one, which lets the one-word
-    // item be handled inline; the item and its result are the same.
-    if (writer_ != nullptr) {
-      return account(writer_->serialize(field, sizeof(T), false));
-    }
-    if (reader_ != nullptr) {
-      return account(reader_->serialize(field, sizeof(T), false));
-    }
+  bool value(T* field, ListField name) {
+    place(name);
     return account(stream_.serialize(field, sizeof(T), false));
   }
 
   // The count elements behind *field. A restored block must be present
   // unless it is empty.
   template <typename T>
-  bool block(T** field, uint32_t count) {
+  bool block(T** field, uint32_t count, ListField name) {
+    place(name);
     // T may itself be a record pointer: the list's array holds raw addresses.
     // NOLINTNEXTLINE(bugprone-sizeof-expression)
     const uint64_t length = uint64_t{count} * sizeof(T);
-    if (!restoring_) {
+    if constexpr (!kRestoring) {
       // The item length is a 32-bit number on the stream.
-      return account(stream_.serialize(field, static_cast<uint32_t>(length), true));
+      return account(write(field, static_cast<uint32_t>(length)));
+    } else {
+      if (length > kLargestStreamSize) {
+        return refuse(DiagCode::kListBlockTooLong, length);
+      }
+      const uint32_t transferred = stream_.serialize(field, static_cast<uint32_t>(length), true);
+      if (!account(transferred)) {
+        return false;
+      }
+      if (*field == nullptr && length != 0) {
+        // The empty item stands for an absent block; any other item left
+        // null is a block that could not be allocated.
+        return refuse(transferred == kEmptyItemSize ? DiagCode::kListBlockMissing
+                                                    : DiagCode::kAllocationFailed,
+                      length);
+      }
+      return true;
     }
-    if (length > UINT32_MAX) {
-      return false;  // longer than any stream
-    }
-    return account(stream_.serialize(field, static_cast<uint32_t>(length), true)) &&
-           (*field != nullptr || length == 0);
   }
 
   // The count descriptors at values, one value item each, in order. A write
   // stream takes them in one pass when they all fit: the same items as one
   // value call each, without a call per item.
   bool values(uint64_t* values, uint32_t count) {
-    if (writer_ != nullptr) {
-      const uint32_t written = writer_->writeValueItems(values, count);
+    if constexpr (!kRestoring) {
+      const uint32_t written = stream_.writeValueItems(values, count);
       if (written != 0 || count == 0) {
         transferred_ += written;
         return true;
       }
     }
     for (uint32_t k = 0; k < count; ++k) {
-      if (!value(&values[k])) {
+      argument_ = k;
+      if (!value(&values[k], ListField::kArg)) {
         return false;
       }
     }
@@ -82,24 +135,66 @@ class ListWalk {
   // absent only as the one-byte empty item: a pointer item left null is a
   // failed allocation.
   template <typename T>
-  bool optionalRecord(T** field) {
-    const bool present = restoring_ || *field != nullptr;
-    const uint32_t transferred = stream_.serialize(field, present ? sizeof(T) : 0, true);
-    return account(transferred) &&
-           (!restoring_ || *field != nullptr || transferred == kEmptyItemSize);
+  bool optionalRecord(T** field, ListField name) {
+    place(name);
+    if constexpr (!kRestoring) {
+      return account(write(field, *field != nullptr ? sizeof(T) : 0));
+    } else {
+      const uint32_t transferred = stream_.serialize(field, sizeof(T), true);
+      if (!account(transferred)) {
+        return false;
+      }
+      if (*field == nullptr && transferred != kEmptyItemSize) {
+        return refuse(DiagCode::kAllocationFailed, sizeof(T));
+      }
+      return true;
+    }
   }
 
+  void enterCompileOut(uint32_t index) { compileOut_ = index; }
+  void enterFunction(uint32_t index) { function_ = index; }
+
+  // Where the walk stopped and, unless the stream's own fault says why, the
+  // list's reason.
+  ListField field() const { return field_; }
+  uint32_t compileOut() const { return compileOut_; }
+  uint32_t function() const { return function_; }
+  uint32_t argument() const { return argument_; }
+  const ListFault& fault() const { return fault_; }
+
  private:
+  // The pointer item of the length bytes at *field, with any alignment bytes
+  // of its records written as zero.
+  template <typename T>
+  uint32_t write(T** field, uint32_t length) {
+    const RecordFields fields = fieldsWithAlignmentBytes(static_cast<const T*>(nullptr));
+    if (!fields.empty()) {
+      // Only records have fields listed; a pointer array never gets here.
+      // NOLINTNEXTLINE(bugprone-sizeof-expression)
+      return stream_.writeRecords(*field, length, sizeof(T), fields);
+    }
+    return stream_.serialize(field, length, true);
+  }
+
+  void place(ListField name) { field_ = name; }
+
   bool account(uint32_t transferred) {
     transferred_ += transferred;
     return transferred != 0;
   }
 
-  ReadWriteStream& stream_;
-  WriteStream* const writer_;  // the stream, when it is one
-  ReadStream* const reader_;   // the stream, when it is one
-  const bool restoring_;
+  bool refuse(DiagCode code, uint64_t length) {
+    fault_ = ListFault{code, length};
+    return false;
+  }
+
+  Stream& stream_;
   uint32_t transferred_ = 0;
+  ListField field_ = ListField::kListCount;
+  uint32_t compileOut_ = 0;
+  uint32_t function_ = 0;
+  uint32_t argument_ = 0;
+  ListFault fault_;
 };
 
 template <typename T>
@@ -111,21 +206,26 @@ void clearRestored(T* block, uint32_t count) {
   }
 }
 
-bool walkFunction(ListWalk& walk, ciFuncOut& func) {
-  if (!walk.value(&func.argCount) || !walk.block(&func.argTypes, func.argCount)) {
+template <typename Stream>
+bool walkFunction(ListWalk<Stream>& walk, ciFuncOut& func) {
+  if (!walk.value(&func.argCount, ListField::kArgCount) ||
+      !walk.block(&func.argTypes, func.argCount, ListField::kArgTypes)) {
     return false;
   }
   return walk.values(func.argTypes, func.argCount);
 }
 
-bool walkFuncList(ListWalk& walk, ciFuncOutList& funcList) {
-  if (!walk.value(&funcList.count) || !walk.block(&funcList.funcs, funcList.count)) {
+template <typename Stream>
+bool walkFuncList(ListWalk<Stream>& walk, ciFuncOutList& funcList) {
+  if (!walk.value(&funcList.count, ListField::kFuncCount) ||
+      !walk.block(&funcList.funcs, funcList.count, ListField::kFuncArray)) {
     return false;
   }
-  if (walk.restoring()) {
+  if constexpr (ListWalk<Stream>::kRestoring) {
     clearRestored(funcList.funcs, funcList.count);
   }
   for (uint32_t j = 0; j < funcList.count; ++j) {
+    walk.enterFunction(j);
     if (!walkFunction(walk, funcList.funcs[j])) {
       return false;
     }
@@ -133,19 +233,20 @@ bool walkFuncList(ListWalk& walk, ciFuncOutList& funcList) {
   return true;
 }
 
-bool walkCompileOut(ListWalk& walk, ciCompileOut*& element, uint64_t newValue) {
-  if (!walk.block(&element, 1)) {
+template <typename Stream>
+bool walkCompileOut(ListWalk<Stream>& walk, ciCompileOut*& element, uint64_t newValue) {
+  if (!walk.block(&element, 1, ListField::kCompileOut)) {
     return false;
   }
   ciCompileOut& compileOut = *element;
-  if (walk.restoring()) {
+  if constexpr (ListWalk<Stream>::kRestoring) {
     compileOut.funcList = nullptr;
   }
-  if (!walk.optionalRecord(&compileOut.funcList)) {
+  if (!walk.optionalRecord(&compileOut.funcList, ListField::kFuncList)) {
     return false;
   }
   if (ciFuncOutList* funcList = compileOut.funcList; funcList != nullptr) {
-    if (walk.restoring()) {
+    if constexpr (ListWalk<Stream>::kRestoring) {
       *funcList = ciFuncOutList{0, nullptr};
     }
     if (!walkFuncList(walk, *funcList)) {
@@ -156,14 +257,17 @@ bool walkCompileOut(ListWalk& walk, ciCompileOut*& element, uint64_t newValue) {
   return true;
 }
 
-bool walkList(ListWalk& walk, ciCompileOutList& list, uint64_t newValue) {
-  if (!walk.value(&list.count) || !walk.block(&list.compileOuts, list.count)) {
+template <typename Stream>
+bool walkList(ListWalk<Stream>& walk, ciCompileOutList& list, uint64_t newValue) {
+  if (!walk.value(&list.count, ListField::kListCount) ||
+      !walk.block(&list.compileOuts, list.count, ListField::kCompileOutArray)) {
     return false;
   }
-  if (walk.restoring()) {
+  if constexpr (ListWalk<Stream>::kRestoring) {
     clearRestored(list.compileOuts, list.count);
   }
   for (uint32_t i = 0; i < list.count; ++i) {
+    walk.enterCompileOut(i);
     if (!walkCompileOut(walk, list.compileOuts[i], newValue)) {
       return false;
     }
@@ -182,28 +286,120 @@ void releaseRestored(ciCompileOutList& list) {
   list = ciCompileOutList{0, nullptr};
 }
 
-uint32_t restoreList(ReadWriteStream& stream, uint64_t newValue, ciCompileOutList& list) {
+std::string placeOf(const ListWalk<ReadStream>& walk) {
+  std::string compileOut = "compile-out " + std::to_string(walk.compileOut());
+  const std::string function = "function " + std::to_string(walk.function()) + " of " + compileOut;
+  switch (walk.field()) {
+    case ListField::kListCount:
+      return "list count";
+    case ListField::kCompileOutArray:
+      return "compile-out array";
+    case ListField::kCompileOut:
+      return compileOut;
+    case ListField::kFuncList:
+      return "function list of " + compileOut;
+    case ListField::kFuncCount:
+      return "function count of " + compileOut;
+    case ListField::kFuncArray:
+      return "function array of " + compileOut;
+    case ListField::kArgCount:
+      return "argument count of " + function;
+    case ListField::kArgTypes:
+      return "argument descriptors of " + function;
+    case ListField::kArg:
+      return "argument " + std::to_string(walk.argument()) + " of " + function;
+  }
+  return {};
+}
+
+std::string describeListFault(const ListFault& fault) {
+  const std::string block = "block of " + std::to_string(fault.length) + " bytes";
+  switch (fault.code) {
+    case DiagCode::kListBlockTooLong:
+      return block + " is longer than a stream item holds";
+    case DiagCode::kListBlockMissing:
+      return "the stream has an empty item where a " + block + " must be";
+    default:
+      return "no memory for a " + block;
+  }
+}
+
+// Why the walk stopped, into diagnostic: the list's own reason, or else the
+// stream's, after the field the walk was at.
+void explain(const ListWalk<ReadStream>& walk, const ReadStream& stream,
+             yarro_lib::Diagnostic& diagnostic) {
+  const bool listFault = walk.fault().code != DiagCode::kNone;
+  diagnostic.code = listFault ? walk.fault().code : stream.fault().code;
+  diagnostic.message =
+      placeOf(walk) + ": " +
+      (listFault ? describeListFault(walk.fault()) : describeFault(stream.fault()));
+}
+
+// The restore both ciSerializeCompileOutList and the companion run; the
+// reason goes into diagnostic when there is one.
+uint32_t restoreList(ReadStream& stream, uint64_t newValue, ciCompileOutList& list,
+                     yarro_lib::Diagnostic* diagnostic) {
   list = ciCompileOutList{0, nullptr};
   if (stream.isMapping()) {
-    return 0;  // mapped blocks live in the stream's bytes; the caller could not own them
+    // Mapped blocks live in the stream's bytes; the caller could not own them.
+    if (diagnostic != nullptr) {
+      diagnostic->code = DiagCode::kListMappingStream;
+      diagnostic->message =
+          "a mapping stream restores no list: its blocks would not be the "
+          "caller's to free";
+    }
+    return 0;
   }
-  ListWalk walk(stream);
+  if (stream.hasFailed()) {
+    // Sticky: the stream transfers nothing more after its first fault.
+    if (diagnostic != nullptr) {
+      diagnostic->code = DiagCode::kStreamFailed;
+      diagnostic->message = "the stream failed before this list: " + describeFault(stream.fault());
+    }
+    return 0;
+  }
+  ListWalk<ReadStream> walk(stream);
   if (!walkList(walk, list, newValue)) {
     releaseRestored(list);
+    if (diagnostic != nullptr) {
+      explain(walk, stream, *diagnostic);
+    }
     return 0;
   }
   return walk.transferred();
+}
+
+uint32_t saveList(WriteStream& stream, uint64_t newValue, ciCompileOutList& list) {
+  ListWalk<WriteStream> walk(stream);
+  return walkList(walk, list, newValue) ? walk.transferred() : 0;
 }
 
 }  // namespace
 
 uint32_t serializeCompileOutList(ReadWriteStream& stream, uint64_t newValue,
                                  ciCompileOutList& list) {
-  if (stream.isReadStream()) {
-    return restoreList(stream, newValue, list);
+  if (auto* reader = dynamic_cast<ReadStream*>(&stream)) {
+    return restoreList(*reader, newValue, list, nullptr);
   }
-  ListWalk walk(stream);
-  return walkList(walk, list, newValue) ? walk.transferred() : 0;
+  auto* writer = dynamic_cast<WriteStream*>(&stream);
+  // Every stream is one of the two final classes.
+  return writer != nullptr ? saveList(*writer, newValue, list) : 0;
+}
+
+uint32_t restoreCompileOutList(ReadStream& stream, uint64_t newValue, ciCompileOutList& list,
+                               yarro_lib::Diagnostic& diagnostic) noexcept {
+  diagnostic = yarro_lib::Diagnostic{};
+  try {
+    return restoreList(stream, newValue, list, &diagnostic);
+  } catch (...) {
+    // Only composing the message allocates with exceptions, after the list
+    // was released.
+    if (!diagnostic.refused()) {
+      diagnostic.code = DiagCode::kAllocationFailed;
+    }
+    diagnostic.message.clear();
+    return 0;
+  }
 }
 
 }  // namespace ci_compiler

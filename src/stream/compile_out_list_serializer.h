@@ -4,8 +4,10 @@
 
 #include <cstdint>
 
+#include "stream/read_stream.h"
 #include "stream/read_write_stream.h"
 #include "tovu_ci_compiler.h"
+#include "yarro_lib/diagnostic.h"
 
 namespace ci_compiler {
 
@@ -20,6 +22,14 @@ namespace ci_compiler {
 // array, and the result is 0.
 uint32_t serializeCompileOutList(ReadWriteStream& stream, uint64_t newValue,
                                  ciCompileOutList& list);
+
+// The restore of serializeCompileOutList, and when it restores nothing the
+// reason in `diagnostic`: the field where it stopped (such as "argument count
+// of function 0 of compile-out 1") and the stream's fault there, a block the
+// list cannot do without, a block that could not be allocated, a mapping
+// stream, or a stream that had already failed.
+uint32_t restoreCompileOutList(ReadStream& stream, uint64_t newValue, ciCompileOutList& list,
+                               yarro_lib::Diagnostic& diagnostic) noexcept;
 
 }  // namespace ci_compiler
 

@@ -6,6 +6,8 @@
 namespace ci_compiler {
 namespace {
 
+using yarro_lib::DiagCode;
+
 void storePointer(void* field, const void* pointer) {
   std::memcpy(field, &pointer, sizeof pointer);
 }
@@ -20,8 +22,11 @@ ReadStream::ReadStream(const void* data, uint32_t size, ciCallocFn allocFn, bool
       mapping_(mapping) {}
 
 uint32_t ReadStream::read(unsigned n, void* dst) {
-  if (failed_ || n > remaining()) {
-    return malformed();
+  if (hasFailed()) {
+    return 0;
+  }
+  if (n > remaining()) {
+    return fail(DiagCode::kStreamTruncated, pos_, false, n, n);
   }
   if (n != 0) {
     std::memcpy(dst, data_ + pos_, n);
@@ -30,56 +35,92 @@ uint32_t ReadStream::read(unsigned n, void* dst) {
   return n;
 }
 
-uint32_t ReadStream::malformed() {
-  failed_ = true;
+uint32_t ReadStream::fail(DiagCode code, uint32_t offset, bool wantedPointer, uint32_t fieldSize,
+                          uint64_t found) {
+  fault_.code = code;
+  fault_.offset = offset;
+  fault_.header = offset < size_ ? data_[offset] : 0;
+  fault_.wantedPointer = wantedPointer;
+  fault_.fieldSize = fieldSize;
+  fault_.found = found;
+  fault_.left = size_ - offset;
   return 0;
 }
 
-bool ReadStream::readLength(uint32_t* length) {
-  return read(sizeof *length, length) == sizeof *length;
-}
-
 uint32_t ReadStream::serializeItem(void* field, unsigned size, bool isPointer) {
-  uint8_t header = 0;
-  if (read(1, &header) != 1) {
+  if (hasFailed()) {
     return 0;
   }
-  switch (header) {
+  return isPointer ? serializePointer(field, size) : refuseValue(size);
+}
+
+// The item at pos_ is not the value item of a field of size bytes (an intact
+// one is decoded inline): which rule it breaks, checked in the order a
+// reader meets its bytes. Nothing is consumed.
+uint32_t ReadStream::refuseValue(uint32_t size) {
+  const uint32_t at = pos_;
+  if (remaining() == 0) {
+    return fail(DiagCode::kStreamTruncated, at, false, size, kEmptyItemSize);
+  }
+  switch (data_[at]) {
+    case kValueItem:
+      break;
+    case kEmptyValueItem:
+      return fail(DiagCode::kStreamWrongLength, at, false, size, 0);
+    case kPointerItem:
+    case kEmptyPointerItem:
+      return fail(DiagCode::kStreamWrongKind, at, false, size);
+    default:
+      return fail(DiagCode::kStreamBadHeader, at, false, size);
+  }
+  if (remaining() < kItemPrefixSize) {
+    return fail(DiagCode::kStreamTruncated, at, false, size, kItemPrefixSize);
+  }
+  uint32_t length = 0;
+  std::memcpy(&length, data_ + at + 1, sizeof length);
+  if (length != size) {
+    return fail(DiagCode::kStreamWrongLength, at, false, size, length);
+  }
+  return fail(DiagCode::kStreamTruncated, at, false, size, uint64_t{kItemPrefixSize} + length);
+}
+
+uint32_t ReadStream::serializePointer(void* field, uint32_t size) {
+  const uint32_t at = pos_;
+  if (remaining() == 0) {
+    return fail(DiagCode::kStreamTruncated, at, true, size, kEmptyItemSize);
+  }
+  switch (data_[at]) {
+    case kPointerItem:
+      break;
     case kEmptyPointerItem:
       // An absent block, whatever its size would have been; whether the
       // caller can do without it is the caller's judgement.
-      if (!isPointer) {
-        return malformed();
-      }
       storePointer(field, nullptr);
-      return 1;
-    case kEmptyValueItem:
-      if (isPointer || size != 0) {
-        return malformed();
-      }
-      return 1;
+      pos_ += kEmptyItemSize;
+      return kEmptyItemSize;
     case kValueItem:
-    case kPointerItem: {
-      uint32_t length = 0;
-      if (isPointer != (header == kPointerItem) || !readLength(&length)) {
-        return malformed();
-      }
-      if (length != size || length > remaining()) {
-        return malformed();
-      }
-      if (!isPointer) {
-        read(length, field);
-        return kItemPrefixSize + length;
-      }
-      return kItemPrefixSize + readPointerPayload(field, length);
-    }
+    case kEmptyValueItem:
+      return fail(DiagCode::kStreamWrongKind, at, true, size);
     default:
-      return malformed();
+      return fail(DiagCode::kStreamBadHeader, at, true, size);
   }
+  if (remaining() < kItemPrefixSize) {
+    return fail(DiagCode::kStreamTruncated, at, true, size, kItemPrefixSize);
+  }
+  uint32_t length = 0;
+  std::memcpy(&length, data_ + at + 1, sizeof length);
+  if (length != size) {
+    return fail(DiagCode::kStreamWrongLength, at, true, size, length);
+  }
+  if (length > remaining() - kItemPrefixSize) {
+    return fail(DiagCode::kStreamTruncated, at, true, size, uint64_t{kItemPrefixSize} + length);
+  }
+  pos_ += kItemPrefixSize;
+  return kItemPrefixSize + readPointerPayload(field, length);
 }
 
 // Returns the payload bytes counted as transferred: only those copied into a
-// new block.
+// new block. The caller has checked that the payload lies in the buffer.
 uint32_t ReadStream::readPointerPayload(void* field, uint32_t length) {
   if (mapping_) {
     storePointer(field, data_ + pos_);

@@ -2,14 +2,16 @@
 // from a truncated or corrupt file, so every read is bounded by the buffer,
 // and an item that is not exactly what the caller asks for is malformed.
 // After the first malformed item the stream transfers nothing more: the
-// caller checks for a 0 result instead of guarding every step.
+// caller checks for a 0 result instead of guarding every step, and fault()
+// says which item it was and why.
 #ifndef TOVU_STREAM_READ_STREAM_H
 #define TOVU_STREAM_READ_STREAM_H
 
 #include <cstdint>
-#include <cstring>
 
 #include "stream/read_write_stream.h"
+#include "stream/stream_fault.h"
+#include "stream/stream_item.h"
 #include "tovu_ci_compiler.h"
 
 namespace ci_compiler {
@@ -30,19 +32,15 @@ class ReadStream final : public ReadWriteStream {
   // A pointer item gets a new block from allocFn; if that fails the field
   // receives null, the payload is skipped and not counted.
   uint32_t serialize(void* field, unsigned size, bool isPointer) override {
-    // A list holds one small value item per argument descriptor; an intact
-    // one of one or two words is copied straight out, with the same checks
-    // (kind, stored length, bounds) as the general path below.
-    if (!failed_ && !isPointer && (size == sizeof(uint64_t) || size == sizeof(uint32_t)) &&
-        kItemPrefixSize + size <= remaining() && data_[pos_] == kValueItem &&
-        storedLength() == size) {
-      if (size == sizeof(uint64_t)) {
-        std::memcpy(field, data_ + pos_ + kItemPrefixSize, sizeof(uint64_t));
-      } else {
-        std::memcpy(field, data_ + pos_ + kItemPrefixSize, sizeof(uint32_t));
+    // A list holds one small value item per argument descriptor, so an
+    // intact value item is taken here, inline where the caller's size is
+    // known; the rest is out of line.
+    if (!isPointer && !hasFailed()) {
+      const uint32_t item = decodeValueItem(data_ + pos_, remaining(), field, size);
+      if (item != 0) {
+        pos_ += item;
+        return item;
       }
-      pos_ += kItemPrefixSize + size;
-      return kItemPrefixSize + size;
     }
     return serializeItem(field, size, isPointer);
   }
@@ -52,29 +50,29 @@ class ReadStream final : public ReadWriteStream {
   virtual uint32_t read(unsigned n, void* dst);
 
   uint32_t position() const { return pos_; }
-  bool hasFailed() const { return failed_; }
+  bool hasFailed() const { return fault_.code != yarro_lib::DiagCode::kNone; }
+  // The first item refused; its code is kNone while none was.
+  const StreamFault& fault() const { return fault_; }
 
  private:
   uint32_t remaining() const { return size_ - pos_; }
-  // The length word of the item at pos_; the caller has checked that it lies
-  // inside the buffer.
-  uint32_t storedLength() const {
-    uint32_t length = 0;
-    std::memcpy(&length, data_ + pos_ + 1, sizeof length);
-    return length;
-  }
-  // serialize for every item, the one-word values it copies directly included.
+  // serialize for pointer items, and for value items decodeValueItem did
+  // not take: says why they are malformed.
   uint32_t serializeItem(void* field, unsigned size, bool isPointer);
-  uint32_t malformed();
-  bool readLength(uint32_t* length);
+  uint32_t serializePointer(void* field, uint32_t size);
+  uint32_t refuseValue(uint32_t size);
   uint32_t readPointerPayload(void* field, uint32_t length);
+  // Fails the stream with the fault of the item at offset, which was asked
+  // for as a pointer or a value of fieldSize bytes; returns 0.
+  uint32_t fail(yarro_lib::DiagCode code, uint32_t offset, bool wantedPointer, uint32_t fieldSize,
+                uint64_t found = 0);
 
   ciCallocFn allocFn_;
   const uint8_t* data_;
   uint32_t size_;
   uint32_t pos_ = 0;
   bool mapping_;
-  bool failed_ = false;
+  StreamFault fault_;
 };
 
 }  // namespace ci_compiler

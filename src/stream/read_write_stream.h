@@ -6,17 +6,9 @@
 
 #include <cstdint>
 
+#include "stream/stream_item.h"
+
 namespace ci_compiler {
-
-// Item headers. Bit 0 marks a pointer item, bit 1 an empty item (no length,
-// no payload follows).
-constexpr uint8_t kValueItem = 0x00;
-constexpr uint8_t kPointerItem = 0x01;
-constexpr uint8_t kEmptyValueItem = 0x02;
-constexpr uint8_t kEmptyPointerItem = 0x03;
-
-// Header byte plus the 32-bit payload length.
-constexpr uint32_t kItemPrefixSize = 5;
 
 class ReadWriteStream {
  public:

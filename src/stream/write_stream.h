@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 
+#include "absl/types/span.h"
 #include "stream/read_write_stream.h"
 #include "tovu_ci_compiler.h"
 
@@ -28,26 +29,13 @@ class WriteStream final : public ReadWriteStream {
   uint32_t padding(void* p, unsigned n) override { return write(n, p); }
   // Writes the whole item or nothing (0) when it does not fit.
   uint32_t serialize(void* field, unsigned size, bool isPointer) override {
-    if (!isPointer && (size == sizeof(uint64_t) || size == sizeof(uint32_t)) &&
-        kItemPrefixSize + size <= capacity_ - length_) {
-      uint8_t* out = bytes_.get() + length_;
-      if constexpr (kHostLittleEndian) {
-        // The header byte and the length word in one store; the payload
-        // store after it overwrites the three bytes beyond them. The item is
-        // at least nine bytes, so the store stays inside the capacity checked.
-        const uint64_t prefix = kValueItem | (uint64_t{size} << 8);
-        std::memcpy(out, &prefix, sizeof prefix);
-      } else {
-        out[0] = kValueItem;
-        std::memcpy(out + 1, &size, sizeof size);
-      }
-      if (size == sizeof(uint64_t)) {
-        std::memcpy(out + kItemPrefixSize, field, sizeof(uint64_t));
-      } else {
-        std::memcpy(out + kItemPrefixSize, field, sizeof(uint32_t));
-      }
-      length_ += kItemPrefixSize + size;
-      return kItemPrefixSize + size;
+    // A list holds one small value item per argument descriptor, so one of
+    // up to a word that fits the capacity is written here, inline where the
+    // caller's size is known; every other item is out of line.
+    if (!isPointer && size <= sizeof(uint64_t) && valueItemSize(size) <= capacity_ - length_) {
+      encodeValueItem(bytes_.get() + length_, field, size);
+      length_ += static_cast<uint32_t>(valueItemSize(size));
+      return static_cast<uint32_t>(valueItemSize(size));
     }
     return serializeItem(field, size, isPointer);
   }
@@ -58,6 +46,21 @@ class WriteStream final : public ReadWriteStream {
   // as many as fit).
   uint32_t writeValueItems(const uint64_t* values, uint32_t count);
 
+  // Where one field lies in a record.
+  struct RecordField {
+    uint32_t offset;
+    uint32_t size;
+  };
+
+  // The pointer item serialize writes for the length bytes at records (an
+  // array of records of recordSize bytes each), except that only the fields
+  // are copied, each into its place in zeroed bytes: the alignment bytes
+  // between fields go out as zero instead of whatever the caller's memory
+  // held there, and the caller's records are only read. Returns the item's
+  // bytes, or 0 and writes nothing when it does not fit.
+  uint32_t writeRecords(const void* records, uint32_t length, uint32_t recordSize,
+                        absl::Span<const RecordField> fields);
+
   // Appends n bytes and returns n; returns 0 and writes nothing when they do
   // not fit.
   virtual uint32_t write(unsigned n, const void* src);
@@ -66,16 +69,15 @@ class WriteStream final : public ReadWriteStream {
   // cannot be allocated. The stream keeps its bytes.
   virtual void* flush(unsigned* size);
 
-  static constexpr uint64_t kMaxBytes = UINT32_MAX;
-  static constexpr bool kHostLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
-
  private:
   struct FreeBlock {
     void operator()(uint8_t* block) const { std::free(block); }
   };
 
-  // serialize for every item, the one-word values it stores directly included.
+  // serialize for every item, the small value items it writes inline
+  // included.
   uint32_t serializeItem(void* field, unsigned size, bool isPointer);
+  uint32_t serializePointer(void* field, uint32_t size);
   bool reserve(uint64_t extra);
   void append(const void* src, uint32_t n);
 

@@ -40,11 +40,31 @@ enum class DiagCode : uint16_t {
   kDebugCommentCutShort,
 
   // Kernel creation ("kernel/...") and the attribute scan's note ("attributes/...").
+  kKernelBadArguments,         // "kernel/bad-arguments": null image, size 0 or null result
+  kKernelImageTooLarge,        // "kernel/image-too-large": 4 GiB or more
+  kKernelStackSectionMissing,  // "kernel/stack-section-missing": absent or without bytes
+  kKernelStackEmpty,           // "kernel/stack-empty"
+  kKernelStackNotDecimal,      // "kernel/stack-not-decimal"
+  kKernelStackOutOfRange,      // "kernel/stack-out-of-range"
+  kKernelInfoWithoutBytes,     // "kernel/info-without-bytes": a size but no view
+  kKernelTooManyArguments,     // "kernel/too-many-arguments"
+  kKernelSectionWithoutBytes,  // "kernel/section-without-bytes": a size but no view
+  kKernelSectionTooLarge,      // "kernel/section-too-large": past 32 bits
+  kKernelLocalBlockTooLarge,   // "kernel/local-block-too-large": past 32 bits
+  kKernelLocalMemTooLarge,     // "kernel/local-mem-too-large": past 32 bits
 
   // A note, never a refusal: the attribute scan ended before its section did.
   kAttributeScanStoppedEarly,
 
   // Stream reads and list restore ("stream/...", "list/...").
+  kStreamTruncated,    // "stream/truncated": an item goes past the end
+  kStreamBadHeader,    // "stream/bad-header": not one of the four header bytes
+  kStreamWrongKind,    // "stream/wrong-kind": a value item for a pointer or the reverse
+  kStreamWrongLength,  // "stream/wrong-length": not the length the field has
+  kStreamFailed,       // "stream/failed": an earlier item already failed the stream
+  kListMappingStream,  // "list/mapping-stream": blocks the caller could not own
+  kListBlockTooLong,   // "list/block-too-long": a count whose block passes 32 bits
+  kListBlockMissing,   // "list/block-missing": an empty item where a block must be
 };
 
 // The stable name of a code: "area/rule" in lower case with dashes.

@@ -86,4 +86,38 @@ TEST(PrintExeInfo, KeepsTheHostsOtherSettingsAndRestoresItsBase) {
   EXPECT_EQ(captured.text(), "[C+I] ciExeInfoFlag is 0x200\n010\n");
 }
 
+// A width and fill set just before the call act as on any insertion into
+// std::cout: they pad the report's first insertion, the width is then used
+// up, and the fill and the other flags stay as the host set them.
+TEST(PrintExeInfo, TheHostsWidthPadsTheFirstInsertionAndIsUsedUp) {
+  struct WidthCase {
+    const char* what;
+    std::ios_base::fmtflags adjust;
+    std::string expected;
+  };
+  const WidthCase cases[] = {
+      {"right (the default)", std::ios_base::right,
+       "*******[C+I] ciExeInfoFlag is 10\n[C+I] Found CI_EXFB_HAS_HSE_WAIT\n"},
+      {"left", std::ios_base::left,
+       "[C+I] ciExeInfoFlag is *******10\n[C+I] Found CI_EXFB_HAS_HSE_WAIT\n"},
+  };
+  for (const WidthCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CapturedCout captured;
+    const std::ios_base::fmtflags saved = std::cout.flags();
+    const char savedFill = std::cout.fill('*');
+    std::cout.setf(c.adjust, std::ios_base::adjustfield);
+    std::cout.width(30);
+    _ciPrintExeInfo(0x10);
+    EXPECT_EQ(std::cout.width(), 0);
+    EXPECT_EQ(std::cout.fill(), '*');
+    EXPECT_EQ(std::cout.flags() & std::ios_base::adjustfield, c.adjust);
+    // The host's next insertion is not padded.
+    std::cout << 7 << '\n';
+    std::cout.fill(savedFill);
+    std::cout.flags(saved);
+    EXPECT_EQ(captured.text(), c.expected + "7\n");
+  }
+}
+
 }  // namespace

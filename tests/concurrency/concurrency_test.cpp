@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <mutex>
+#include <sstream>
 #include <streambuf>
 #include <string>
 #include <thread>
@@ -215,6 +216,61 @@ TEST(Concurrency, ThreadsOnTheirOwnObjectsGetTheSingleThreadedAnswers) {
   for (unsigned t = 0; t < kThreads; ++t) {
     EXPECT_EQ(reports[t].mismatches, 0U) << "thread " << t << ", first at " << reports[t].first;
   }
+}
+
+// Sixteen threads whose images all have a refused stack text, on the
+// process's own std::cerr: every line arrives on file descriptor 2 whole.
+// The texts are long and differ from thread to thread, so a line written in
+// pieces would show as lines mixed from several threads.
+TEST(Concurrency, StackSizeLinesFromThreadsArriveWhole) {
+  constexpr unsigned kFailingThreads = 16;
+  constexpr unsigned kLinesEach = 20;
+  std::vector<Bytes> images;
+  std::vector<std::string> expected;
+  for (unsigned t = 0; t < kFailingThreads; ++t) {
+    const std::string text = std::to_string(t) + std::string(1500, static_cast<char>('a' + t));
+    tovu_test::KernelImage image;
+    image.spuStack = text;
+    images.push_back(tovu_test::buildKernelImage(image));
+    const std::string line = "[C+I Error] SPU stack size : " + text + " is not a decimal integer";
+    expected.insert(expected.end(), kLinesEach, line);
+  }
+
+  std::atomic<unsigned> refused{0};
+  std::atomic<unsigned> waiting{kFailingThreads};
+  std::vector<std::thread> threads;
+  testing::internal::CaptureStderr();
+  for (unsigned t = 0; t < kFailingThreads; ++t) {
+    threads.emplace_back([&, t] {
+      waiting.fetch_sub(1);
+      while (waiting.load() != 0) {
+        std::this_thread::yield();
+      }
+      for (unsigned round = 0; round < kLinesEach; ++round) {
+        ciLinkOut* linkOut = nullptr;
+        if (_ciCreateKernelWithBinary(images[t].data(), images[t].size(), &linkOut) == 0 &&
+            linkOut == nullptr) {
+          refused.fetch_add(1);
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) {
+    thread.join();
+  }
+  const std::string written = testing::internal::GetCapturedStderr();
+
+  EXPECT_EQ(refused.load(), kFailingThreads * kLinesEach);
+  ASSERT_FALSE(written.empty());
+  EXPECT_EQ(written.back(), '\n');
+  std::vector<std::string> lines;
+  std::istringstream in(written);
+  for (std::string line; std::getline(in, line);) {
+    lines.push_back(line);
+  }
+  std::sort(lines.begin(), lines.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_TRUE(lines == expected) << lines.size() << " lines, " << expected.size() << " expected";
 }
 
 // Discards what is written, under a lock of its own so that the threads of

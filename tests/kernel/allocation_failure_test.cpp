@@ -12,8 +12,10 @@
 #include <new>
 #include <string>
 
+#include "kernel/create_kernel.h"
 #include "support/kernel_image.h"
 #include "tovu_ci_compiler.h"
+#include "yarro_lib/diagnostic.h"
 
 // The linker's names for the functions wrapped; operator new under its
 // mangled names, so declared with C linkage.
@@ -22,6 +24,7 @@ void* __real_malloc(size_t size);
 void* __real_calloc(size_t count, size_t size);
 void* __real__Znwm(size_t size);
 void* __real__ZnwmRKSt9nothrow_t(size_t size, const std::nothrow_t& tag) noexcept;
+void* __real__ZnamRKSt9nothrow_t(size_t size, const std::nothrow_t& tag) noexcept;
 }
 
 namespace {
@@ -63,6 +66,9 @@ void* __wrap__Znwm(size_t size) {
 void* __wrap__ZnwmRKSt9nothrow_t(size_t size, const std::nothrow_t& tag) noexcept {
   return failThisOne() ? nullptr : __real__ZnwmRKSt9nothrow_t(size, tag);
 }
+void* __wrap__ZnamRKSt9nothrow_t(size_t size, const std::nothrow_t& tag) noexcept {
+  return failThisOne() ? nullptr : __real__ZnamRKSt9nothrow_t(size, tag);
+}
 }
 
 namespace {
@@ -70,22 +76,38 @@ namespace {
 using tovu_test::Bytes;
 using tovu_test::KernelImage;
 
+using yarro_lib::DiagCode;
+
 // Creates a kernel from image with allocation n failing, for n = 1, 2, ...
-// until a call makes all its allocations; returns how many it makes.
-unsigned long failEachAllocationInTurn(const Bytes& image) {
+// until a call makes all its allocations; returns how many it makes. The
+// companion must say that memory ran out.
+unsigned long failEachAllocationInTurn(const Bytes& image, bool companion) {
   for (unsigned long n = 1;; ++n) {
     ciLinkOut* linkOut = reinterpret_cast<ciLinkOut*>(0x1234);
+    yarro_lib::Diagnostic diagnostic;
     injection = Injection{n, 0, false};
-    const int32_t result = _ciCreateKernelWithBinary(image.data(), image.size(), &linkOut);
+    const int32_t result =
+        companion
+            ? tovu_kernel::createKernelWithBinary(image.data(), image.size(), &linkOut, diagnostic)
+            : _ciCreateKernelWithBinary(image.data(), image.size(), &linkOut);
     const bool failed = injection.failed;
     injection = Injection{};
     if (!failed) {
       EXPECT_EQ(result, 1);
+      EXPECT_EQ(diagnostic.code, DiagCode::kNone);
       ciFreeLinkOut(&linkOut);
       return n - 1;
     }
     EXPECT_EQ(result, 0) << "allocation " << n;
     EXPECT_EQ(linkOut, nullptr) << "allocation " << n;
+    if (companion) {
+      // kUnspecified while the image load gives no reason of its own for a
+      // load that ran out of memory.
+      EXPECT_TRUE(diagnostic.code == DiagCode::kAllocationFailed ||
+                  diagnostic.code == DiagCode::kUnspecified)
+          << "allocation " << n << ": " << yarro_lib::codeName(diagnostic.code) << " "
+          << diagnostic.message;
+    }
   }
 }
 
@@ -103,9 +125,45 @@ TEST(CreateKernelAllocationFailure, EveryAllocationFailsCleanly) {
 
   // The records, the image copy, the function list and its arrays, the three
   // buffers and whatever loading and the attribute map take.
-  EXPECT_GE(failEachAllocationInTurn(tovu_test::buildKernelImage(full)), 12U);
-  // With nothing optional: empty buffers are allocated too.
-  EXPECT_GE(failEachAllocationInTurn(tovu_test::buildKernelImage(KernelImage{})), 12U);
+  for (const bool companion : {false, true}) {
+    SCOPED_TRACE(companion ? "companion" : "host's call");
+    EXPECT_GE(failEachAllocationInTurn(tovu_test::buildKernelImage(full), companion), 12U);
+    // With nothing optional: empty buffers are allocated too.
+    EXPECT_GE(failEachAllocationInTurn(tovu_test::buildKernelImage(KernelImage{}), companion), 12U);
+  }
+}
+
+// A refused stack text with each allocation failing in turn: the call is
+// refused every time, and the error line is written whole or, when composing
+// it is what failed, not at all.
+TEST(CreateKernelAllocationFailure, AFailedLineIsDroppedAndTheRefusalStands) {
+  KernelImage refused;
+  refused.vcuStack = "12a";
+  const Bytes image = tovu_test::buildKernelImage(refused);
+  const std::string line = "[C+I Error] VCU stack size : 12a is not a decimal integer\n";
+  std::string lastFailedWrote = "(no allocation failed)";
+  for (unsigned long n = 1;; ++n) {
+    ciLinkOut* linkOut = reinterpret_cast<ciLinkOut*>(0x1234);
+    testing::internal::CaptureStderr();
+    injection = Injection{n, 0, false};
+    const int32_t result = _ciCreateKernelWithBinary(image.data(), image.size(), &linkOut);
+    const bool failed = injection.failed;
+    injection = Injection{};
+    const std::string written = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, 0) << "allocation " << n;
+    EXPECT_EQ(linkOut, nullptr) << "allocation " << n;
+    if (!failed) {
+      EXPECT_EQ(written, line);
+      break;
+    }
+    if (!written.empty()) {
+      EXPECT_EQ(written, line) << "allocation " << n;
+    }
+    lastFailedWrote = written;
+  }
+  // The line is the call's last allocation: when that one fails, the line is
+  // dropped.
+  EXPECT_EQ(lastFailedWrote, "");
 }
 
 }  // namespace

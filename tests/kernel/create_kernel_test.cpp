@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "kernel/create_kernel.h"
 #include "support/kernel_image.h"
 #include "tovu_ci_compiler.h"
+#include "yarro_lib/diagnostic.h"
 
 namespace {
 
@@ -16,6 +18,7 @@ using namespace std::string_literals;
 using tovu_test::Bytes;
 using tovu_test::bytesOf;
 using tovu_test::KernelImage;
+using yarro_lib::DiagCode;
 
 struct LinkOutRelease {
   void operator()(ciLinkOut* linkOut) const { ciFreeLinkOut(&linkOut); }
@@ -26,15 +29,45 @@ struct Creation {
   int32_t result;
   LinkOutOwner linkOut;
   std::string errors;  // what the call wrote to standard error
+  // The companion's reason for the same image.
+  DiagCode code;
+  std::string message;
 };
 
-Creation create(const Bytes& image) {
+ciLinkOutInfo infoOf(const ciLinkOut* linkOut) {
+  ciLinkOutInfo info{};
+  if (linkOut != nullptr) {
+    ciGetLinkOutInfo(&info, linkOut);
+  }
+  return info;
+}
+
+// The host's call, and the companion on the same bytes: both run the same
+// steps, so they agree on the result and the kernel, the companion writes
+// nothing, and it gives a reason exactly when it refuses.
+Creation create(const void* image, uint64_t size) {
   ciLinkOut* linkOut = nullptr;
   testing::internal::CaptureStderr();
-  const int32_t result = _ciCreateKernelWithBinary(image.data(), image.size(), &linkOut);
+  const int32_t result = _ciCreateKernelWithBinary(image, size, &linkOut);
   std::string errors = testing::internal::GetCapturedStderr();
-  return Creation{result, LinkOutOwner(linkOut), std::move(errors)};
+
+  yarro_lib::Diagnostic diagnostic;
+  ciLinkOut* companionLinkOut = nullptr;
+  testing::internal::CaptureStderr();
+  const int32_t companion =
+      tovu_kernel::createKernelWithBinary(image, size, &companionLinkOut, diagnostic);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  const LinkOutOwner companionOwner(companionLinkOut);
+  EXPECT_EQ(companion, result);
+  EXPECT_EQ(diagnostic.refused(), companion == 0) << diagnostic.message;
+  const ciLinkOutInfo info = infoOf(linkOut);
+  const ciLinkOutInfo companionInfo = infoOf(companionLinkOut);
+  EXPECT_EQ(std::memcmp(&info, &companionInfo, sizeof info), 0);
+  return Creation{result, LinkOutOwner(linkOut), std::move(errors), diagnostic.code,
+                  std::move(diagnostic.message)};
 }
+
+Creation create(const Bytes& image) { return create(image.data(), image.size()); }
 
 Creation create(const KernelImage& image) { return create(tovu_test::buildKernelImage(image)); }
 
@@ -96,25 +129,34 @@ struct RefusedStackCase {
   const char* what;
   KernelImage image;
   std::string errors;
+  DiagCode code;
 };
 
 TEST(CreateKernel, RefusedStackTextsFailWithAtMostOneLine) {
   const RefusedStackCase cases[] = {
       {"SPU 12a; the later texts are not looked at", withStacks("12a\n", "x", "y"),
-       "[C+I Error] SPU stack size : 12a is not a decimal integer\n"},
+       "[C+I Error] SPU stack size : 12a is not a decimal integer\n",
+       DiagCode::kKernelStackNotDecimal},
       {"CR LF", withStacks("1000\n", "12\r\n", "1000\n"),
-       "[C+I Error] VCU stack size : 12\r is not a decimal integer\n"},
+       "[C+I Error] VCU stack size : 12\r is not a decimal integer\n",
+       DiagCode::kKernelStackNotDecimal},
       {"two line feeds", withStacks("1000\n", "1000\n", "12\n\n"),
-       "[C+I Error] VPU stack size : 12\n is not a decimal integer\n"},
+       "[C+I Error] VPU stack size : 12\n is not a decimal integer\n",
+       DiagCode::kKernelStackNotDecimal},
       {"a lone line feed", withStacks("\n", "1000\n", "1000\n"),
-       "[C+I Error] SPU stack size :  is not a decimal integer\n"},
+       "[C+I Error] SPU stack size :  is not a decimal integer\n", DiagCode::kKernelStackEmpty},
       {"zero-terminated", withStacks("1000\0"s, "1000\n", "1000\n"),
-       "[C+I Error] SPU stack size : 1000\0 is not a decimal integer\n"s},
+       "[C+I Error] SPU stack size : 1000\0 is not a decimal integer\n"s,
+       DiagCode::kKernelStackNotDecimal},
       {"out of range", withStacks("1000\n", "2147483648\n", "1000\n"),
-       "[C+I Error] VCU stack size : 2147483648 is out of range\n"},
-      {"missing VPU section", withStacks("1000\n", "1000\n", std::nullopt), ""},
-      {"missing sections come before any text", withStacks("12a\n", std::nullopt, "1000\n"), ""},
-      {"zero-byte section", withStacks("1000\n", "", "1000\n"), ""},
+       "[C+I Error] VCU stack size : 2147483648 is out of range\n",
+       DiagCode::kKernelStackOutOfRange},
+      {"missing VPU section", withStacks("1000\n", "1000\n", std::nullopt), "",
+       DiagCode::kKernelStackSectionMissing},
+      {"missing sections come before any text", withStacks("12a\n", std::nullopt, "1000\n"), "",
+       DiagCode::kKernelStackSectionMissing},
+      {"zero-byte section", withStacks("1000\n", "", "1000\n"), "",
+       DiagCode::kKernelStackSectionMissing},
   };
   for (const RefusedStackCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -122,6 +164,37 @@ TEST(CreateKernel, RefusedStackTextsFailWithAtMostOneLine) {
     EXPECT_EQ(made.result, 0);
     EXPECT_EQ(made.linkOut, nullptr);
     EXPECT_EQ(made.errors, c.errors);
+    EXPECT_EQ(made.code, c.code) << made.message;
+  }
+}
+
+// What a reader needs to find the fault: the core, the section, the bytes
+// and the sizes involved.
+TEST(CreateKernel, ReasonsStateTheFacts) {
+  struct Case {
+    KernelImage image;
+    std::string message;
+  };
+  KernelImage bss;
+  bss.bss = uint64_t{1} << 32;
+  KernelImage localMem;
+  localMem.data = Bytes{1};
+  localMem.bss = 0xFFFFFFF0;
+  const Case cases[] = {
+      {withStacks("1000\n", "12\r\n", "1000\n"),
+       "VCU stack size text \"12\r\" is not a decimal integer: byte 2 is 0x0d (section "
+       ".tovu.stack.vcu)"},
+      {withStacks("1000", "1000", "\n"), "VPU stack size text is empty (section .tovu.stack.vpu)"},
+      {withStacks("99999999999", "1000", "1000"),
+       "SPU stack size text \"99999999999\" does not fit a 32-bit signed integer (section "
+       ".tovu.stack.rv)"},
+      {bss, "section .bss of 4294967296 bytes does not fit 32 bits"},
+      {localMem,
+       "local memory of 4294967296 bytes does not fit 32 bits (local block 8 bytes, .bss "
+       "4294967280 bytes, .heap 0 bytes)"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(create(c.image).message, c.message);
   }
 }
 
@@ -136,6 +209,8 @@ TEST(CreateKernel, StackSectionWithoutContentsFailsSilently) {
   const Creation made = create(image);
   EXPECT_EQ(made.result, 0);
   EXPECT_EQ(made.errors, "");
+  EXPECT_EQ(made.code, DiagCode::kKernelStackSectionMissing);
+  EXPECT_EQ(made.message, "section .tovu.stack.rv is absent or has no bytes (header size 5)");
 }
 
 TEST(CreateKernel, LocalBlockPadsDataAndMapDataAndCountsBssAndHeap) {
@@ -156,15 +231,16 @@ struct MemCase {
   uint64_t bss;
   uint64_t heap;
   std::optional<uint32_t> localMemSize;
+  DiagCode code;
 };
 
 TEST(CreateKernel, LocalMemorySizeMustFit32Bits) {
   // ".bss" and ".heap" need no contents, so a small image can name any size.
   const MemCase cases[] = {
-      {0xFFFFFF00, 0xFC, 0xFFFFFFFC},
-      {0xFFFFFF00, 0xFD, std::nullopt},
-      {uint64_t{1} << 32, 0, std::nullopt},
-      {0, ~uint64_t{0}, std::nullopt},
+      {0xFFFFFF00, 0xFC, 0xFFFFFFFC, DiagCode::kNone},
+      {0xFFFFFF00, 0xFD, std::nullopt, DiagCode::kKernelLocalMemTooLarge},
+      {uint64_t{1} << 32, 0, std::nullopt, DiagCode::kKernelSectionTooLarge},
+      {0, ~uint64_t{0}, std::nullopt, DiagCode::kKernelSectionTooLarge},
   };
   for (const MemCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.bss << " " << c.heap);
@@ -173,6 +249,7 @@ TEST(CreateKernel, LocalMemorySizeMustFit32Bits) {
     image.heap = c.heap;
     const Creation made = create(image);
     EXPECT_EQ(made.errors, "");
+    EXPECT_EQ(made.code, c.code) << made.message;
     ASSERT_EQ(made.result, c.localMemSize ? 1 : 0);
     if (c.localMemSize) {
       EXPECT_EQ(made.linkOut->localMemSize, *c.localMemSize);
@@ -293,23 +370,34 @@ TEST(CreateKernel, CopiesTheImageTextAndConstants) {
 TEST(CreateKernel, BadArgumentsLeaveTheCallersPointerAlone) {
   const Bytes image = tovu_test::buildKernelImage(KernelImage{});
   auto* const sentinel = reinterpret_cast<ciLinkOut*>(0x1234);
-  ciLinkOut* linkOut = sentinel;
-  EXPECT_EQ(_ciCreateKernelWithBinary(nullptr, image.size(), &linkOut), 0);
-  EXPECT_EQ(linkOut, sentinel);
-  EXPECT_EQ(_ciCreateKernelWithBinary(image.data(), 0, &linkOut), 0);
-  EXPECT_EQ(linkOut, sentinel);
-  EXPECT_EQ(_ciCreateKernelWithBinary(image.data(), image.size(), nullptr), 0);
+  for (const bool companion : {false, true}) {
+    SCOPED_TRACE(companion ? "companion" : "host's call");
+    auto createInto = [companion](const void* bytes, uint64_t size, ciLinkOut** linkOut) {
+      yarro_lib::Diagnostic diagnostic;
+      const int32_t result =
+          companion ? tovu_kernel::createKernelWithBinary(bytes, size, linkOut, diagnostic)
+                    : _ciCreateKernelWithBinary(bytes, size, linkOut);
+      EXPECT_EQ(diagnostic.code, companion ? DiagCode::kKernelBadArguments : DiagCode::kNone);
+      return result;
+    };
+    ciLinkOut* linkOut = sentinel;
+    EXPECT_EQ(createInto(nullptr, image.size(), &linkOut), 0);
+    EXPECT_EQ(linkOut, sentinel);
+    EXPECT_EQ(createInto(image.data(), 0, &linkOut), 0);
+    EXPECT_EQ(linkOut, sentinel);
+    EXPECT_EQ(createInto(image.data(), image.size(), nullptr), 0);
+  }
 }
 
 TEST(CreateKernel, ImagesOf4GiBOrMoreAreRefusedUnread) {
   // Only the size is looked at: the few real bytes are never read.
   const Bytes image = tovu_test::buildKernelImage(KernelImage{});
   for (const uint64_t size : {uint64_t{1} << 32, ~uint64_t{0}}) {
-    ciLinkOut* linkOut = reinterpret_cast<ciLinkOut*>(0x1234);
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(_ciCreateKernelWithBinary(image.data(), size, &linkOut), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(linkOut, nullptr);
+    const Creation made = create(image.data(), size);
+    EXPECT_EQ(made.result, 0);
+    EXPECT_EQ(made.errors, "");
+    EXPECT_EQ(made.linkOut, nullptr);
+    EXPECT_EQ(made.code, DiagCode::kKernelImageTooLarge);
   }
 }
 
@@ -322,6 +410,8 @@ TEST(CreateKernel, ImagesThatDoNotLoadFailSilently) {
     EXPECT_EQ(made.result, 0);
     EXPECT_EQ(made.linkOut, nullptr);
     EXPECT_EQ(made.errors, "");
+    // The load's own reason, whichever container rule refused the image.
+    EXPECT_NE(made.code, DiagCode::kNone);
   }
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "kernel/section_text.h"
@@ -16,6 +18,7 @@ using tovu_kernel::StackCore;
 using tovu_kernel::stackReservation;
 using tovu_kernel::StackValue;
 using Status = tovu_kernel::StackValue::Status;
+using yarro_lib::DiagCode;
 
 struct ParseCase {
   std::string text;
@@ -86,22 +89,24 @@ struct LineCase {
   std::string text;
   std::string line;  // on standard error; empty for none
   std::optional<uint32_t> size;
+  DiagCode refusal = DiagCode::kNone;  // what checkStackSize says
 };
 
 TEST(StackSizeLine, RefusedTextsWriteTheCoresLineByteForByte) {
   const LineCase cases[] = {
       {StackCore::kSpu, "1000", "", 5632},
       {StackCore::kSpu, "12a", "[C+I Error] SPU stack size : 12a is not a decimal integer\n",
-       std::nullopt},
+       std::nullopt, DiagCode::kKernelStackNotDecimal},
       {StackCore::kVcu, "12\r", "[C+I Error] VCU stack size : 12\r is not a decimal integer\n",
-       std::nullopt},
+       std::nullopt, DiagCode::kKernelStackNotDecimal},
       {StackCore::kVpu, "", "[C+I Error] VPU stack size :  is not a decimal integer\n",
-       std::nullopt},
+       std::nullopt, DiagCode::kKernelStackEmpty},
       {StackCore::kVpu, "1000\0"s,
-       "[C+I Error] VPU stack size : 1000\0 is not a decimal integer\n"s, std::nullopt},
+       "[C+I Error] VPU stack size : 1000\0 is not a decimal integer\n"s, std::nullopt,
+       DiagCode::kKernelStackNotDecimal},
       {StackCore::kSpu, "2147483647", "", 2576984832},
       {StackCore::kVcu, "2147483648", "[C+I Error] VCU stack size : 2147483648 is out of range\n",
-       std::nullopt},
+       std::nullopt, DiagCode::kKernelStackOutOfRange},
   };
   for (const LineCase& c : cases) {
     SCOPED_TRACE("text \"" + c.text + "\"");
@@ -109,6 +114,47 @@ TEST(StackSizeLine, RefusedTextsWriteTheCoresLineByteForByte) {
     const std::optional<uint32_t> size = readStackSize(c.core, c.text);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
     EXPECT_EQ(size, c.size);
+    // The check alone writes nothing and gives the same answer.
+    testing::internal::CaptureStderr();
+    const tovu_kernel::StackReading reading = tovu_kernel::checkStackSize(c.core, c.text);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(reading.refusal, c.refusal);
+    if (c.size) {
+      EXPECT_EQ(reading.size, *c.size);
+    }
+  }
+}
+
+// A host that sends std::cerr elsewhere (as an app does to reach the system
+// log) replaces its buffer; the line must reach that buffer, whole and
+// unpadded whatever width and fill the host left set, and nothing may go to
+// file descriptor 2 behind the stream's back.
+TEST(StackSizeLine, GoesToTheBufferAHostGaveStdCerr) {
+  const LineCase cases[] = {
+      {StackCore::kSpu, "12a", "[C+I Error] SPU stack size : 12a is not a decimal integer\n",
+       std::nullopt},
+      {StackCore::kVpu, "1000\0"s,
+       "[C+I Error] VPU stack size : 1000\0 is not a decimal integer\n"s, std::nullopt},
+      {StackCore::kVcu, "4294967296", "[C+I Error] VCU stack size : 4294967296 is out of range\n",
+       std::nullopt},
+  };
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE("text \"" + c.text + "\"");
+    std::stringbuf host;
+    std::streambuf* const original = std::cerr.rdbuf(&host);
+    const char originalFill = std::cerr.fill('*');
+    std::cerr.width(200);
+    testing::internal::CaptureStderr();
+    const std::optional<uint32_t> size = readStackSize(c.core, c.text);
+    const std::string onDescriptor = testing::internal::GetCapturedStderr();
+    const std::streamsize widthAfter = std::cerr.width(0);
+    std::cerr.fill(originalFill);
+    std::cerr.rdbuf(original);
+    EXPECT_EQ(host.str(), c.line);
+    EXPECT_EQ(onDescriptor, "");
+    EXPECT_EQ(size, c.size);
+    // An unformatted write leaves the host's width for its own next insertion.
+    EXPECT_EQ(widthAfter, 200);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "list_fixture.h"
 #include "stream/read_stream.h"
@@ -11,8 +12,10 @@
 namespace {
 
 using ci_compiler::ReadStream;
+using ci_compiler::restoreCompileOutList;
 using ci_compiler::serializeCompileOutList;
 using ci_compiler::WriteStream;
+using yarro_lib::DiagCode;
 using namespace stream_test;
 
 constexpr uint64_t kInt32 = CI_TYB_INT32 | CI_TYB_VALUE;
@@ -30,22 +33,6 @@ Bytes save(ciCompileOutList& list, uint64_t newValue) {
   return written(stream);
 }
 
-// The items of one function list, with the writer's addresses as they lie
-// in memory.
-Bytes funcListItems(const ciFuncOutList& funcList) {
-  Bytes items = concat({recordItem(&funcList), valueItem(funcList.count),
-                        pointerItem(funcList.funcs, funcList.count * 16)});
-  for (uint32_t j = 0; j < funcList.count; ++j) {
-    const ciFuncOut& func = funcList.funcs[j];
-    items =
-        concat({items, valueItem(func.argCount), pointerItem(func.argTypes, func.argCount * 8)});
-    for (uint32_t k = 0; k < func.argCount; ++k) {
-      items = concat({items, valueItem(func.argTypes[k])});
-    }
-  }
-  return items;
-}
-
 struct LayoutCase {
   const char* what;
   ListShape shape;
@@ -60,16 +47,9 @@ class ListLayout : public testing::TestWithParam<LayoutCase> {};
 TEST_P(ListLayout, WritesTheItemsByteForByte) {
   const LayoutCase& c = GetParam();
   ListPtr list = buildList(c.shape, 0x0123456789ABCDEF);
-  // The stream carries each record as it was before the call.
-  Bytes expected =
-      concat({valueItem(list->count), pointerItem(list->compileOuts, list->count * 8)});
-  for (uint32_t i = 0; i < list->count; ++i) {
-    const ciCompileOut* compileOut = list->compileOuts[i];
-    expected = concat({expected, recordItem(compileOut)});
-    expected =
-        concat({expected, compileOut->funcList == nullptr ? Bytes{0x03}
-                                                          : funcListItems(*compileOut->funcList)});
-  }
+  // The stream carries each record as it was before the call, its alignment
+  // bytes as zero.
+  const Bytes expected = savedItems(*list);
   const Bytes bytes = save(*list, 42);
   EXPECT_EQ(bytes.size(), c.length) << c.what;
   EXPECT_EQ(bytes, expected) << c.what;
@@ -95,6 +75,36 @@ TEST(ListLayout, NullFunctionListEndsInTheEmptyPointerByte) {
   const Bytes bytes = save(*list, 1);
   ASSERT_EQ(bytes.size(), 44U);
   EXPECT_EQ(bytes.back(), 0x03);
+}
+
+// The four bytes after the 32-bit count of a function list and of each
+// function go out as zero, whatever the host's records hold there, and the
+// host's records are not written to: they keep their own bytes.
+TEST(ListSave, AlignmentBytesGoOutAsZeroAndStayAsTheyWereInTheRecords) {
+  ListPtr list = buildList({Functions{{kInt32}, {}}}, 0);
+  const ciFuncOutList& funcList = *list->compileOuts[0]->funcList;
+  const Bytes bytes = save(*list, 1);
+  // V(4) count, P(8) array, P(16) compile-out, then the function-list item:
+  // its payload from 48, the functions' item (after V(4) count) from 78.
+  constexpr size_t kFuncListRecord = 9 + 13 + 21 + 5;
+  constexpr size_t kFuncsRecords = kFuncListRecord + 16 + 9 + 5;
+  ASSERT_GE(bytes.size(), kFuncsRecords + 32);
+  for (const size_t record : {kFuncListRecord, kFuncsRecords, kFuncsRecords + 16}) {
+    SCOPED_TRACE(record);
+    EXPECT_EQ(Bytes(&bytes[record + 4], &bytes[record + 8]), Bytes(4, 0));
+  }
+  // The raw addresses are carried as they are.
+  const void* funcs = nullptr;
+  std::memcpy(&funcs, &bytes[kFuncListRecord + 8], sizeof funcs);
+  EXPECT_EQ(funcs, funcList.funcs);
+
+  const auto alignmentBytes = [](const void* record) {
+    const auto* at = static_cast<const uint8_t*>(record) + 4;
+    return Bytes(at, at + 4);
+  };
+  EXPECT_EQ(alignmentBytes(&funcList), Bytes(4, 0xA5));
+  EXPECT_EQ(alignmentBytes(&funcList.funcs[0]), Bytes(4, 0xA5));
+  EXPECT_EQ(alignmentBytes(&funcList.funcs[1]), Bytes(4, 0xA5));
 }
 
 // Writing stores newValue into every compile-out; the stream holds the value
@@ -196,6 +206,9 @@ TEST(ListRestore, MappingStreamRestoresNothing) {
   EXPECT_EQ(serializeCompileOutList(stream, 1, *restored), 0U);
   EXPECT_EQ(restored->count, 0U);
   EXPECT_EQ(restored->compileOuts, nullptr);
+  yarro_lib::Diagnostic diagnostic;
+  EXPECT_EQ(restoreCompileOutList(stream, 1, *restored, diagnostic), 0U);
+  EXPECT_EQ(diagnostic.code, DiagCode::kListMappingStream);
 }
 
 // Fails the allocation after a number of good ones, through the stream's own
@@ -228,6 +241,11 @@ TEST(ListRestore, FailedAllocationRestoresNothing) {
     EXPECT_EQ(restore(bytes, 1, *restored, callocThenFail), 0U) << good;
     EXPECT_EQ(restored->count, 0U) << good;
     EXPECT_EQ(restored->compileOuts, nullptr) << good;
+    allocationsLeft = good;
+    ReadStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), callocThenFail);
+    yarro_lib::Diagnostic diagnostic;
+    EXPECT_EQ(restoreCompileOutList(stream, 1, *restored, diagnostic), 0U) << good;
+    EXPECT_EQ(diagnostic.code, DiagCode::kAllocationFailed) << good << ": " << diagnostic.message;
   }
 }
 

@@ -2,13 +2,19 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 
 namespace stream_test {
 namespace {
 
+constexpr uint8_t kHostGarbage = 0xA5;
+
 template <typename T>
 T* allocate(size_t count) {
-  return static_cast<T*>(std::calloc(count == 0 ? 1 : count, sizeof(T)));
+  const size_t size = (count == 0 ? 1 : count) * sizeof(T);
+  void* block = std::malloc(size);
+  std::memset(block, kHostGarbage, size);
+  return static_cast<T*>(block);
 }
 
 ciFuncOutList* buildFuncList(const Functions& functions) {
@@ -64,34 +70,6 @@ std::vector<uint64_t> valuesOf(const ciCompileOutList& list) {
     values.push_back(list.compileOuts[i]->value);
   }
   return values;
-}
-
-Bytes valueItem(const void* field, uint32_t size) {
-  if (size == 0) {
-    return {0x02};
-  }
-  Bytes item{0x00, 0, 0, 0, 0};
-  std::memcpy(&item[1], &size, sizeof size);
-  const auto* bytes = static_cast<const uint8_t*>(field);
-  item.insert(item.end(), bytes, bytes + size);
-  return item;
-}
-
-Bytes pointerItem(const void* payload, uint32_t size) {
-  if (size == 0) {
-    return {0x03};
-  }
-  Bytes item = valueItem(payload, size);
-  item[0] = 0x01;
-  return item;
-}
-
-Bytes concat(std::initializer_list<Bytes> parts) {
-  Bytes all;
-  for (const Bytes& part : parts) {
-    all.insert(all.end(), part.begin(), part.end());
-  }
-  return all;
 }
 
 std::string caseName(const char* what) {

@@ -13,8 +13,10 @@
 namespace {
 
 using ci_compiler::ReadStream;
+using ci_compiler::restoreCompileOutList;
 using ci_compiler::serializeCompileOutList;
 using ci_compiler::WriteStream;
+using yarro_lib::DiagCode;
 using namespace stream_test;
 
 const ListShape kShape = {Functions{{CI_TYB_INT32 | CI_TYB_VALUE, CI_TYB_FLOAT32 | CI_TYB_POINTER},
@@ -61,12 +63,27 @@ int descriptorChanges(const ListShape& shape) {
   return changes;
 }
 
+// The companion's restore of bytes: it agrees with the host's restore on the
+// bytes consumed, and gives a reason exactly when it restores nothing.
+yarro_lib::Diagnostic reasonFor(const Bytes& bytes, uint32_t consumed, const std::string& what) {
+  ListPtr restored = emptyList();
+  ReadStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  yarro_lib::Diagnostic diagnostic;
+  EXPECT_EQ(restoreCompileOutList(stream, 77, *restored, diagnostic), consumed) << what;
+  EXPECT_EQ(diagnostic.refused(), consumed == 0) << what;
+  return diagnostic;
+}
+
 // Restores bytes and checks the outcome is all or nothing. Returns whether
-// the list was restored.
-bool restoresAllOrNothing(const Bytes& bytes, const std::string& what) {
+// the list was restored; *code receives the companion's reason.
+bool restoresAllOrNothing(const Bytes& bytes, const std::string& what, DiagCode* code = nullptr) {
   ListPtr restored = emptyList();
   ReadStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
   const uint32_t consumed = serializeCompileOutList(stream, 77, *restored);
+  const yarro_lib::Diagnostic diagnostic = reasonFor(bytes, consumed, what);
+  if (code != nullptr) {
+    *code = diagnostic.code;
+  }
   if (consumed == 0) {
     EXPECT_EQ(restored->count, 0U) << what;
     EXPECT_EQ(restored->compileOuts, nullptr) << what;
@@ -86,7 +103,9 @@ TEST(MalformedStream, EveryPrefixRestoresNothing) {
   const Bytes bytes = savedList();
   for (size_t length = 0; length < bytes.size(); ++length) {
     const Bytes prefix(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
-    EXPECT_FALSE(restoresAllOrNothing(prefix, "prefix of " + std::to_string(length)));
+    DiagCode code = DiagCode::kNone;
+    EXPECT_FALSE(restoresAllOrNothing(prefix, "prefix of " + std::to_string(length), &code));
+    EXPECT_EQ(code, DiagCode::kStreamTruncated) << "prefix of " << length;
   }
   EXPECT_TRUE(restoresAllOrNothing(bytes, "whole stream"));
 }
@@ -134,6 +153,7 @@ struct Piece {
 struct DisagreeingCase {
   const char* what;
   void (*change)(Piece&);
+  DiagCode code;  // the rule that refuses it
 };
 
 // Test names show the case, not the bytes of the parameter (which hold addresses).
@@ -157,37 +177,99 @@ TEST_P(DisagreeingStream, RestoresNothing) {
   EXPECT_EQ(serializeCompileOutList(stream, 0, *restored), 0U) << GetParam().what;
   EXPECT_EQ(restored->count, 0U) << GetParam().what;
   EXPECT_EQ(restored->compileOuts, nullptr) << GetParam().what;
+  const yarro_lib::Diagnostic reason = reasonFor(bad, 0, GetParam().what);
+  EXPECT_EQ(reason.code, GetParam().code) << reason.message;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DisagreeingStream,
     testing::Values(
         DisagreeingCase{"list count above its array",
-                        [](Piece& p) { p.listCount = valueItem(uint32_t{2}); }},
+                        [](Piece& p) { p.listCount = valueItem(uint32_t{2}); },
+                        DiagCode::kStreamWrongLength},
         DisagreeingCase{"list count whose array would pass 4 GiB",
-                        [](Piece& p) { p.listCount = valueItem(uint32_t{0x20000001}); }},
-        DisagreeingCase{"absent array for a non-zero count", [](Piece& p) { p.array = {0x03}; }},
-        DisagreeingCase{"absent compile-out", [](Piece& p) { p.compileOut = {0x03}; }},
+                        [](Piece& p) { p.listCount = valueItem(uint32_t{0x20000001}); },
+                        DiagCode::kListBlockTooLong},
+        DisagreeingCase{"absent array for a non-zero count", [](Piece& p) { p.array = {0x03}; },
+                        DiagCode::kListBlockMissing},
+        DisagreeingCase{"absent compile-out", [](Piece& p) { p.compileOut = {0x03}; },
+                        DiagCode::kListBlockMissing},
         DisagreeingCase{"short compile-out record",
-                        [](Piece& p) { p.compileOut = pointerItem(Bytes(8, 0).data(), 8); }},
+                        [](Piece& p) { p.compileOut = pointerItem(Bytes(8, 0).data(), 8); },
+                        DiagCode::kStreamWrongLength},
         DisagreeingCase{"long function-list record",
-                        [](Piece& p) { p.funcList = pointerItem(Bytes(24, 0).data(), 24); }},
+                        [](Piece& p) { p.funcList = pointerItem(Bytes(24, 0).data(), 24); },
+                        DiagCode::kStreamWrongLength},
         DisagreeingCase{"function count above its array",
-                        [](Piece& p) { p.funcCount = valueItem(uint32_t{2}); }},
-        DisagreeingCase{"absent function array", [](Piece& p) { p.funcs = {0x03}; }},
+                        [](Piece& p) { p.funcCount = valueItem(uint32_t{2}); },
+                        DiagCode::kStreamWrongLength},
+        DisagreeingCase{"absent function array", [](Piece& p) { p.funcs = {0x03}; },
+                        DiagCode::kListBlockMissing},
         DisagreeingCase{"argument count above its array",
-                        [](Piece& p) { p.argCount = valueItem(uint32_t{3}); }},
+                        [](Piece& p) { p.argCount = valueItem(uint32_t{3}); },
+                        DiagCode::kStreamWrongLength},
         DisagreeingCase{"huge argument count",
-                        [](Piece& p) { p.argCount = valueItem(uint32_t{0xFFFFFFFF}); }},
-        DisagreeingCase{"absent descriptor array", [](Piece& p) { p.argTypes = {0x03}; }},
+                        [](Piece& p) { p.argCount = valueItem(uint32_t{0xFFFFFFFF}); },
+                        DiagCode::kListBlockTooLong},
+        DisagreeingCase{"absent descriptor array", [](Piece& p) { p.argTypes = {0x03}; },
+                        DiagCode::kListBlockMissing},
         DisagreeingCase{"descriptor of 4 bytes",
                         [](Piece& p) {
                           p.descriptors = concat({valueItem(uint64_t{8}), valueItem(uint32_t{16})});
-                        }},
+                        },
+                        DiagCode::kStreamWrongLength},
         DisagreeingCase{"missing descriptor",
-                        [](Piece& p) { p.descriptors = valueItem(uint64_t{8}); }},
-        DisagreeingCase{"count as a pointer item", [](Piece& p) { p.funcCount[0] = 0x01; }},
-        DisagreeingCase{"empty value item for a count", [](Piece& p) { p.argCount = {0x02}; }}),
+                        [](Piece& p) { p.descriptors = valueItem(uint64_t{8}); },
+                        DiagCode::kStreamTruncated},
+        DisagreeingCase{"count as a pointer item", [](Piece& p) { p.funcCount[0] = 0x01; },
+                        DiagCode::kStreamWrongKind},
+        DisagreeingCase{"empty value item for a count", [](Piece& p) { p.argCount = {0x02}; },
+                        DiagCode::kStreamWrongLength}),
     CaseName());
+
+// The reason names the field where the restore stopped and the facts there.
+TEST(MalformedStream, ReasonsNameTheFieldAndTheFacts) {
+  struct Case {
+    void (*change)(Piece&);
+    std::string message;
+  };
+  const Case cases[] = {
+      {[](Piece& p) { p.argCount = valueItem(uint32_t{3}); },
+       "argument descriptors of function 0 of compile-out 0: item at offset 103 holds 16 bytes; "
+       "the field has 24 bytes"},
+      {[](Piece& p) { p.argCount = valueItem(uint32_t{0xFFFFFFFF}); },
+       "argument descriptors of function 0 of compile-out 0: block of 34359738360 bytes is "
+       "longer than a stream item holds"},
+      {[](Piece& p) { p.compileOut = {0x03}; },
+       "compile-out 0: the stream has an empty item where a block of 16 bytes must be"},
+      {[](Piece& p) { p.descriptors = valueItem(uint64_t{8}); },
+       "argument 1 of function 0 of compile-out 0: item at offset 137 needs 1 byte; 0 bytes left "
+       "in the stream"},
+      {[](Piece& p) { p.funcCount[0] = 0x01; },
+       "function count of compile-out 0: item at offset 64 is a pointer item (header 0x01); a "
+       "value item of 4 bytes was expected"},
+  };
+  for (const Case& c : cases) {
+    Piece piece;
+    c.change(piece);
+    EXPECT_EQ(reasonFor(piece.stream(), 0, c.message).message, c.message);
+  }
+}
+
+// After its first fault a stream transfers nothing more, so a second list
+// read from it is refused for that reason.
+TEST(MalformedStream, ARestoreAfterAFaultIsRefusedAsFailed) {
+  const Bytes bytes = concat({savedList(), Bytes{0x07}, savedList()});
+  ReadStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  ListPtr first = emptyList();
+  ASSERT_NE(serializeCompileOutList(stream, 0, *first), 0U);
+  ListPtr second = emptyList();
+  yarro_lib::Diagnostic diagnostic;
+  EXPECT_EQ(restoreCompileOutList(stream, 0, *second, diagnostic), 0U);
+  EXPECT_EQ(diagnostic.code, DiagCode::kStreamBadHeader);
+  EXPECT_EQ(restoreCompileOutList(stream, 0, *second, diagnostic), 0U);
+  EXPECT_EQ(diagnostic.code, DiagCode::kStreamFailed);
+  EXPECT_EQ(second->count, 0U);
+}
 
 }  // namespace

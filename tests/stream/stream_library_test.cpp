@@ -5,7 +5,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "stream_items.h"
+#include "support/kernel_image.h"
 #include "tovu_ci_compiler.h"
 
 namespace {
@@ -21,7 +24,10 @@ class StreamLibrary : public testing::Test {
     freeStream = resolve<decltype(&ciFreeReadWriteStream)>("ciFreeReadWriteStream");
     serialize = resolve<decltype(&ciSerializeCompileOutList)>("ciSerializeCompileOutList");
     freeList = resolve<decltype(&ciFreeCompileOutList)>("ciFreeCompileOutList");
-    ASSERT_TRUE(createWrite && createRead && flush && freeStream && serialize && freeList);
+    createKernel = resolve<decltype(&_ciCreateKernelWithBinary)>("_ciCreateKernelWithBinary");
+    freeLinkOut = resolve<decltype(&ciFreeLinkOut)>("ciFreeLinkOut");
+    ASSERT_TRUE(createWrite && createRead && flush && freeStream && serialize && freeList &&
+                createKernel && freeLinkOut);
   }
   void TearDown() override {
     if (handle_ != nullptr) {
@@ -50,6 +56,8 @@ class StreamLibrary : public testing::Test {
   decltype(&ciFreeReadWriteStream) freeStream = nullptr;
   decltype(&ciSerializeCompileOutList) serialize = nullptr;
   decltype(&ciFreeCompileOutList) freeList = nullptr;
+  decltype(&_ciCreateKernelWithBinary) createKernel = nullptr;
+  decltype(&ciFreeLinkOut) freeLinkOut = nullptr;
 
  private:
   void* handle_ = nullptr;
@@ -112,6 +120,58 @@ TEST_F(StreamLibrary, RestoresWhatItSaved) {
   freeList(&restored);
   freeList(&list);
   std::free(bytes);
+}
+
+// A host's list straight from malloc, each field set on its own: the
+// alignment bytes after the counts are whatever the heap held.
+ciCompileOutList* makeUninitialisedList() {
+  auto* argTypes = static_cast<uint64_t*>(std::malloc(2 * sizeof(uint64_t)));
+  argTypes[0] = CI_TYB_INT32 | CI_TYB_VALUE;
+  argTypes[1] = CI_TYB_FLOAT32 | CI_TYB_POINTER;
+  auto* funcs = static_cast<ciFuncOut*>(std::malloc(2 * sizeof(ciFuncOut)));
+  funcs[0].argCount = 2;
+  funcs[0].argTypes = argTypes;
+  funcs[1].argCount = 0;
+  funcs[1].argTypes = nullptr;
+  auto* funcList = static_cast<ciFuncOutList*>(std::malloc(sizeof(ciFuncOutList)));
+  funcList->count = 2;
+  funcList->funcs = funcs;
+  auto* compileOut = static_cast<ciCompileOut*>(std::malloc(sizeof(ciCompileOut)));
+  compileOut->value = 7;
+  compileOut->funcList = funcList;
+  auto* list = static_cast<ciCompileOutList*>(std::malloc(sizeof(ciCompileOutList)));
+  list->count = 1;
+  list->compileOuts = static_cast<ciCompileOut**>(std::malloc(sizeof(ciCompileOut*)));
+  list->compileOuts[0] = compileOut;
+  return list;
+}
+
+// Every byte of a saved list is defined: the items as the records stand,
+// with zero for the alignment bytes. Under memcheck the comparison also
+// proves that no byte of the stream is uninitialised.
+TEST_F(StreamLibrary, SavedListsCarryZeroAlignmentBytes) {
+  ciCompileOutList* hostList = makeUninitialisedList();
+  const stream_test::Bytes hostExpected = stream_test::savedItems(*hostList);
+  uint32_t size = 0;
+  void* bytes = save(hostList, &size);
+  ASSERT_NE(bytes, nullptr);
+  EXPECT_EQ(stream_test::Bytes(static_cast<uint8_t*>(bytes), static_cast<uint8_t*>(bytes) + size),
+            hostExpected);
+  std::free(bytes);
+  freeList(&hostList);
+
+  tovu_test::KernelImage kernel;
+  kernel.kernelInfo = "u8p,s32,f32\n";
+  const tovu_test::Bytes image = tovu_test::buildKernelImage(kernel);
+  ciLinkOut* linkOut = nullptr;
+  ASSERT_EQ(createKernel(image.data(), image.size(), &linkOut), 1);
+  const stream_test::Bytes kernelExpected = stream_test::savedItems(*linkOut->compileOutList);
+  bytes = save(linkOut->compileOutList, &size);
+  ASSERT_NE(bytes, nullptr);
+  EXPECT_EQ(stream_test::Bytes(static_cast<uint8_t*>(bytes), static_cast<uint8_t*>(bytes) + size),
+            kernelExpected);
+  std::free(bytes);
+  freeLinkOut(&linkOut);
 }
 
 }  // namespace

@@ -1,0 +1,80 @@
+// The byte format of one serialized item: a header byte, then for a
+// non-empty item a 32-bit payload length and the payload. Value items are
+// encoded and decoded here and nowhere else, so the writer's fast and general
+// paths and the reader's cannot drift apart.
+#ifndef TOVU_STREAM_STREAM_ITEM_H
+#define TOVU_STREAM_STREAM_ITEM_H
+
+#include <cstdint>
+#include <cstring>
+
+namespace ci_compiler {
+
+// Item headers. Bit 0 marks a pointer item, bit 1 an empty item (no length,
+// no payload follows).
+constexpr uint8_t kValueItem = 0x00;
+constexpr uint8_t kPointerItem = 0x01;
+constexpr uint8_t kEmptyValueItem = 0x02;
+constexpr uint8_t kEmptyPointerItem = 0x03;
+constexpr uint8_t kPointerBit = 0x01;
+
+// Header byte plus the 32-bit payload length.
+constexpr uint32_t kItemPrefixSize = 5;
+// What an empty item (its header alone) takes and reports as transferred.
+constexpr uint32_t kEmptyItemSize = 1;
+
+// Lengths and positions on a stream are 32-bit, so neither a stream nor an
+// item payload holds more.
+constexpr uint64_t kLargestStreamSize = 4294967295;
+
+// Bytes the value item of a field of size bytes takes on the stream.
+constexpr uint64_t valueItemSize(uint32_t size) {
+  return size == 0 ? kEmptyItemSize : uint64_t{kItemPrefixSize} + size;
+}
+
+// Writes the header and length of a non-empty item.
+inline void encodeItemPrefix(uint8_t* out, uint8_t header, uint32_t length) {
+  out[0] = header;
+  std::memcpy(out + 1, &length, sizeof length);
+}
+
+// Writes the value item of the size bytes at field into out, which has room
+// for valueItemSize(size) bytes.
+inline void encodeValueItem(uint8_t* out, const void* field, uint32_t size) {
+  if (size == 0) {
+    out[0] = kEmptyValueItem;
+    return;
+  }
+  encodeItemPrefix(out, kValueItem, size);
+  std::memcpy(out + kItemPrefixSize, field, size);
+}
+
+// Reads the value item of a field of size bytes from the left bytes at in
+// into field. Returns the item's bytes, or 0 (field untouched) when those
+// bytes do not begin with exactly that item: a value item whose length is
+// size and whose payload lies inside them. A field of size 0 also takes the
+// empty value item.
+inline uint32_t decodeValueItem(const uint8_t* in, uint32_t left, void* field, uint32_t size) {
+  if (left == 0) {
+    return 0;
+  }
+  if (in[0] == kEmptyValueItem) {
+    return size == 0 ? kEmptyItemSize : 0;
+  }
+  if (in[0] != kValueItem || left < kItemPrefixSize || size > left - kItemPrefixSize) {
+    return 0;
+  }
+  uint32_t length = 0;
+  std::memcpy(&length, in + 1, sizeof length);
+  if (length != size) {
+    return 0;
+  }
+  if (size != 0) {
+    std::memcpy(field, in + kItemPrefixSize, size);
+  }
+  return kItemPrefixSize + size;
+}
+
+}  // namespace ci_compiler
+
+#endif  // TOVU_STREAM_STREAM_ITEM_H
