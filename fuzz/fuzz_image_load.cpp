@@ -1,7 +1,8 @@
 // Device image load through the internal C handle, then every section lookup
 // the library makes. Loading decodes every debug section the image carries,
 // so malformed debug contents are exercised by the load itself. The load over
-// the caller's bytes (no copy) must give the same image.
+// the caller's bytes (no copy) must give the same image, and the load that
+// gives a reason must decide the same and name a rule whenever it refuses.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -9,12 +10,21 @@
 
 #include "fuzz_check.h"
 #include "section_names.h"
+#include "tovu_elf/elf.h"
 #include "tovu_elf/elf_handle.h"
+#include "yarro_lib/diagnostic.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TOVUELF* elf = tovuELFLoad_ci(data, size);
   TOVUELF* borrowed = tovuELFLoadBorrowed_ci(data, size);
   FUZZ_CHECK((elf == nullptr) == (borrowed == nullptr));
+  yarro_lib::Diagnostic why;
+  const bool loaded = tovu_elf::ELF::loadBorrowed(tovu_elf::ByteSpan(data, size), why).has_value();
+  FUZZ_CHECK(loaded == (elf != nullptr));
+  FUZZ_CHECK(why.refused() == !loaded);
+  FUZZ_CHECK(!why.refused() ||
+             (why.code != yarro_lib::DiagCode::kUnspecified &&
+              why.code != yarro_lib::DiagCode::kAllocationFailed && !why.message.empty()));
   if (elf == nullptr) {
     return 0;
   }

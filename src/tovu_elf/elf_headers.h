@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "tovu_elf/byte_span.h"
 #include "tovu_elf/elf_layout.h"
@@ -49,25 +50,29 @@ struct SectionHeader {
 // A header's bytes as far as the image holds them; the rest reads as zero,
 // which is how a header cut short by the end of the image is taken. A whole
 // header is read in place; only one cut short is copied, through the cursor.
-// Inline, since the section-table walk reads a few fields of every header.
 class HeaderBytes {
  public:
   HeaderBytes(ByteSpan image, uint64_t offset, uint64_t size, bool bigEndian)
       : bigEndian_(bigEndian) {
-    if (offset < image.size() && image.size() - offset >= size) {
-      bytes_ = image.data() + offset;
-    } else {
-      copy_.fill(0);
+    if (offset >= image.size()) {
       bytes_ = copy_.data();
-      if (offset < image.size()) {
-        yarro_lib::io::ByteCursor cursor(image.data() + offset, image.size() - offset);
-        // A short read is no error here: the bytes it could not copy stay zero.
-        cursor.read(copy_.data(), std::min<uint64_t>(size, copy_.size()));
-      }
+      return;
     }
+    yarro_lib::io::ByteCursor cursor(image.data() + offset, image.size() - offset);
+    if (cursor.has(size)) {
+      bytes_ = cursor.here();
+      return;
+    }
+    // A short read is no error here: the bytes it could not copy stay zero.
+    cursor.read(copy_.data(), std::min<uint64_t>(size, copy_.size()));
+    bytes_ = copy_.data();
   }
+  // Not copied: it may point into its own bytes.
   HeaderBytes(const HeaderBytes&) = delete;
   HeaderBytes& operator=(const HeaderBytes&) = delete;
+  HeaderBytes(HeaderBytes&&) = delete;
+  HeaderBytes& operator=(HeaderBytes&&) = delete;
+  ~HeaderBytes() = default;
 
   // Fields are read as whole words and swapped when the image's byte order
   // is not the host's: a loop over the bytes of every field made the header
@@ -96,10 +101,7 @@ class HeaderBytes {
   static uint32_t byteSwapped(uint32_t value) { return __builtin_bswap32(value); }
   static uint64_t byteSwapped(uint64_t value) { return __builtin_bswap64(value); }
 
-  // Filled only for a header cut short: zeroing it for every whole header
-  // showed in the cost of reading a table.
-  std::array<uint8_t, layout::kMaxHeaderSize>
-      copy_;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+  std::array<uint8_t, layout::kMaxHeaderSize> copy_{};  // a header cut short
   const uint8_t* bytes_ = nullptr;
   bool bigEndian_;
 };
@@ -119,6 +121,27 @@ inline SectionFacts decodeSectionFacts(ByteSpan image, uint64_t offset, unsigned
   // Only the four fields are read, whatever the rest of the header holds.
   return SectionFacts{static_cast<uint32_t>(h.field(l.name)),
                       static_cast<uint32_t>(h.field(l.type)), h.field(l.offset), h.field(l.size_)};
+}
+
+// decodeSectionFacts of a whole header, for a class (Is64) and a byte order
+// (Swap: not the host's) known when compiled: the walk of a section table
+// reads these four fields of every header, and a choice made per field
+// showed in the cost of a query.
+template <bool Is64, bool Swap>
+SectionFacts wholeSectionFacts(const uint8_t* header) {
+  using Word = std::conditional_t<Is64, uint64_t, uint32_t>;
+  constexpr const layout::SectionHeaderLayout& l =
+      Is64 ? layout::kSectionHeader64 : layout::kSectionHeader32;
+  const auto load = [header](unsigned offset, auto value) {
+    std::memcpy(&value, header + offset, sizeof value);
+    if constexpr (Swap) {
+      if constexpr (sizeof value == 8) return __builtin_bswap64(value);
+      if constexpr (sizeof value == 4) return __builtin_bswap32(value);
+    }
+    return value;
+  };
+  return SectionFacts{load(l.name.offset, uint32_t{}), load(l.type.offset, uint32_t{}),
+                      load(l.offset.offset, Word{}), load(l.size_.offset, Word{})};
 }
 
 // The ELF header at the start of the image, read with the layout of

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "tovu_elf/container_reasons.h"
 #include "yarro_lib/io/byte_cursor.h"
 #include "yarro_lib/refusal.h"
 
@@ -37,41 +38,6 @@ CandidateClasses candidateClasses(uint8_t identClass) {
 // layout: 40 to 63 bytes for 32-bit, at least 64 for 64-bit.
 bool entrySizeFitsClass(uint16_t shentsize, unsigned elfClass) {
   return elfClass == 32 ? shentsize >= 40 && shentsize < 64 : shentsize >= 64;
-}
-
-// Why a candidate class was dropped, kept only to tell the caller who asked.
-struct DroppedClass {
-  unsigned elfClass = 0;
-  bool tooShort = false;  // else the entry size did not fit the class
-  uint16_t shentsize = 0;
-};
-
-std::string droppedText(const DroppedClass& dropped, uint64_t imageSize) {
-  const std::string as = "read as " + std::to_string(dropped.elfClass) + "-bit, ";
-  if (dropped.tooShort) {
-    return as + "the image has " + std::to_string(imageSize) + " bytes, fewer than the " +
-           std::to_string(layout::fileHeaderLayout(dropped.elfClass).size) + " of the ELF header";
-  }
-  return as + "e_shentsize " + std::to_string(dropped.shentsize) +
-         (dropped.elfClass == 32 ? " is not from 40 to 63" : " is below 64");
-}
-
-std::string noClassText(uint8_t identClass, const std::array<DroppedClass, 2>& dropped,
-                        size_t count, uint64_t imageSize) {
-  std::string text = "EI_CLASS " + std::to_string(identClass);
-  text += count > 1 ? " names neither class: " : ": ";
-  for (size_t i = 0; i < count; ++i) {
-    text += (i == 0 ? "" : "; ") + droppedText(dropped[i], imageSize);
-  }
-  return text;
-}
-
-std::string magicText(const uint8_t* ident) {
-  std::string text = "e_ident starts";
-  for (size_t i = 0; i < sizeof layout::kMagic; ++i) {
-    text += ' ' + hex(ident[i]).substr(2);
-  }
-  return text + ", not 7f 45 4c 46";
 }
 
 // The bytes of a section that lie in the file: none for SHT_NULL and
@@ -119,7 +85,9 @@ uint64_t nameLengthAt(ByteSpan nameTable, uint64_t offset) {
 }
 
 constexpr size_t kNamesAtOnce = 32;  // the bits of a candidate set
-constexpr size_t kNameBuckets = 64;
+// Few buckets: the table is cleared on every call, and the length test
+// before it has already passed over most entries.
+constexpr size_t kNameBuckets = 16;
 
 // Names that share a prefix (".tovu.dbg.") mostly differ in their length or
 // their last byte.
@@ -221,10 +189,28 @@ void ElfReader::readSectionTable(const FileHeader& header) {
     return;
   }
   sections_.reserve(count);
+  const bool swap = header.bigEndian != (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__);
+  if (header.elfClass == 64) {
+    swap ? walkSectionTable<true, true>(header, count)
+         : walkSectionTable<true, false>(header, count);
+  } else {
+    swap ? walkSectionTable<false, true>(header, count)
+         : walkSectionTable<false, false>(header, count);
+  }
+}
+
+template <bool Is64, bool Swap>
+void ElfReader::walkSectionTable(const FileHeader& header, size_t count) {
+  const uint64_t headerSize = layout::sectionHeaderLayout(Is64 ? 64 : 32).size;
   uint64_t offset = header.shoff;
   for (size_t i = 0; i < count; ++i) {
-    fillEntry(sections_.emplace_back(), image_,
-              decodeSectionFacts(image_, offset, header.elfClass, header.bigEndian));
+    // Only the last header can be cut short by the end of the image.
+    yarro_lib::io::ByteCursor bytes(image_.data() + offset, image_.size() - offset);
+    const SectionFacts facts =
+        bytes.has(headerSize)
+            ? wholeSectionFacts<Is64, Swap>(bytes.here())
+            : decodeSectionFacts(image_, offset, header.elfClass, header.bigEndian);
+    fillEntry(sections_.emplace_back(), image_, facts);
     offset += header.shentsize;  // stays inside the image for the entries counted
   }
 }
@@ -263,9 +249,19 @@ SectionHeader ElfReader::sectionHeader(size_t index) const {
 }
 
 const SectionEntry* ElfReader::findSection(std::string_view name) const {
-  const SectionEntry* found = nullptr;
-  findSections(&name, 1, &found);
-  return found;
+  // One name: the length decides almost every comparison, and names that
+  // share a prefix (".tovu.") mostly differ in their last byte.
+  for (const SectionEntry& entry : sections_) {
+    if (entry.nameLength != name.size() && entry.nameLength != SectionEntry::kLongName) {
+      continue;
+    }
+    const std::string_view candidate = nameOf(entry);
+    if (candidate.size() == name.size() && (name.empty() || candidate.back() == name.back()) &&
+        candidate == name) {
+      return &entry;
+    }
+  }
+  return nullptr;
 }
 
 void ElfReader::findSections(const std::string_view* names, size_t count,

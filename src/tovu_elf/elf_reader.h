@@ -76,6 +76,8 @@ class ElfReader {
                         const SectionEntry** found) const;
   bool read(ByteSpan image, yarro_lib::Diagnostic* why);
   void readSectionTable(const FileHeader& header);
+  template <bool Is64, bool Swap>
+  void walkSectionTable(const FileHeader& header, size_t count);
   void nameSections(ByteSpan nameTable);
 
   std::unique_ptr<uint8_t[]> ownedImage_;  // null when the image is borrowed

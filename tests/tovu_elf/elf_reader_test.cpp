@@ -355,10 +355,11 @@ TEST(Refusals, MessagesStateTheRuleAndTheValues) {
       {prefix(image, 15), "the image has 15 bytes, fewer than the 16 of e_ident"},
       {[&] {
          Bytes bad = image;
+         bad[0] = 0x01;
          bad[3] = 'G';
          return bad;
        }(),
-       "e_ident starts 7f 45 4c 47, not 7f 45 4c 46"},
+       "e_ident starts 01 45 4c 47, not 7f 45 4c 46"},
       {prefix(image, 40),
        "EI_CLASS 2: read as 64-bit, the image has 40 bytes, fewer than the 64 of "
        "the ELF header"},

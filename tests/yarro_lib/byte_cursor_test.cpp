@@ -56,13 +56,16 @@ TEST(ByteCursor, ShortReadsAndSkipsStopAtTheEnd) {
   EXPECT_TRUE(nothing.fellShort());
 }
 
-TEST(ByteCursor, FindsAByteFromWhereItStands) {
-  const Bytes bytes = {'a', 0, 'b', 'c'};
+TEST(ByteCursor, FindsAndCountsAByteFromWhereItStands) {
+  const Bytes bytes = {'a', 0, 'b', 0, 0, 'c'};
   ByteCursor cursor(bytes.data(), bytes.size());
   EXPECT_EQ(cursor.find(0), 1U);
-  cursor.skip(2);
+  EXPECT_EQ(cursor.count(0), 3U);
+  cursor.skip(5);
   EXPECT_EQ(cursor.find(0), cursor.remaining());  // none: the distance to the end
+  EXPECT_EQ(cursor.count(0), 0U);
   EXPECT_FALSE(cursor.fellShort());
+  EXPECT_EQ(ByteCursor(nullptr, 0).count(0), 0U);
 }
 
 TEST(ByteCursor, RemembersWhereTheLastRecordBegan) {

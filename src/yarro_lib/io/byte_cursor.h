@@ -73,13 +73,15 @@ class ByteCursor {
   // How many of the bytes left are `byte`.
   size_t count(uint8_t byte) const {
     size_t found = 0;
-    for (uint64_t at = 0; at < remaining();) {
-      const uint64_t distance = ByteCursor(here() + at, remaining() - at).find(byte);
-      if (distance == remaining() - at) {
+    const uint8_t* at = here();
+    const uint8_t* const end = here() + remaining();
+    while (at != end) {
+      const void* next = std::memchr(at, byte, static_cast<size_t>(end - at));
+      if (next == nullptr) {
         break;
       }
       ++found;
-      at += distance + 1;
+      at = static_cast<const uint8_t*>(next) + 1;
     }
     return found;
   }

@@ -11,6 +11,7 @@
 #define YARRO_LIB_SERIALIZE_BINARY_DECODER_H
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <type_traits>
@@ -120,17 +121,28 @@ class Decoder {
  private:
   template <typename U>
   Res<U> readUnsigned() {
-    uint8_t bytes[sizeof(U)] = {};
-    // A short read still copies what is left, so the reader ends exhausted.
-    if (reader_.read(bytes, sizeof(U)) < sizeof(U)) {
+    io::ByteCursor& cursor = reader_.cursor();
+    if (cursor.remaining() < sizeof(U)) {
+      // A short read still copies what is left, so the reader ends exhausted.
+      uint8_t bytes[sizeof(U)] = {};
+      reader_.read(bytes, sizeof(U));
       return ErrTy{};
     }
+    // A read of a fixed width in place: a copy of a width known only at run
+    // time was a call of its own for every integer of a record.
     U value = 0;
-    for (size_t i = sizeof(U); i-- > 0;) {
-      value = static_cast<U>((static_cast<uint64_t>(value) << 8) | bytes[i]);
+    std::memcpy(&value, cursor.here(), sizeof(U));
+    cursor.skip(sizeof(U));
+    if constexpr (kHostBigEndian && sizeof(U) > 1) {
+      value = byteSwapped(value);
     }
     return value;
   }
+
+  static constexpr bool kHostBigEndian = __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__;
+  static uint16_t byteSwapped(uint16_t value) { return __builtin_bswap16(value); }
+  static uint32_t byteSwapped(uint32_t value) { return __builtin_bswap32(value); }
+  static uint64_t byteSwapped(uint64_t value) { return __builtin_bswap64(value); }
 
   Reader& reader_;
 };
