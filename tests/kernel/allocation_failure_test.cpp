@@ -101,10 +101,7 @@ unsigned long failEachAllocationInTurn(const Bytes& image, bool companion) {
     EXPECT_EQ(result, 0) << "allocation " << n;
     EXPECT_EQ(linkOut, nullptr) << "allocation " << n;
     if (companion) {
-      // kUnspecified while the image load gives no reason of its own for a
-      // load that ran out of memory.
-      EXPECT_TRUE(diagnostic.code == DiagCode::kAllocationFailed ||
-                  diagnostic.code == DiagCode::kUnspecified)
+      EXPECT_EQ(diagnostic.code, DiagCode::kAllocationFailed)
           << "allocation " << n << ": " << yarro_lib::codeName(diagnostic.code) << " "
           << diagnostic.message;
     }

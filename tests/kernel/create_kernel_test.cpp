@@ -340,6 +340,22 @@ TEST(CreateKernel, AsyncCopyFollowsTheFlagWord) {
   }
 }
 
+// An attribute section cut inside an item is no refusal: the kernel is made
+// from what was read before the cut, and the companion notes the stop.
+TEST(CreateKernel, AnAttributeScanThatStopsEarlyIsANoteNotARefusal) {
+  KernelImage image;
+  image.attributes = Bytes{116, 0, 122};  // the value of tag 122 is missing
+  const Bytes bytes = tovu_test::buildKernelImage(image);
+  yarro_lib::Diagnostic diagnostic;
+  ciLinkOut* made = nullptr;
+  ASSERT_EQ(tovu_kernel::createKernelWithBinary(bytes.data(), bytes.size(), &made, diagnostic), 1);
+  const LinkOutOwner owner(made);
+  EXPECT_EQ(diagnostic.code, DiagCode::kNone);
+  EXPECT_EQ(diagnostic.noteCode, DiagCode::kAttributeScanStoppedEarly) << diagnostic.note;
+  EXPECT_FALSE(diagnostic.note.empty());
+  EXPECT_EQ(made->asyncCopy, 8U);  // the marker read before the cut still counts
+}
+
 TEST(CreateKernel, CopiesTheImageTextAndConstants) {
   KernelImage kernel;
   kernel.text = Bytes(24, 0x13);
@@ -405,13 +421,20 @@ TEST(CreateKernel, ImagesThatDoNotLoadFailSilently) {
   tovu_test::HeaderOverrides badNames;
   badNames.shstrndx = 100;
   const Bytes unnamed = tovu_test::kernelImageWriter(KernelImage{}).override(badNames).build();
-  for (const Bytes& image : {bytesOf("not an image at all"), unnamed}) {
-    const Creation made = create(image);
+  const struct {
+    Bytes image;
+    DiagCode code;
+  } cases[] = {
+      {bytesOf("not an image at all"), DiagCode::kContainerBadMagic},
+      {unnamed, DiagCode::kContainerShstrndxOutsideTable},
+  };
+  for (const auto& c : cases) {
+    const Creation made = create(c.image);
     EXPECT_EQ(made.result, 0);
     EXPECT_EQ(made.linkOut, nullptr);
     EXPECT_EQ(made.errors, "");
-    // The load's own reason, whichever container rule refused the image.
-    EXPECT_NE(made.code, DiagCode::kNone);
+    // The load's own reason: the container rule that refused the image.
+    EXPECT_EQ(made.code, c.code) << yarro_lib::codeName(made.code);
   }
 }
 
