@@ -110,7 +110,12 @@ class ByteCursor {
  private:
   static constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max();
 
-  void noteShortfall(uint64_t at, uint64_t wanted) {
+  // Out of line, as the rare path it is. Inlined, clang 14 at -O3 merged its
+  // store with the offset's store on the other path into one, and then took
+  // the offset read after a successful read to be the one before it: a read
+  // of one byte left remaining() unchanged (the debug decoder's replay in the
+  // clang Release build showed it). Kept apart, the two stores stay distinct.
+  [[gnu::noinline, gnu::cold]] void noteShortfall(uint64_t at, uint64_t wanted) {
     if (shortAt_ == kNever) {
       shortAt_ = at;
       shortWanted_ = wanted;
