@@ -1,10 +1,7 @@
 // Kernel creation with each of its allocations failing in turn.
 //
-// This binary is linked with --wrap for malloc, calloc and operator new, so
-// every allocation made from the library's own code (and from this file)
-// comes through the wrappers below; allocations inside the C++ runtime do
-// not. The wrappers fail the Nth allocation after being armed. Under the
-// address sanitizer a leak on any of these failure paths fails the run.
+// Under the address sanitizer a leak on any of these failure paths fails the
+// run.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -13,63 +10,10 @@
 #include <string>
 
 #include "kernel/create_kernel.h"
+#include "support/failing_allocator.h"
 #include "support/kernel_image.h"
 #include "tovu_ci_compiler.h"
 #include "yarro_lib/diagnostic.h"
-
-// The linker's names for the functions wrapped; operator new under its
-// mangled names, so declared with C linkage.
-extern "C" {
-void* __real_malloc(size_t size);
-void* __real_calloc(size_t count, size_t size);
-void* __real__Znwm(size_t size);
-void* __real__ZnwmRKSt9nothrow_t(size_t size, const std::nothrow_t& tag) noexcept;
-void* __real__ZnamRKSt9nothrow_t(size_t size, const std::nothrow_t& tag) noexcept;
-}
-
-namespace {
-
-// Test-only switch for the wrappers: the number of the allocation to fail,
-// 0 while disarmed, and how many allocations the armed call has made.
-struct Injection {
-  unsigned long failAt = 0;
-  unsigned long seen = 0;
-  bool failed = false;
-};
-Injection injection;
-
-bool failThisOne() {
-  if (injection.failAt == 0) {
-    return false;
-  }
-  ++injection.seen;
-  if (injection.seen != injection.failAt) {
-    return false;
-  }
-  injection.failed = true;
-  return true;
-}
-
-}  // namespace
-
-extern "C" {
-void* __wrap_malloc(size_t size) { return failThisOne() ? nullptr : __real_malloc(size); }
-void* __wrap_calloc(size_t count, size_t size) {
-  return failThisOne() ? nullptr : __real_calloc(count, size);
-}
-void* __wrap__Znwm(size_t size) {
-  if (failThisOne()) {
-    throw std::bad_alloc();
-  }
-  return __real__Znwm(size);
-}
-void* __wrap__ZnwmRKSt9nothrow_t(size_t size, const std::nothrow_t& tag) noexcept {
-  return failThisOne() ? nullptr : __real__ZnwmRKSt9nothrow_t(size, tag);
-}
-void* __wrap__ZnamRKSt9nothrow_t(size_t size, const std::nothrow_t& tag) noexcept {
-  return failThisOne() ? nullptr : __real__ZnamRKSt9nothrow_t(size, tag);
-}
-}
 
 namespace {
 
@@ -85,13 +29,13 @@ unsigned long failEachAllocationInTurn(const Bytes& image, bool companion) {
   for (unsigned long n = 1;; ++n) {
     ciLinkOut* linkOut = reinterpret_cast<ciLinkOut*>(0x1234);
     yarro_lib::Diagnostic diagnostic;
-    injection = Injection{n, 0, false};
+    tovu_test::failAllocation(n);
     const int32_t result =
         companion
             ? tovu_kernel::createKernelWithBinary(image.data(), image.size(), &linkOut, diagnostic)
             : _ciCreateKernelWithBinary(image.data(), image.size(), &linkOut);
-    const bool failed = injection.failed;
-    injection = Injection{};
+    const bool failed = tovu_test::allocationFailed();
+    tovu_test::failAllocation(0);
     if (!failed) {
       EXPECT_EQ(result, 1);
       EXPECT_EQ(diagnostic.code, DiagCode::kNone);
@@ -142,10 +86,10 @@ TEST(CreateKernelAllocationFailure, AFailedLineIsDroppedAndTheRefusalStands) {
   for (unsigned long n = 1;; ++n) {
     ciLinkOut* linkOut = reinterpret_cast<ciLinkOut*>(0x1234);
     testing::internal::CaptureStderr();
-    injection = Injection{n, 0, false};
+    tovu_test::failAllocation(n);
     const int32_t result = _ciCreateKernelWithBinary(image.data(), image.size(), &linkOut);
-    const bool failed = injection.failed;
-    injection = Injection{};
+    const bool failed = tovu_test::allocationFailed();
+    tovu_test::failAllocation(0);
     const std::string written = testing::internal::GetCapturedStderr();
     EXPECT_EQ(result, 0) << "allocation " << n;
     EXPECT_EQ(linkOut, nullptr) << "allocation " << n;
