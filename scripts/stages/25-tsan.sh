@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The concurrency test under ThreadSanitizer: eight threads creating kernels,
-# querying flags and versions, saving and restoring lists at once. Only that
-# test is built in this configuration, which keeps the stage short; any race
-# report fails it.
+# querying flags and versions, saving and restoring lists at once; then the
+# tool's check on eight threads. Only those are built in this configuration,
+# which keeps the stage short; any race report fails it.
 set -euo pipefail
 cd "$TOVU_ROOT"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVU_SANITIZE=thread \
@@ -10,3 +10,23 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVU_SANIT
 cmake --build build-tsan -j "$TOVU_JOBS" --target concurrency_test
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:report_signal_unsafe=1 \
   ./build-tsan/tests/concurrency/concurrency_test
+
+# The tool's check runs its own worker threads: the same files checked on
+# eight threads under ThreadSanitizer, with the same output as on one.
+cmake --build build-tsan -j "$TOVU_JOBS" --target tovu_ci_tool tovu_sample_image
+images=$(mktemp -d)
+trap 'rm -rf "$images"' EXIT
+sample=build-tsan/tools/sample/sample_kernel.elf
+for i in $(seq 1 100); do
+  cp "$sample" "$images/ok$i.elf"
+  head -c $((i * 97)) "$sample" >"$images/cut$i.elf"
+done
+check() {
+  TSAN_OPTIONS=halt_on_error=1:exitcode=66 ./build-tsan/tools/tovu-ci check --jobs "$1" "$images" \
+    >"$images.jobs$1" || [ $? -eq 1 ]
+}
+check 1
+check 8
+cmp "$images.jobs1" "$images.jobs8"
+rm -f "$images.jobs1" "$images.jobs8"
+echo "tsan: check on 8 threads agrees with 1 over $(find "$images" -type f | wc -l) files"
