@@ -22,9 +22,9 @@
 #include "api/ci_export.h"
 #include "attributes/attribute_map.h"
 #include "attributes/exe_info.h"
+#include "kernel/kernel_buffers.h"
 #include "kernel/kernel_info.h"
 #include "kernel/kernel_report.h"
-#include "kernel/local_block.h"
 #include "kernel/section_text.h"
 #include "kernel/size_limit.h"
 #include "kernel/stack_size.h"
@@ -34,8 +34,13 @@
 
 namespace {
 
+using tovu_kernel::allocateBytes;
+using tovu_kernel::buildLocalBlock;
+using tovu_kernel::bytes;
+using tovu_kernel::copySection;
 using tovu_kernel::KernelReport;
 using tovu_kernel::kLargestSize;
+using tovu_kernel::noMemoryFor;
 using tovu_kernel::StackCore;
 using yarro_lib::DiagCode;
 
@@ -52,52 +57,12 @@ struct ImageRelease {
 };
 using ImageOwner = std::unique_ptr<TOVUELF, ImageRelease>;
 
-std::string bytes(uint64_t count) {
-  return std::to_string(count) + (count == 1 ? " byte" : " bytes");
-}
-
-std::string noMemoryFor(std::string_view what, uint64_t size) {
-  return "no memory for " + std::string(what) + " of " + bytes(size);
-}
-
-// At least one byte, so that null always means the allocator failed and an
-// empty section still gives a valid pointer, whatever malloc(0) does.
-void* allocateBytes(uint64_t size) { return std::malloc(size == 0 ? 1 : size); }
-
 // A record from the C allocator with every byte zero, the alignment bytes
 // between its fields included: those of the compile-out records travel in
 // saved streams, and must not carry the process's old heap content.
 template <typename Record>
 Record* allocateRecord() {
   return static_cast<Record*>(std::calloc(1, sizeof(Record)));
-}
-
-// The bytes of a section that are copied out of the image: empty when the
-// view cannot be copied (bytes claimed without a pointer, or more than a size
-// field holds).
-std::optional<TOVUELFSection> copyableSection(TOVUELF* elf, const char* name,
-                                              const KernelReport& report) {
-  const TOVUELFSection view = tovuELFGetSection_ci(elf, name);
-  if (view.data == nullptr && view.size != 0) {
-    report.refuse(DiagCode::kKernelSectionWithoutBytes, [&] {
-      return "section " + std::string(name) + " has a view of " + bytes(view.size) +
-             " but no bytes";
-    });
-    return std::nullopt;
-  }
-  if (view.size > kLargestSize) {
-    report.refuse(DiagCode::kKernelSectionTooLarge, [&] {
-      return "section " + std::string(name) + " of " + bytes(view.size) + " does not fit 32 bits";
-    });
-    return std::nullopt;
-  }
-  return view;
-}
-
-void copyInto(uint8_t* destination, TOVUELFSection view) {
-  if (view.size != 0) {
-    std::memcpy(destination, view.data, view.size);
-  }
 }
 
 // The records every kernel has: the link-out, its binary record with room for
@@ -261,98 +226,6 @@ std::optional<ciExeInfoFlag> exeInfoOf(TOVUELF* elf, const KernelReport& report)
                   [] { return std::string("no memory for the attribute map"); });
     return std::nullopt;
   }
-}
-
-// Copies a section into a new block; an absent section gives an empty one.
-bool copySection(TOVUELF* elf, const char* name, void*& block, uint32_t& size,
-                 const KernelReport& report) {
-  const std::optional<TOVUELFSection> view = copyableSection(elf, name, report);
-  if (!view) {
-    return false;
-  }
-  block = allocateBytes(view->size);
-  if (block == nullptr) {
-    report.refuse(DiagCode::kAllocationFailed,
-                  [&] { return noMemoryFor("the copy of " + std::string(name), view->size); });
-    return false;
-  }
-  copyInto(static_cast<uint8_t*>(block), *view);
-  size = static_cast<uint32_t>(view->size);
-  return true;
-}
-
-// The header size of ".bss" or ".heap", which needs no contents in the image
-// and so may state any 64-bit size; empty when it does not fit 32 bits.
-std::optional<uint64_t> reservedSection(TOVUELF* elf, const char* name,
-                                        const KernelReport& report) {
-  const uint64_t size = tovuELFGetSectionSize_ci(elf, name);
-  if (size > kLargestSize) {
-    report.refuse(DiagCode::kKernelSectionTooLarge, [&] {
-      return "section " + std::string(name) + " of " + bytes(size) + " does not fit 32 bits";
-    });
-    return std::nullopt;
-  }
-  return size;
-}
-
-// Builds the local data block into the binary record and returns the device
-// memory it needs with ".bss" and ".heap"; empty on failure, including sizes
-// that would not fit 32 bits (refused before anything is reserved, rather
-// than wrapped to a size the device would overrun).
-std::optional<uint32_t> buildLocalBlock(TOVUELF* elf, ciLinkOutBinary& binary,
-                                        const KernelReport& report) {
-  const std::optional<TOVUELFSection> data = copyableSection(elf, ".data", report);
-  if (!data) {
-    return std::nullopt;
-  }
-  const std::optional<TOVUELFSection> mapData = copyableSection(elf, ".tovu.map.data", report);
-  if (!mapData) {
-    return std::nullopt;
-  }
-  const std::optional<TOVUELFSection> mapRodata = copyableSection(elf, ".tovu.map.rodata", report);
-  if (!mapRodata) {
-    return std::nullopt;
-  }
-  const std::optional<tovu_kernel::LocalBlockLayout> layout =
-      tovu_kernel::layOutLocalBlock(data->size, mapData->size, mapRodata->size);
-  if (!layout) {
-    report.refuse(DiagCode::kKernelLocalBlockTooLarge, [&] {
-      return "local block of " +
-             bytes(tovu_kernel::localBlockBytes(data->size, mapData->size, mapRodata->size)) +
-             " does not fit 32 bits (.data " + bytes(data->size) + ", .tovu.map.data " +
-             bytes(mapData->size) + ", .tovu.map.rodata " + bytes(mapRodata->size) + ")";
-    });
-    return std::nullopt;
-  }
-  const std::optional<uint64_t> bss = reservedSection(elf, ".bss", report);
-  if (!bss) {
-    return std::nullopt;
-  }
-  const std::optional<uint64_t> heap = reservedSection(elf, ".heap", report);
-  if (!heap) {
-    return std::nullopt;
-  }
-  const std::optional<uint32_t> memSize = tovu_kernel::localMemSize(layout->size, *bss, *heap);
-  if (!memSize) {
-    report.refuse(DiagCode::kKernelLocalMemTooLarge, [&] {
-      return "local memory of " + bytes(tovu_kernel::localMemBytes(layout->size, *bss, *heap)) +
-             " does not fit 32 bits (local block " + bytes(layout->size) + ", .bss " + bytes(*bss) +
-             ", .heap " + bytes(*heap) + ")";
-    });
-    return std::nullopt;
-  }
-  binary.local = std::calloc(layout->size == 0 ? 1 : layout->size, 1);
-  if (binary.local == nullptr) {
-    report.refuse(DiagCode::kAllocationFailed,
-                  [&] { return noMemoryFor("the local block", layout->size); });
-    return std::nullopt;
-  }
-  auto* block = static_cast<uint8_t*>(binary.local);
-  copyInto(block, *data);
-  copyInto(block + layout->mapDataOffset, *mapData);
-  copyInto(block + layout->mapRodataOffset, *mapRodata);
-  binary.localSize = layout->size;
-  return memSize;
 }
 
 int32_t buildKernel(const void* image, uint32_t size, ciLinkOut** result,

@@ -9,12 +9,23 @@
 #ifndef TOVU_KERNEL_KERNEL_REPORT_H
 #define TOVU_KERNEL_KERNEL_REPORT_H
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "kernel/stack_size.h"
 #include "yarro_lib/diagnostic.h"
 
 namespace tovu_kernel {
+
+// "1 byte", "24 bytes": the sizes a refusal's message states.
+inline std::string bytes(uint64_t count) {
+  return std::to_string(count) + (count == 1 ? " byte" : " bytes");
+}
+
+inline std::string noMemoryFor(std::string_view what, uint64_t size) {
+  return "no memory for " + std::string(what) + " of " + bytes(size);
+}
 
 class KernelReport {
  public:
