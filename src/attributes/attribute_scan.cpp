@@ -102,11 +102,18 @@ class ItemScan {
   AttributeScanStop& stop_;
 };
 
+// Ten tags at most are stored. Allowed sixteen per bucket, the map keeps
+// them in the one bucket it starts with and allocates no bucket array: an
+// empty map would otherwise grow to about a dozen buckets on its first
+// insertion, for the two or three lookups that a consumer then makes.
+constexpr float kTagsPerBucket = 16;
+
 }  // namespace
 
 AttributeMap scanAttributeSection(absl::Span<const uint8_t> section, AttributeScanStop* stop) {
   AttributeMap attributes;
   if (section.data() == nullptr) return attributes;
+  attributes.max_load_factor(kTagsPerBucket);
   yarro_lib::io::ByteCursor cursor(section.data(), section.size());
   AttributeScanStop where;
   ItemScan item(cursor, where);

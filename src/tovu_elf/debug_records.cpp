@@ -9,6 +9,7 @@ namespace {
 using ErrTy = DebugDecoder::ErrTy;
 
 constexpr uint64_t kCfgRecordSize = 16;  // four 32-bit words
+constexpr uint64_t kLengthBytes = 8;     // a length-prefixed string, empty at least
 
 DecodeResult<std::string> readString(DebugDecoder& decoder) { return decoder.readStr(); }
 
@@ -20,7 +21,7 @@ DecodeResult<std::string> readEntryKey(DebugDecoder& decoder) {
 }
 
 DecodeResult<SrcList> readSrcList(DebugDecoder& decoder) {
-  auto items = decoder.readVec(readString);
+  auto items = decoder.readVec(readString, kLengthBytes);
   if (!items.isOk()) return ErrTy{};
   return SrcList{std::move(items.getOk())};
 }

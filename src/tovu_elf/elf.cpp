@@ -31,7 +31,7 @@ void noteFailure(Diagnostic* why, DiagCode code, const char* what, uint64_t imag
 
 }  // namespace
 
-ELF::ELF(std::unique_ptr<ElfReader> parsed) : reader(std::move(parsed)) {}
+ELF::ELF(Built /*unused*/, std::unique_ptr<ElfReader> parsed) : reader(std::move(parsed)) {}
 
 std::optional<ELF> ELF::load(ByteSpan image) noexcept { return loadImage(image, true, nullptr); }
 
@@ -62,19 +62,23 @@ std::optional<ELF> ELF::loadImage(ByteSpan image, bool copy, Diagnostic* why) no
   return std::nullopt;
 }
 
+// The object is built where the result lies, and every path returns that
+// one result: a load moves no decoded record after decoding it.
 std::optional<ELF> ELF::fromReader(std::unique_ptr<ElfReader> parsed, Diagnostic* why) {
+  std::optional<ELF> loaded;
   if (parsed == nullptr) {
-    return std::nullopt;
+    return loaded;
   }
-  ELF elf(std::move(parsed));
+  loaded.emplace(Built(), std::move(parsed));
   const SectionEntry* text = nullptr;
-  if (!elf.decodeDebugSections(why, text)) {
-    return std::nullopt;
+  if (!loaded->decodeDebugSections(why, text)) {
+    loaded.reset();
+    return loaded;
   }
   if (text != nullptr) {
-    elf.textSection = ElfReader::contentsOf(*text);
+    loaded->textSection = ElfReader::contentsOf(*text);
   }
-  return std::optional<ELF>(std::move(elf));
+  return loaded;
 }
 
 ByteSpan ELF::getSection(std::string_view name) const {

@@ -33,6 +33,14 @@ class ELF {
   static std::optional<ELF> loadBorrowed(ByteSpan image,
                                          yarro_lib::Diagnostic& diagnostic) noexcept;
 
+  // Only the loads can name a Built, so only they make objects this way:
+  // in place, inside the optional they return.
+  class Built {
+    friend class ELF;
+    explicit Built() = default;
+  };
+  ELF(Built built, std::unique_ptr<ElfReader> parsed);
+
   ELF(ELF&& other) = default;
   ELF& operator=(ELF&& other) = default;
   ELF(const ELF&) = delete;
@@ -70,7 +78,6 @@ class ELF {
   std::optional<ByteSpan> textSection;
 
  private:
-  explicit ELF(std::unique_ptr<ElfReader> parsed);
   // Both loads, with the reason of a refusal in `why` when it is not null.
   static std::optional<ELF> loadImage(ByteSpan image, bool copy,
                                       yarro_lib::Diagnostic* why) noexcept;

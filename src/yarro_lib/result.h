@@ -13,8 +13,11 @@ class Result {
  public:
   using ValueType = T;
 
-  Result(T value) : held_(std::in_place_index<0>, std::move(value)) {}  // NOLINT: implicit
-  Result(E error) : held_(std::in_place_index<1>, std::move(error)) {}  // NOLINT: implicit
+  // By reference, so that a record returned from a read is moved once, into
+  // the result, rather than into a parameter first.
+  Result(T&& value) : held_(std::in_place_index<0>, std::move(value)) {}  // NOLINT: implicit
+  Result(const T& value) : held_(std::in_place_index<0>, value) {}        // NOLINT: implicit
+  Result(E error) : held_(std::in_place_index<1>, std::move(error)) {}    // NOLINT: implicit
 
   bool isOk() const { return held_.index() == 0; }
 

@@ -10,6 +10,7 @@
 #ifndef YARRO_LIB_SERIALIZE_BINARY_DECODER_H
 #define YARRO_LIB_SERIALIZE_BINARY_DECODER_H
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -69,13 +70,20 @@ class Decoder {
   }
 
   // An 8-byte count, then that many elements, each read by readElement(*this).
+  // A caller that knows each element takes at least `minElementBytes` of the
+  // input gets the sequence reserved for as many as the bytes left can hold,
+  // never for the count as such; 0 reserves nothing.
   template <typename ReadElement>
-  auto readVec(ReadElement readElement) -> Res<std::vector<ValueOf<ReadElement>>> {
+  auto readVec(ReadElement readElement, uint64_t minElementBytes = 0)
+      -> Res<std::vector<ValueOf<ReadElement>>> {
     Res<uint64_t> count = readU64();
     if (!count.isOk()) {
       return ErrTy{};
     }
     std::vector<ValueOf<ReadElement>> elements;
+    if (minElementBytes != 0) {
+      elements.reserve(static_cast<size_t>(std::min(count.getOk(), remaining() / minElementBytes)));
+    }
     for (uint64_t i = 0; i < count.getOk(); ++i) {
       auto element = readElement(*this);
       if (!element.isOk()) {
@@ -105,7 +113,9 @@ class Decoder {
       if (!value.isOk()) {
         return ErrTy{};
       }
-      pairs.emplace(std::move(key.getOk()), std::move(value.getOk()));
+      // The hint is where ascending keys, as sections are written, go: such a
+      // pair is placed without a search, and an equal key still keeps the first.
+      pairs.emplace_hint(pairs.end(), std::move(key.getOk()), std::move(value.getOk()));
     }
     return pairs;
   }
