@@ -42,9 +42,10 @@ INSTANTIATE_TEST_SUITE_P(
                     TySizeCase{0x400440, 4},            // pointer ends the scan
                     TySizeCase{0x1000000000000020, 4},  // bits above 45 ignored
                     TySizeCase{0x4, 1}, TySizeCase{0x100, 2}, TySizeCase{0x8000, 4},
-                    TySizeCase{0x40000, 4}, TySizeCase{0x1000010, 8},  // 16-bit x4
-                    TySizeCase{0x2000040, 64},                         // 64-bit x8
-                    TySizeCase{0x6000040, 1024}),                      // multipliers compound
+                    TySizeCase{0x10000, 4}, TySizeCase{0x20000, 4}, TySizeCase{0x40000, 4},
+                    TySizeCase{0x1000010, 8},      // 16-bit x4
+                    TySizeCase{0x2000040, 64},     // 64-bit x8
+                    TySizeCase{0x6000040, 1024}),  // multipliers compound
     [](const testing::TestParamInfo<TySizeCase>& param) {
       std::ostringstream name;
       name << "descriptor_" << std::hex << param.param.descriptor;

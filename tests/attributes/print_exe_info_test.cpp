@@ -93,13 +93,17 @@ TEST(PrintExeInfo, TheHostsWidthPadsTheFirstInsertionAndIsUsedUp) {
   struct WidthCase {
     const char* what;
     std::ios_base::fmtflags adjust;
+    std::streamsize width;
     std::string expected;
   };
   const WidthCase cases[] = {
-      {"right (the default)", std::ios_base::right,
+      {"right (the default)", std::ios_base::right, 30,
        "*******[C+I] ciExeInfoFlag is 10\n[C+I] Found CI_EXFB_HAS_HSE_WAIT\n"},
-      {"left", std::ios_base::left,
+      {"left", std::ios_base::left, 30,
        "[C+I] ciExeInfoFlag is *******10\n[C+I] Found CI_EXFB_HAS_HSE_WAIT\n"},
+      // Narrower than the first insertion: nothing to pad, and used up all the same.
+      {"width 1", std::ios_base::right, 1,
+       "[C+I] ciExeInfoFlag is 10\n[C+I] Found CI_EXFB_HAS_HSE_WAIT\n"},
   };
   for (const WidthCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -107,7 +111,7 @@ TEST(PrintExeInfo, TheHostsWidthPadsTheFirstInsertionAndIsUsedUp) {
     const std::ios_base::fmtflags saved = std::cout.flags();
     const char savedFill = std::cout.fill('*');
     std::cout.setf(c.adjust, std::ios_base::adjustfield);
-    std::cout.width(30);
+    std::cout.width(c.width);
     _ciPrintExeInfo(0x10);
     EXPECT_EQ(std::cout.width(), 0);
     EXPECT_EQ(std::cout.fill(), '*');

@@ -112,6 +112,9 @@ TEST(CreateKernel, StackSizesFromTheThreeTexts) {
       {"1000\n", 5632, 1280, 1204},
       {"0\n", 4480, 128, 4},
       {"4096", 9344, 4992, 4916},
+      // A fifth more gives 255, and 383 with the SPU's headroom: each one
+      // below a multiple of its core's granule, so each rounds down.
+      {"213\n", 4608, 256, 256},
       {"2147483647\n", 2576984832, 2576980480, 2576980380},
   };
   for (const StackCase& c : cases) {

@@ -230,12 +230,29 @@ TEST(DebugSections, SetCommentReplacesTheEarlierComment) {
   elf->setComment(tovu_elf::Comment{{"fourth"}});
   EXPECT_EQ(elf->comment->entries, (std::vector<std::string>{"fourth"}));
 
+  const tovu_elf::Comment copied{{"copied"}};
+  elf->setComment(copied);
+  EXPECT_EQ(elf->comment->entries, (std::vector<std::string>{"copied"}));
+
+  // On an image without a comment, either form sets one; the copy leaves
+  // its source as it was.
   ImageWriter plain;
-  elf = loadOf(plain.build());
-  ASSERT_TRUE(elf.has_value());
-  EXPECT_FALSE(elf->comment.has_value());
-  elf->setComment(tovu_elf::Comment{{"set"}});
-  EXPECT_EQ(elf->comment->entries, (std::vector<std::string>{"set"}));
+  for (const bool byCopy : {false, true}) {
+    SCOPED_TRACE(byCopy ? "copied" : "moved");
+    elf = loadOf(plain.build());
+    ASSERT_TRUE(elf.has_value());
+    EXPECT_FALSE(elf->comment.has_value());
+    if (byCopy) {
+      elf->setComment(copied);
+      EXPECT_EQ(copied.entries, (std::vector<std::string>{"copied"}));
+      ASSERT_TRUE(elf->comment.has_value());
+      EXPECT_EQ(elf->comment->entries, (std::vector<std::string>{"copied"}));
+    } else {
+      elf->setComment(tovu_elf::Comment{{"set"}});
+      ASSERT_TRUE(elf->comment.has_value());
+      EXPECT_EQ(elf->comment->entries, (std::vector<std::string>{"set"}));
+    }
+  }
 }
 
 TEST(DebugSections, MovingLeavesTheSourceMembersEngagedAndEmpty) {

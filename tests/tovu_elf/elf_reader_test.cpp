@@ -175,6 +175,11 @@ INSTANTIATE_TEST_SUITE_P(
                        DiagCode::kNone, 32, kTwoNames},
         AcceptanceCase{"32-bit big-endian", [] { return twoSections(32, true).build(); },
                        DiagCode::kNone, 32, kTwoNames},
+        // The table is not the last thing in the file, so an e_shnum read
+        // too large is not cut back by the image's end.
+        AcceptanceCase{"32-bit big-endian, program headers after the section table",
+                       [] { return twoSections(32, true).addSegment({}).build(); }, DiagCode::kNone,
+                       32, kTwoNames},
         AcceptanceCase{"EI_DATA 0 reads big-endian",
                        [] {
                          return withOverrides(twoSections(64, true),
@@ -227,6 +232,20 @@ INSTANTIATE_TEST_SUITE_P(
                        DiagCode::kNone,
                        32,
                        {}},
+        AcceptanceCase{"EI_CLASS 0, 32-bit e_shentsize 63 fits the 32-bit layout",
+                       [] {
+                         ImageWriter writer(32);
+                         writer.add(".zeros", Bytes(16, 0));
+                         return withOverrides(writer, [](HeaderOverrides& o) {
+                           o.identClass = 0;
+                           o.shentsize = 63;
+                           o.shnum = 1;
+                           o.shstrndx = 0;
+                         });
+                       },
+                       DiagCode::kNone,
+                       32,
+                       {""}},
         AcceptanceCase{"EI_CLASS 0, 32-bit e_shentsize 64 fits neither",
                        [] {
                          ImageWriter writer(32);

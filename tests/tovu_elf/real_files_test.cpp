@@ -1,6 +1,6 @@
-// Real ELF files read by the container reader, cross-checked against GNU
-// binutils: section names, offsets and header sizes with readelf, contents
-// with objcopy.
+// Real ELF files (and a few images of the test writer) read by the container
+// reader, cross-checked against GNU binutils: section names, offsets and
+// header sizes with readelf, contents with objcopy.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "support/image_writer.h"
 #include "tovu_elf/elf.h"
 #include "tovu_elf/elf_reader.h"
 
@@ -159,6 +160,41 @@ TEST_P(RealFiles, AgreeWithReadelfAndObjcopy) {
   }
   std::remove((std::string(dir) + "/copy").c_str());
   rmdir(dir);
+}
+
+// Images of the test writer whose section table is not the last thing in the
+// file (their program headers follow it), so nothing but e_shnum bounds the
+// table: written to a file and read by readelf, they give the same sections.
+TEST(WrittenImages, WithProgramHeadersAfterTheTableAgreeWithReadelf) {
+  struct Case {
+    unsigned elfClass;
+    bool bigEndian;
+  };
+  for (const Case c : {Case{32, true}, Case{32, false}, Case{64, true}}) {
+    SCOPED_TRACE(std::to_string(c.elfClass) + (c.bigEndian ? "-bit big-endian" : "-bit"));
+    tovu_test::ImageWriter writer(c.elfClass, c.bigEndian);
+    writer.addText(".text", "code").addText(".data", "data!").addSegment({});
+    const tovu_test::Bytes image = writer.build();
+    char path[] = "/tmp/tovu_written_image_XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, image.data(), image.size()), static_cast<ssize_t>(image.size()));
+    close(fd);
+    const std::vector<ReadelfSection> expected = readelfSections(path);
+    std::remove(path);
+
+    const std::unique_ptr<ElfReader> reader =
+        ElfReader::readCopy(ByteSpan(image.data(), image.size()));
+    ASSERT_NE(reader, nullptr);
+    ASSERT_EQ(expected.size(), 4U) << "readelf printed other sections";
+    ASSERT_EQ(reader->sectionCount(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+      const tovu_elf::SectionHeader header = reader->sectionHeader(i);
+      EXPECT_EQ(reader->sectionName(i), expected[i].name) << "section " << i;
+      EXPECT_EQ(header.offset, expected[i].offset) << expected[i].name;
+      EXPECT_EQ(header.size, expected[i].size) << expected[i].name;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Machine, RealFiles, testing::ValuesIn(realFiles()),
