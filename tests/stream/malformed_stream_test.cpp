@@ -143,12 +143,21 @@ struct Piece {
   Bytes argCount = valueItem(uint32_t{2});
   Bytes argTypes = pointerItem(Bytes(16, 0xEE).data(), 16);
   Bytes descriptors = concat({valueItem(uint64_t{8}), valueItem(uint64_t{16})});
+  // The items of further compile-outs, for a list count above 1.
+  Bytes later;
 
   Bytes stream() const {
     return concat({listCount, array, compileOut, funcList, funcCount, funcs, argCount, argTypes,
-                   descriptors});
+                   descriptors, later});
   }
 };
+
+// A list of two compile-outs whose second one has the items given.
+void secondCompileOut(Piece& p, const Bytes& items) {
+  p.listCount = valueItem(uint32_t{2});
+  p.array = pointerItem(Bytes(16, 0xEE).data(), 16);
+  p.later = items;
+}
 
 struct DisagreeingCase {
   const char* what;
@@ -248,6 +257,15 @@ TEST(MalformedStream, ReasonsNameTheFieldAndTheFacts) {
       {[](Piece& p) { p.funcCount[0] = 0x01; },
        "function count of compile-out 0: item at offset 64 is a pointer item (header 0x01); a "
        "value item of 4 bytes was expected"},
+      {[](Piece& p) { p.funcList = pointerItem(Bytes(24, 0).data(), 24); },
+       "function list of compile-out 0: item at offset 43 holds 24 bytes; the field has 16 bytes"},
+      {[](Piece& p) { secondCompileOut(p, {0x03}); },
+       "compile-out 1: the stream has an empty item where a block of 16 bytes must be"},
+      {[](Piece& p) {
+         secondCompileOut(p, concat({pointerItem(Bytes(16, 0xEE).data(), 16),
+                                     pointerItem(Bytes(8, 0).data(), 8)}));
+       },
+       "function list of compile-out 1: item at offset 179 holds 8 bytes; the field has 16 bytes"},
   };
   for (const Case& c : cases) {
     Piece piece;

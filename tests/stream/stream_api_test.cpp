@@ -62,6 +62,30 @@ TEST(StreamApi, FreshWriteStreamFlushesNothing) {
 
 TEST(StreamApi, FreeingNullDoesNothing) { ciFreeReadWriteStream(nullptr); }
 
+// A null list with a stream, or a null stream with a list, transfers nothing:
+// the result is 0, no byte is written or consumed, and the list is untouched.
+TEST(StreamApi, NullListOrNullStreamTransfersNothing) {
+  StreamPtr writer(ciCreateWriteStream(nullptr));
+  ASSERT_NE(writer, nullptr);
+  EXPECT_EQ(ciSerializeCompileOutList(writer.get(), 5, nullptr), 0U);
+  uint32_t size = 99;
+  EXPECT_EQ(ciFlushWriteStream(writer.get(), &size), nullptr);
+  EXPECT_EQ(size, 99U);
+
+  const uint8_t savedEmpty[] = {0x00, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03};
+  StreamPtr reader(ciCreateReadStream(savedEmpty, sizeof savedEmpty));
+  ASSERT_NE(reader, nullptr);
+  EXPECT_EQ(ciSerializeCompileOutList(reader.get(), 5, nullptr), 0U);
+  ListPtr restored = emptyList();
+  EXPECT_EQ(ciSerializeCompileOutList(reader.get(), 5, restored.get()), sizeof savedEmpty);
+
+  const ListShape shape = {Functions{{CI_TYB_INT8}}};
+  ListPtr list = buildList(shape, 3);
+  EXPECT_EQ(ciSerializeCompileOutList(nullptr, 5, list.get()), 0U);
+  EXPECT_EQ(shapeOf(*list), shape);
+  EXPECT_EQ(valuesOf(*list), std::vector<uint64_t>{3});
+}
+
 TEST(StreamApi, TruncatedStreamLeavesTheListEmpty) {
   ListPtr original = buildList({Functions{{CI_TYB_INT8}}}, 0);
   StreamPtr writer(ciCreateWriteStream(nullptr));

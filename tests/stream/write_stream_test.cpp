@@ -48,6 +48,15 @@ TEST(WriteStream, FreshStreamHasNothingToFlush) {
   EXPECT_EQ(size, 1234U);
 }
 
+TEST(WriteStream, OneByteIsThereToSee) {
+  WriteStream stream;
+  uint8_t byte = 0x5A;
+  ASSERT_EQ(stream.write(1, &byte), 1U);
+  ASSERT_NE(stream.getPtr(), nullptr);
+  EXPECT_EQ(stream.getSize(), 1U);
+  EXPECT_EQ(*static_cast<const uint8_t*>(stream.getPtr()), 0x5A);
+}
+
 TEST(WriteStream, FlushCopiesEverythingFromTheFirstByte) {
   WriteStream stream;
   uint8_t a = 0xAA;
