@@ -1,21 +1,28 @@
 // An allocator that fails on request, for tests that walk every allocation
-// of a call: arm it with N, and the Nth allocation after that fails.
+// of a call: arm it with N, and the Nth allocation after that fails. It also
+// counts the blocks that are live, so a test can see that a release frees
+// what the calls before it allocated.
 //
 // A binary that uses it is linked through tovu_fail_allocations (tests/
-// CMakeLists.txt), which wraps malloc, calloc and operator new, so every
-// allocation from the library's own code and from the test comes through
-// here; allocations inside the C++ runtime do not.
+// CMakeLists.txt), which wraps malloc, calloc, realloc, free and the forms of
+// operator new and delete, so every allocation and release from the library's
+// own code and from the test comes through here; those inside the C++
+// runtime (such as a std::string growing in the runtime's own code) do not,
+// so a count is exact only over calls that make no such allocation.
 #ifndef TOVU_TEST_FAILING_ALLOCATOR_H
 #define TOVU_TEST_FAILING_ALLOCATOR_H
 
 namespace tovu_test {
 
-// Allocation `n` (counted from 1) of those that follow fails: malloc and
-// calloc give null, operator new throws or gives null as its form does.
-// 0 disarms.
+// Allocation `n` (counted from 1) of those that follow fails: malloc, calloc
+// and realloc give null (realloc leaving the old block as it was), operator
+// new throws or gives null as its form does. 0 disarms.
 void failAllocation(unsigned long n);
 // Whether the armed allocation was reached, and so failed, since the arming.
 bool allocationFailed();
+
+// Blocks allocated and not yet released, as far as the wrappers saw them.
+long liveBlocks();
 
 }  // namespace tovu_test
 
