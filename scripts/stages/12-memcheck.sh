@@ -11,7 +11,8 @@ cd "$TOVU_ROOT"
 bash scripts/install-deps.sh memcheck
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVU_WERROR=ON >/dev/null
 cmake --build build -j "$TOVU_JOBS" --target stream_test stream_library_test dlopen_test \
-  api_test kernel_test kernel_allocation_test concurrency_test tovu_ci_tool tovu_sample_image
+  stream_allocation_test api_test api_allocation_test kernel_test kernel_allocation_test \
+  concurrency_test tovu_ci_tool tovu_sample_image
 
 logs=build/memcheck
 rm -rf "$logs"
@@ -40,8 +41,9 @@ check() {
 export -f memcheck check
 export logs
 
-checks=(stream_test stream_library_test dlopen_test api_test kernel_test kernel_allocation_test
-        concurrency_test tool_info tool_save_load)
+checks=(stream_test stream_library_test dlopen_test stream_allocation_test api_test
+        api_allocation_test kernel_test kernel_allocation_test concurrency_test tool_info
+        tool_save_load)
 status=0
 printf '%s\n' "${checks[@]}" | xargs -P "$TOVU_JOBS" -I '{}' bash -c 'check "$1"' _ '{}' || status=$?
 for report in "$logs"/*.valgrind; do
