@@ -186,7 +186,8 @@ TEST_F(ToolCheck, OneLinePerFileInSortedOrderThenTheSummary) {
       "debug/spill-cut-short, 1 debug/src-cut-short, 1 debug/swp-cut-short, 1 "
       "debug/sym-cut-short, 1 kernel/bad-arguments, 1 kernel/local-mem-too-large, 1 "
       "kernel/stack-empty, 1 kernel/stack-not-decimal, 1 kernel/stack-out-of-range, 1 "
-      "kernel/stack-section-missing), 2 cannot read");
+      "kernel/stack-section-missing), 2 cannot read; skipped 2 entries that are not regular "
+      "files");
   EXPECT_EQ(lines(run.out), expected);
 }
 

@@ -113,7 +113,7 @@ TEST(ToolRefusal, UnreadableAndUnwritableFiles) {
 
   const std::string target = dir + "/no-such-dir/out.cil";
   const ToolRun run = runTool({"save", kSample, target});
-  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.exitStatus, 2);
   EXPECT_EQ(run.err, refusal(target, "cannot write: No such file or directory"));
 }
 

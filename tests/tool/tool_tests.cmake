@@ -31,6 +31,7 @@ function(tovu_add_tool_tests)
     ${src}/check_test.cpp
     ${src}/debug_test.cpp
     ${src}/info_test.cpp
+    ${src}/io_test.cpp
     ${src}/save_load_test.cpp
     ${src}/sections_test.cpp
     ${src}/refusal_test.cpp

@@ -83,7 +83,12 @@ void CheckSummary::writeText(std::ostream& out) const {
   if (!codes_.empty()) {
     line += ')';
   }
-  out << line << ", " << unreadable_ << " cannot read\n";
+  line += ", " + std::to_string(unreadable_) + " cannot read";
+  if (skipped_ != 0) {
+    line += "; skipped " + count(skipped_, "entry that is not a regular file",
+                                 "entries that are not regular files");
+  }
+  out << line << '\n';
 }
 
 void CheckSummary::writeJson(std::ostream& out) const {
@@ -96,6 +101,7 @@ void CheckSummary::writeJson(std::ostream& out) const {
   summary["ok"] = ok_;
   summary["refused"] = refused_;
   summary["unreadable"] = unreadable_;
+  summary["skipped"] = skipped_;
   summary["codes"] = std::move(codes);
   Json document = Json::object();
   document["summary"] = std::move(summary);

@@ -19,26 +19,42 @@
 #include "command_line.h"
 #include "commands.h"
 #include "exit_status.h"
+#include "standard_output.h"
+
+namespace {
+
+using tovu_tool::ExitStatus;
+using tovu_tool::ParsedCommandLine;
+
+ExitStatus run(const ParsedCommandLine& parsed) {
+  switch (parsed.kind) {
+    case ParsedCommandLine::Kind::kHelp:
+    case ParsedCommandLine::Kind::kVersion:
+      std::cout << parsed.text;
+      return ExitStatus::kSuccess;
+    case ParsedCommandLine::Kind::kUsageError:
+      std::cerr << "tovu-ci: " << parsed.error << "\n\n" << parsed.text;
+      return ExitStatus::kUsage;
+    case ParsedCommandLine::Kind::kRun:
+      break;
+  }
+  return tovu_tool::runCommand(parsed.invocation, std::cout, std::cerr);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  using tovu_tool::ExitStatus;
-  using tovu_tool::ParsedCommandLine;
   try {
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    const ParsedCommandLine parsed = tovu_tool::parseCommandLine(args);
-    switch (parsed.kind) {
-      case ParsedCommandLine::Kind::kHelp:
-      case ParsedCommandLine::Kind::kVersion:
-        std::cout << parsed.text;
-        return static_cast<int>(ExitStatus::kSuccess);
-      case ParsedCommandLine::Kind::kUsageError:
-        std::cerr << "tovu-ci: " << parsed.error << "\n\n" << parsed.text;
-        return static_cast<int>(ExitStatus::kUsage);
-      case ParsedCommandLine::Kind::kRun:
-        break;
+    tovu_tool::CheckedStandardOutput output;
+    const ExitStatus status = run(tovu_tool::parseCommandLine(args));
+    // A failed write of any command, the last flush included, fails the
+    // run, so that a full disk is not reported as success.
+    const std::string failure = output.finish();
+    if (!failure.empty()) {
+      std::cerr << "tovu-ci: standard output: " << failure << '\n';
+      return static_cast<int>(ExitStatus::kUsage);
     }
-    const ExitStatus status = tovu_tool::runCommand(parsed.invocation, std::cout, std::cerr);
-    std::cout.flush();
     return static_cast<int>(status);
   } catch (const std::exception& error) {
     // Only memory exhaustion gets here; it refuses the input at hand.
