@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/image_writer.h"
+#include "support/kernel_image.h"
 #include "tool_runner.h"
 
 namespace tovu_test {
@@ -102,6 +104,54 @@ TEST(ToolRefusal, KernelCreationRefusesABrokenStackSize) {
                              "kernel creation refused the image: kernel/stack-not-decimal: SPU "
                              "stack size text \"2k\" is not a decimal integer: byte 1 is 0x6b "
                              "(section .tovu.stack.rv)"));
+}
+
+// A quoted stack size text is cut after 32 bytes, never inside a UTF-8
+// character, with its whole length beside it, in check's line, its JSON and
+// info's refusal; a text of 32 bytes is shown whole.
+TEST(ToolRefusal, LongQuotedTextsAreCut) {
+  struct Case {
+    std::string name;
+    std::string text;     // the SPU stack size text
+    std::string message;  // after "kernel/CODE: SPU stack size text "
+  };
+  const std::string ones31(31, '1');
+  const std::vector<Case> cases = {
+      {"million", std::string(999999, '1') + "k",
+       "\"" + ones31 + "1...\" (1000000 bytes) is not a decimal integer: byte 999999 is 0x6b"},
+      {"thirty-two", ones31 + "k", "\"" + ones31 + "k\" is not a decimal integer: byte 31 is 0x6b"},
+      // The two bytes of U+00E9 at bytes 31 and 32: cut before them.
+      {"utf8", ones31 + "\xc3\xa9k",
+       "\"" + ones31 + "...\" (34 bytes) is not a decimal integer: byte 31 is 0xc3"},
+      // A quote in the text is part of it.
+      {"quote", "\"" + std::string(40, '1'),
+       "\"\"" + ones31 + "...\" (41 bytes) is not a decimal integer: byte 0 is 0x22"},
+      {"range", std::string(50, '9'),
+       "\"" + std::string(32, '9') + "...\" (50 bytes) does not fit a 32-bit signed integer"},
+  };
+  const std::string dir = scratchDirectory();
+  for (const Case& c : cases) {
+    KernelImage kernel;
+    kernel.spuStack = c.text + "\n";
+    const std::string file = dir + "/" + c.name + ".elf";
+    writeBytes(file, buildKernelImage(kernel));
+    const std::string code =
+        c.name == "range" ? "kernel/stack-out-of-range" : "kernel/stack-not-decimal";
+    const std::string message = "SPU stack size text " + c.message + " (section .tovu.stack.rv)";
+
+    const ToolRun check = runTool({"check", file});
+    EXPECT_EQ(check.exitStatus, 1) << c.name;
+    EXPECT_EQ(lines(check.out).at(0), file + ": refused: " + code + ": " + message) << c.name;
+    const ToolRun json = runTool({"check", "--json", file});
+    const std::vector<nlohmann::json> documents = jsonLines(json.out);
+    ASSERT_EQ(documents.size(), 2U) << c.name;
+    EXPECT_EQ(documents[0].at("message"), message) << c.name;
+    const ToolRun info = runTool({"info", file});
+    EXPECT_EQ(info.exitStatus, 1) << c.name;
+    EXPECT_EQ(info.err,
+              refusal(file, "kernel creation refused the image: " + code + ": " + message))
+        << c.name;
+  }
 }
 
 TEST(ToolRefusal, UnreadableAndUnwritableFiles) {

@@ -2,6 +2,7 @@
 
 #include "diagnostic_text.h"
 #include "json_line.h"
+#include "quoted_text.h"
 #include "utf8_text.h"
 
 namespace tovu_tool {
@@ -40,13 +41,13 @@ void writeCheckJson(std::ostream& out, const std::string& file, const CheckResul
       document["verdict"] = "ok";
       if (diagnostic.noteCode != yarro_lib::DiagCode::kNone) {
         document["noteCode"] = std::string(yarro_lib::codeName(diagnostic.noteCode));
-        document["note"] = jsonText(diagnostic.note);
+        document["note"] = jsonText(withShortQuote(diagnostic.note));
       }
       break;
     case CheckVerdict::kRefused:
       document["verdict"] = "refused";
       document["code"] = std::string(yarro_lib::codeName(diagnostic.code));
-      document["message"] = jsonText(diagnostic.message);
+      document["message"] = jsonText(withShortQuote(diagnostic.message));
       break;
     case CheckVerdict::kUnreadable:
       document["verdict"] = "unreadable";
