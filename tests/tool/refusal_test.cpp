@@ -106,6 +106,47 @@ TEST(ToolRefusal, KernelCreationRefusesABrokenStackSize) {
                              "(section .tovu.stack.rv)"));
 }
 
+// Each command gives the code of the first step that refuses the file, and
+// the steps differ: kernel creation checks its arguments before the image
+// load, and the commands that only load the image never reach the kernel.
+TEST(ToolRefusal, OneFileDifferentCodesByTheSteps) {
+  const std::string dir = scratchDirectory();
+  const std::string empty = dir + "/empty.elf";
+  writeBytes(empty, {});
+  struct Case {
+    std::string file;
+    std::vector<std::string> args;
+    int status;
+    std::string code;  // in the refusal; empty when there is none
+  };
+  const std::string badStack = TOVU_BAD_STACK_IMAGE;
+  const std::vector<Case> cases = {
+      {empty, {"check"}, 1, "kernel/bad-arguments"},
+      {empty, {"info"}, 1, "kernel/bad-arguments"},
+      {empty, {"save", "-"}, 1, "kernel/bad-arguments"},
+      {empty, {"flags"}, 1, "container/shorter-than-ident"},
+      {empty, {"sections"}, 1, "container/shorter-than-ident"},
+      {empty, {"debug"}, 1, "container/shorter-than-ident"},
+      {badStack, {"check"}, 1, "kernel/stack-not-decimal"},
+      {badStack, {"info"}, 1, "kernel/stack-not-decimal"},
+      {badStack, {"flags"}, 0, ""},
+      {badStack, {"sections"}, 0, ""},
+      {badStack, {"debug"}, 0, ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {c.args[0], c.file};
+    args.insert(args.end(), c.args.begin() + 1, c.args.end());
+    const ToolRun run = runTool(args);
+    EXPECT_EQ(run.exitStatus, c.status) << args[0] << " " << c.file;
+    const std::string said = args[0] == "check" ? run.out : run.err;
+    if (c.code.empty()) {
+      EXPECT_EQ(run.err, "") << args[0];
+    } else {
+      EXPECT_NE(said.find(": " + c.code + ": "), std::string::npos) << args[0] << ": " << said;
+    }
+  }
+}
+
 // A quoted stack size text is cut after 32 bytes, never inside a UTF-8
 // character, with its whole length beside it, in check's line, its JSON and
 // info's refusal; a text of 32 bytes is shown whole.

@@ -97,11 +97,12 @@ std::string runDirectory() {
 }
 
 // Starts the tool with the given descriptors as its standard output and
-// error; the alarm stays set across exec.
-pid_t startTool(std::vector<char*>& argv, int out, int err) {
+// error, in `dir` unless it is empty; the alarm stays set across exec.
+pid_t startTool(std::vector<char*>& argv, int out, int err, const std::string& dir = {}) {
   const pid_t child = ::fork();
   if (child == 0) {
-    if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) {
+    if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 ||
+        (!dir.empty() && ::chdir(dir.c_str()) != 0)) {
       ::_exit(127);
     }
     ::alarm(kToolSecondsAtMost);
@@ -115,6 +116,25 @@ int openForWriting(const std::string& path) {
   return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
 }
 
+// The tool with standard output to `outPath`, in `dir` unless it is empty.
+ToolRun runToolIn(const std::string& dir, const std::vector<std::string>& args,
+                  const std::string& outPath) {
+  const std::string errPath = runDirectory() + "/stderr";
+  std::vector<std::string> words;
+  std::vector<char*> argv = toolArgv(words, args);
+  ToolRun run;
+  const int out = openForWriting(outPath);
+  const int err = openForWriting(errPath);
+  waitFor(startTool(argv, out, err, dir), run);
+  for (const int fd : {out, err}) {
+    if (fd >= 0) {
+      ::close(fd);
+    }
+  }
+  run.err = readText(errPath);
+  return run;
+}
+
 }  // namespace
 
 ToolRun runTool(const std::vector<std::string>& args) {
@@ -125,19 +145,13 @@ ToolRun runTool(const std::vector<std::string>& args) {
 }
 
 ToolRun runToolWithStdout(const std::vector<std::string>& args, const std::string& outPath) {
-  const std::string errPath = runDirectory() + "/stderr";
-  std::vector<std::string> words;
-  std::vector<char*> argv = toolArgv(words, args);
-  ToolRun run;
-  const int out = openForWriting(outPath);
-  const int err = openForWriting(errPath);
-  waitFor(startTool(argv, out, err), run);
-  for (const int fd : {out, err}) {
-    if (fd >= 0) {
-      ::close(fd);
-    }
-  }
-  run.err = readText(errPath);
+  return runToolIn({}, args, outPath);
+}
+
+ToolRun runToolInDirectory(const std::string& dir, const std::vector<std::string>& args) {
+  const std::string outPath = runDirectory() + "/stdout";
+  ToolRun run = runToolIn(dir, args, outPath);
+  run.out = readText(outPath);
   return run;
 }
 

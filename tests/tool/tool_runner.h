@@ -24,6 +24,9 @@ struct ToolRun {
 // tovu-ci with the given arguments, its standard output and error captured.
 ToolRun runTool(const std::vector<std::string>& args);
 
+// The same, started in the given directory.
+ToolRun runToolInDirectory(const std::string& dir, const std::vector<std::string>& args);
+
 // The same with standard output going to the given file (a device such as
 // /dev/full included); `out` stays empty.
 ToolRun runToolWithStdout(const std::vector<std::string>& args, const std::string& outPath);
