@@ -53,7 +53,7 @@ Cells cellsOf(const SectionRow& row) {
 }
 
 // The heading, which also gives each column its least width.
-const Cells kHeading = {"Nr", "Name", "Type", "Flags", "Offset", "Size", "In file"};
+Cells heading() { return {"Nr", "Name", "Type", "Flags", "Offset", "Size", "In file"}; }
 constexpr std::array<size_t, kColumns> kLeastWidths = {2, 18, 17, 6, 9, 8, 8};
 
 // Each column as wide as its widest cell, so that a long name or a wide
@@ -94,7 +94,7 @@ void writeSectionsText(std::ostream& out, const std::string& file,
     cells.push_back(cellsOf(row));
   }
   const std::array<size_t, kColumns> widths = columnWidths(cells);
-  out << lineOf(kHeading, widths, "Use") << '\n';
+  out << lineOf(heading(), widths, "Use") << '\n';
   for (size_t i = 0; i < rows.size(); ++i) {
     out << lineOf(cells[i], widths, useText(rows[i])) << '\n';
   }
