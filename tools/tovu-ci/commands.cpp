@@ -231,8 +231,8 @@ ExitStatus runSave(const Invocation& invocation, std::ostream& out, std::ostream
   } else {
     const std::string failure = writeWholeFile(savePath, saved->data(), saved->size());
     if (!failure.empty()) {
-      refuse(err, savePath, failure);
-      return ExitStatus::kUsage;
+      err << "tovu-ci: " << terminalText(savePath) << ": " << failure << '\n';
+      return ExitStatus::kUsage;  // an output that cannot be written, as for standard output
     }
   }
   status << terminalText(imagePath) << ": compile-out list saved to "

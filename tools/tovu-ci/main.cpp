@@ -4,13 +4,15 @@
 // refusal's reason, and the image object for the section table and the
 // decoded debug sections.
 //
-// Layers, in the order data flows: command_line (what is asked), file_io and
-// file_walk (bytes of a file, files of a tree), kernel_image, image_check,
-// check_run and saved_list (the library's functions), section_table and
-// compile_out_walk (the library's records into plain data, report.h),
-// utf8_text, diagnostic_text, text_output, json_line, json_output,
-// check_output, sections_output, debug_output and progress_line (the data as
-// text), commands (the commands tying them together).
+// Layers, in the order data flows: command_line (what is asked), descriptor,
+// file_io, mapped_file and file_walk (bytes of a file, files of a tree),
+// kernel_image, image_check, check_run and saved_list (the library's
+// functions), section_table, section_type_names and compile_out_walk (the
+// library's records into plain data, report.h), utf8_text, quoted_text,
+// diagnostic_text, text_output, json_line, json_output, check_output,
+// sections_output, debug_output and progress_line (the data as text),
+// standard_output (every write checked), commands (the commands tying them
+// together).
 #include <exception>
 #include <iostream>
 #include <string>
