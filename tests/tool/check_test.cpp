@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -186,7 +187,8 @@ TEST_F(ToolCheck, OneLinePerFileInSortedOrderThenTheSummary) {
       "debug/spill-cut-short, 1 debug/src-cut-short, 1 debug/swp-cut-short, 1 "
       "debug/sym-cut-short, 1 kernel/bad-arguments, 1 kernel/local-mem-too-large, 1 "
       "kernel/stack-empty, 1 kernel/stack-not-decimal, 1 kernel/stack-out-of-range, 1 "
-      "kernel/stack-section-missing), 2 cannot read");
+      "kernel/stack-section-missing), 2 cannot read; skipped 2 entries that are not regular "
+      "files");
   EXPECT_EQ(lines(run.out), expected);
 }
 
@@ -350,6 +352,49 @@ TEST(ToolCheckNames, EachStrayByteIsReplacedOnItsOwn) {
     EXPECT_EQ(documents[0].at("file"), dir + "/" + c.json) << c.name;
     EXPECT_EQ(documents[0].contains("fileBytes"), c.json != c.name) << c.name;
   }
+}
+
+// The README's lines of a block: those after `first`, up to the block's end.
+std::vector<std::string> readmeLinesAfter(const std::string& first) {
+  std::ifstream readme(TOVU_README);
+  std::vector<std::string> found;
+  bool inside = false;
+  for (std::string line; std::getline(readme, line);) {
+    if (inside && line == "```") {
+      break;
+    }
+    if (inside) {
+      found.push_back(line);
+    }
+    inside = inside || line == first;
+  }
+  return found;
+}
+
+// The README's example for right after scripts/run.sh, run as it says in a
+// copy of build/tools/sample: the output is the README's, line for line.
+TEST(ToolCheckReadme, TheExampleAfterRunSh) {
+  const std::vector<std::string> commands = {
+      "$ printf 'this is not a device image\\n' > notes.txt",
+      "$ head -c 10 sample/sample_kernel.elf > cut.elf",
+      "$ ./tovu-ci check sample notes.txt cut.elf",
+  };
+  EXPECT_EQ(readmeLinesAfter(commands[0]).at(0), commands[1]);
+  EXPECT_EQ(readmeLinesAfter(commands[1]).at(0), commands[2]);
+  const std::vector<std::string> expected = readmeLinesAfter(commands[2]);
+  ASSERT_EQ(expected.size(), 5U);
+
+  const std::string dir = scratchDirectory();
+  std::filesystem::create_directory(dir + "/sample");
+  const std::string object = kSample.substr(0, kSample.size() - 4) + ".o";
+  writeBytes(dir + "/sample/sample_kernel.elf", readBytes(kSample));
+  writeBytes(dir + "/sample/sample_kernel.o", readBytes(object));
+  writeBytes(dir + "/notes.txt", bytesOf("this is not a device image\n"));
+  writeBytes(dir + "/cut.elf", truncated(readBytes(kSample), 10));
+  const ToolRun run = runToolInDirectory(dir, {"check", "sample", "notes.txt", "cut.elf"});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(lines(run.out), expected);
 }
 
 }  // namespace

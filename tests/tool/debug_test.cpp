@@ -138,6 +138,36 @@ TEST(ToolDebug, EveryRecordAsItWasWritten) {
   }
 }
 
+// Texts of the debug sections that are not valid UTF-8 keep their raw bytes
+// in hex beside the mended text, as file names do: a spill text, a source
+// key and item, a symbol name and a comment.
+TEST(ToolDebug, TextsThatAreNotUtf8KeepTheirBytes) {
+  const std::string latin1 = "caf\xe9";
+  KernelImage kernel;
+  kernel.extra = {
+      debugSection(".tovu.dbg.spill", concat({u32(0x20), Bytes{1, 5}, bytesOf(latin1), Bytes{0}})),
+      debugSection(".tovu.dbg.src", concat({u64(1), str(latin1), u64(2), str("ok"), str("\xff")})),
+      debugSection(".tovu.dbg.sym", concat({u64(1), str(latin1), Bytes{1}, u32(0x100)})),
+      debugSection(".comment", concat({bytesOf("ok"), Bytes{0}, bytesOf(latin1), Bytes{0}})),
+  };
+  const std::string file = scratchDirectory() + "/latin1.elf";
+  writeBytes(file, buildKernelImage(kernel));
+  const ToolRun run = runTool({"debug", "--json", file});
+  EXPECT_EQ(run.exitStatus, 0);
+  const std::vector<nlohmann::json> documents = jsonLines(run.out);
+  ASSERT_EQ(documents.size(), 9U);
+  EXPECT_EQ(documents[1].at("record"), nlohmann::json::parse(R"({"entries":[
+      {"key":{"address":32,"index":1},
+       "value":{"kind":5,"text":"caf\ufffd","textBytes":"636166e9"}}]})"));
+  EXPECT_EQ(documents[6].at("record"), nlohmann::json::parse(R"({"entries":[
+      {"key":"caf\ufffd","keyBytes":"636166e9",
+       "value":{"items":["ok","\ufffd"],"itemsBytes":["6f6b","ff"]}}]})"));
+  EXPECT_EQ(documents[7].at("record"), nlohmann::json::parse(R"({"entries":[
+      {"key":"caf\ufffd","keyBytes":"636166e9","value":{"kind":1,"address":256}}]})"));
+  EXPECT_EQ(documents[8].at("record"), nlohmann::json::parse(R"({"entries":["ok","caf\ufffd"],
+      "entriesBytes":["6f6b","636166e9"]})"));
+}
+
 // Long tables in full, and no control character of the image reaches the
 // terminal.
 TEST(ToolDebug, TextShowsTheRecordsEscaped) {

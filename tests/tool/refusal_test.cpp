@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/image_writer.h"
+#include "support/kernel_image.h"
 #include "tool_runner.h"
 
 namespace tovu_test {
@@ -104,6 +106,95 @@ TEST(ToolRefusal, KernelCreationRefusesABrokenStackSize) {
                              "(section .tovu.stack.rv)"));
 }
 
+// Each command gives the code of the first step that refuses the file, and
+// the steps differ: kernel creation checks its arguments before the image
+// load, and the commands that only load the image never reach the kernel.
+TEST(ToolRefusal, OneFileDifferentCodesByTheSteps) {
+  const std::string dir = scratchDirectory();
+  const std::string empty = dir + "/empty.elf";
+  writeBytes(empty, {});
+  struct Case {
+    std::string file;
+    std::vector<std::string> args;
+    int status;
+    std::string code;  // in the refusal; empty when there is none
+  };
+  const std::string badStack = TOVU_BAD_STACK_IMAGE;
+  const std::vector<Case> cases = {
+      {empty, {"check"}, 1, "kernel/bad-arguments"},
+      {empty, {"info"}, 1, "kernel/bad-arguments"},
+      {empty, {"save", "-"}, 1, "kernel/bad-arguments"},
+      {empty, {"flags"}, 1, "container/shorter-than-ident"},
+      {empty, {"sections"}, 1, "container/shorter-than-ident"},
+      {empty, {"debug"}, 1, "container/shorter-than-ident"},
+      {badStack, {"check"}, 1, "kernel/stack-not-decimal"},
+      {badStack, {"info"}, 1, "kernel/stack-not-decimal"},
+      {badStack, {"flags"}, 0, ""},
+      {badStack, {"sections"}, 0, ""},
+      {badStack, {"debug"}, 0, ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {c.args[0], c.file};
+    args.insert(args.end(), c.args.begin() + 1, c.args.end());
+    const ToolRun run = runTool(args);
+    EXPECT_EQ(run.exitStatus, c.status) << args[0] << " " << c.file;
+    const std::string said = args[0] == "check" ? run.out : run.err;
+    if (c.code.empty()) {
+      EXPECT_EQ(run.err, "") << args[0];
+    } else {
+      EXPECT_NE(said.find(": " + c.code + ": "), std::string::npos) << args[0] << ": " << said;
+    }
+  }
+}
+
+// A quoted stack size text is cut after 32 bytes, never inside a UTF-8
+// character, with its whole length beside it, in check's line, its JSON and
+// info's refusal; a text of 32 bytes is shown whole.
+TEST(ToolRefusal, LongQuotedTextsAreCut) {
+  struct Case {
+    std::string name;
+    std::string text;     // the SPU stack size text
+    std::string message;  // after "kernel/CODE: SPU stack size text "
+  };
+  const std::string ones31(31, '1');
+  const std::vector<Case> cases = {
+      {"million", std::string(999999, '1') + "k",
+       "\"" + ones31 + "1...\" (1000000 bytes) is not a decimal integer: byte 999999 is 0x6b"},
+      {"thirty-two", ones31 + "k", "\"" + ones31 + "k\" is not a decimal integer: byte 31 is 0x6b"},
+      // The two bytes of U+00E9 at bytes 31 and 32: cut before them.
+      {"utf8", ones31 + "\xc3\xa9k",
+       "\"" + ones31 + "...\" (34 bytes) is not a decimal integer: byte 31 is 0xc3"},
+      // A quote in the text is part of it.
+      {"quote", "\"" + std::string(40, '1'),
+       "\"\"" + ones31 + "...\" (41 bytes) is not a decimal integer: byte 0 is 0x22"},
+      {"range", std::string(50, '9'),
+       "\"" + std::string(32, '9') + "...\" (50 bytes) does not fit a 32-bit signed integer"},
+  };
+  const std::string dir = scratchDirectory();
+  for (const Case& c : cases) {
+    KernelImage kernel;
+    kernel.spuStack = c.text + "\n";
+    const std::string file = dir + "/" + c.name + ".elf";
+    writeBytes(file, buildKernelImage(kernel));
+    const std::string code =
+        c.name == "range" ? "kernel/stack-out-of-range" : "kernel/stack-not-decimal";
+    const std::string message = "SPU stack size text " + c.message + " (section .tovu.stack.rv)";
+
+    const ToolRun check = runTool({"check", file});
+    EXPECT_EQ(check.exitStatus, 1) << c.name;
+    EXPECT_EQ(lines(check.out).at(0), file + ": refused: " + code + ": " + message) << c.name;
+    const ToolRun json = runTool({"check", "--json", file});
+    const std::vector<nlohmann::json> documents = jsonLines(json.out);
+    ASSERT_EQ(documents.size(), 2U) << c.name;
+    EXPECT_EQ(documents[0].at("message"), message) << c.name;
+    const ToolRun info = runTool({"info", file});
+    EXPECT_EQ(info.exitStatus, 1) << c.name;
+    EXPECT_EQ(info.err,
+              refusal(file, "kernel creation refused the image: " + code + ": " + message))
+        << c.name;
+  }
+}
+
 TEST(ToolRefusal, UnreadableAndUnwritableFiles) {
   const std::string dir = scratchDirectory();
   const std::string missing = dir + "/missing";
@@ -113,7 +204,7 @@ TEST(ToolRefusal, UnreadableAndUnwritableFiles) {
 
   const std::string target = dir + "/no-such-dir/out.cil";
   const ToolRun run = runTool({"save", kSample, target});
-  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.exitStatus, 2);
   EXPECT_EQ(run.err, refusal(target, "cannot write: No such file or directory"));
 }
 

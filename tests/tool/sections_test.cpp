@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -66,28 +67,32 @@ std::vector<ReadelfRow> readelfSections(const std::string& file) {
   return rows;
 }
 
-TEST(ToolSections, TheSampleAsReadelfShowsIt) {
-  const std::vector<ReadelfRow> expected = readelfSections(kSample);
-  ASSERT_GT(expected.size(), 15U);
-  const ToolRun run = runTool({"sections", "--json", kSample});
-  EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_EQ(run.err, "");
-  const std::vector<nlohmann::json> documents = jsonLines(run.out);
-  ASSERT_EQ(documents.size(), 1U);
-  const nlohmann::json& sections = documents[0].at("sections");
-  ASSERT_EQ(sections.size(), expected.size());
-  for (size_t i = 0; i < expected.size(); ++i) {
-    const ReadelfRow& row = expected[i];
-    const nlohmann::json& section = sections[i];
-    EXPECT_EQ(section.at("index"), row.index);
-    EXPECT_EQ(section.at("name"), row.name);
-    EXPECT_EQ(section.at("type"), row.type) << row.name;
-    EXPECT_EQ(section.at("flags"), row.flags) << row.name;
-    EXPECT_EQ(section.at("offset"), row.offset) << row.name;
-    EXPECT_EQ(section.at("size"), row.size) << row.name;
-    // The whole sample is in the file, except what has no bytes there.
-    EXPECT_EQ(section.at("inFile"), row.type == "NOBITS" || row.type == "NULL" ? 0 : row.size)
-        << row.name;
+// The sample, and real files of this machine with the types of x86-64 or
+// AArch64 (GNU_HASH, VERSYM, VERNEED, INIT_ARRAY, ...).
+TEST(ToolSections, RealFilesAsReadelfShowsThem) {
+  for (const std::string& file : {kSample, std::string("/bin/ls")}) {
+    const std::vector<ReadelfRow> expected = readelfSections(file);
+    ASSERT_GT(expected.size(), 15U) << file;
+    const ToolRun run = runTool({"sections", "--json", file});
+    EXPECT_EQ(run.exitStatus, 0) << file;
+    EXPECT_EQ(run.err, "") << file;
+    const std::vector<nlohmann::json> documents = jsonLines(run.out);
+    ASSERT_EQ(documents.size(), 1U) << file;
+    const nlohmann::json& sections = documents[0].at("sections");
+    ASSERT_EQ(sections.size(), expected.size()) << file;
+    for (size_t i = 0; i < expected.size(); ++i) {
+      const ReadelfRow& row = expected[i];
+      const nlohmann::json& section = sections[i];
+      EXPECT_EQ(section.at("index"), row.index);
+      EXPECT_EQ(section.at("name"), row.name);
+      EXPECT_EQ(section.at("type"), row.type) << file << " " << row.name;
+      EXPECT_EQ(section.at("flags"), row.flags) << file << " " << row.name;
+      EXPECT_EQ(section.at("offset"), row.offset) << file << " " << row.name;
+      EXPECT_EQ(section.at("size"), row.size) << file << " " << row.name;
+      // The whole file is there, except what has no bytes in it.
+      EXPECT_EQ(section.at("inFile"), row.type == "NOBITS" || row.type == "NULL" ? 0 : row.size)
+          << file << " " << row.name;
+    }
   }
 }
 
@@ -101,16 +106,16 @@ TEST(ToolSections, TextRowsSayWhatTheLibraryDoesWithEachSection) {
   EXPECT_EQ(text[1],
             "  [Nr] Name               Type              Flags  Offset        Size   In file  Use");
   EXPECT_EQ(text[2 + 1],
-            "  [ 1] .text              PROGBITS          AX     0x1000          64        64  "
+            "  [ 1] .text              PROGBITS          AX     0x1000        0x40      0x40  "
             "kernel copies");
   EXPECT_EQ(text[2 + 6],
-            "  [ 6] .bss               NOBITS            WA     0x201c         256         0  "
+            "  [ 6] .bss               NOBITS            WA     0x201c       0x100       0x0  "
             "kernel reads size");
   EXPECT_EQ(text[2 + 8],
-            "  [ 8] .tovu.stack.rv     PROGBITS                 0x201c           5         5  "
+            "  [ 8] .tovu.stack.rv     PROGBITS                 0x201c         0x5       0x5  "
             "kernel reads");
   EXPECT_EQ(text[2 + 12],
-            "  [12] .tovu.dbg.id       PROGBITS                 0x204d           5         5  "
+            "  [12] .tovu.dbg.id       PROGBITS                 0x204d         0x5       0x5  "
             "decoded: idInfo");
 }
 
@@ -170,6 +175,186 @@ TEST(ToolSections, WhatAWrittenTableHolds) {
   EXPECT_EQ(text.exitStatus, 0);
   EXPECT_EQ(text.out.find('\x1b'), std::string::npos);
   EXPECT_NE(text.out.find("] odd^[[2J "), std::string::npos) << text.out;
+}
+
+// The type column of `readelf -S -W` for a 64-bit image, by section name:
+// the words between the name and the 16 digits of the address (a type name
+// may hold spaces).
+std::map<std::string, std::string> readelfTypes(const std::string& file) {
+  std::map<std::string, std::string> types;
+  FILE* pipe = ::popen(("readelf -S -W " + file + " 2>/dev/null").c_str(), "r");
+  if (pipe == nullptr) {
+    return types;
+  }
+  char line[512];
+  while (std::fgets(line, sizeof line, pipe) != nullptr) {
+    const std::string text = line;
+    const size_t close = text.find("] ");
+    // Section 0 has no name; the rows of the others do.
+    if (text.rfind("  [", 0) != 0 || close == std::string::npos ||
+        text.find("[Nr]") != std::string::npos || text.find("[ 0]") != std::string::npos) {
+      continue;
+    }
+    std::istringstream fields(text.substr(close + 2));
+    std::string name;
+    fields >> name;
+    std::string type;
+    for (std::string word; fields >> word;) {
+      if (word.size() == 16 && word.find_first_not_of("0123456789abcdef") == std::string::npos) {
+        break;
+      }
+      type += (type.empty() ? "" : " ") + word;
+    }
+    types[name] = type;
+  }
+  ::pclose(pipe);
+  return types;
+}
+
+// readelf shows a type it does not name as "LOPROC+0x3", "LOOS+0x...",
+// "LOUSER+0x..." or "...: <unknown>"; the tool shows its value in hex.
+bool readelfNames(const std::string& type) {
+  for (const char* unnamed : {"LOPROC+", "LOOS+", "LOUSER+"}) {
+    if (type.rfind(unnamed, 0) == 0) {
+      return false;
+    }
+  }
+  return type.find("<unknown>") == std::string::npos;
+}
+
+// Every type readelf might name, and a few it does not, on machines with
+// and without types of their own: the tool names each as readelf does.
+TEST(ToolSections, TypeNamesAsReadelfGivesThemOnEachMachine) {
+  std::vector<uint32_t> types = {0x12345, 0x60000010, 0x6fff4700, 0x80000000, 0xffffffff};
+  for (uint32_t type = 0; type <= 0x14; ++type) {
+    types.push_back(type);
+  }
+  for (uint32_t type = 0x60000000; type <= 0x60000007; ++type) {
+    types.push_back(type);
+  }
+  for (uint32_t type = 0x6ffffff0; type != 0x70000000; ++type) {
+    types.push_back(type);
+  }
+  for (uint32_t type = 0x70000000; type <= 0x7000002c; ++type) {
+    types.push_back(type);
+  }
+  for (uint32_t type = 0x7ffffffc; type != 0x80000000; ++type) {
+    types.push_back(type);
+  }
+  // No machine, SPARC, MIPS and its little-endian twin, PA-RISC, V850, ARM,
+  // ARC, IA-64, x86-64, MSP430, C6000, AArch64, RISC-V, NFP, C-SKY, and
+  // the old number of V850.
+  const std::vector<uint16_t> machines = {0,  2,   8,   10,  15,  87,  40,  93,    50,
+                                          62, 105, 140, 183, 243, 250, 252, 0x9080};
+  const std::string dir = scratchDirectory();
+  for (const uint16_t machine : machines) {
+    ImageWriter writer;
+    for (size_t i = 0; i < types.size(); ++i) {
+      Section section;
+      section.name = "t" + std::to_string(i);
+      section.type = types[i];
+      writer.add(section);
+    }
+    Bytes image = writer.build();
+    putField(image, 18, 2, machine, false);  // e_machine
+    const std::string file = dir + "/machine-" + std::to_string(machine) + ".elf";
+    writeBytes(file, image);
+    const std::map<std::string, std::string> expected = readelfTypes(file);
+    ASSERT_EQ(expected.size(), types.size() + 1) << machine;  // and .shstrtab
+
+    const ToolRun run = runTool({"sections", "--json", file});
+    ASSERT_EQ(run.exitStatus, 0) << machine << run.err;
+    const std::vector<nlohmann::json> documents = jsonLines(run.out);
+    ASSERT_EQ(documents.size(), 1U);
+    for (const nlohmann::json& section : documents[0].at("sections")) {
+      const std::string name = section.at("name");
+      if (name.empty()) {
+        continue;
+      }
+      const std::string readelf = expected.at(name);
+      char value[16];
+      std::snprintf(value, sizeof value, "0x%x", section.at("typeValue").get<unsigned>());
+      EXPECT_EQ(section.at("type"), readelfNames(readelf) ? readelf : std::string(value))
+          << "machine " << machine << ", type " << value << ", readelf " << readelf;
+    }
+  }
+}
+
+// The same processor-specific number is a different type on each machine.
+TEST(ToolSections, OneNumberThreeTypes) {
+  struct Case {
+    uint16_t machine;
+    const char* type;
+  };
+  const std::vector<Case> cases = {
+      {243, "RISCV_ATTRIBUTES"}, {40, "ARM_ATTRIBUTES"}, {8, "MIPS_GPTAB"}, {62, "0x70000003"}};
+  const std::string dir = scratchDirectory();
+  for (const Case& c : cases) {
+    Bytes image = ImageWriter().add("attrs", {}, 0x70000003).build();
+    putField(image, 18, 2, c.machine, false);
+    const std::string file = dir + "/" + std::to_string(c.machine) + ".elf";
+    writeBytes(file, image);
+    const ToolRun run = runTool({"sections", "--json", file});
+    const std::vector<nlohmann::json> documents = jsonLines(run.out);
+    ASSERT_EQ(documents.size(), 1U) << run.err;
+    EXPECT_EQ(documents[0].at("sections").at(1).at("type"), c.type) << c.machine;
+  }
+}
+
+// A long name and an offset of eleven digits widen their columns for every
+// row, so the columns after them stay aligned; sizes are hex like offsets.
+// A name that is not valid UTF-8 keeps its bytes in JSON.
+TEST(ToolSections, ColumnsWidenAndNamesKeepTheirBytes) {
+  KernelImage kernel;
+  Section far;
+  far.name = ".a-section-with-a-long-name";
+  far.offset = 0x10000000000;
+  far.size = 0x20;
+  Section latin1;
+  latin1.name = "caf\xe9";
+  latin1.data = Bytes(3, 0);
+  kernel.extra = {far, latin1};
+  const std::string file = scratchDirectory() + "/wide.elf";
+  writeBytes(file, buildKernelImage(kernel));
+
+  const ToolRun text = runTool({"sections", file});
+  EXPECT_EQ(text.exitStatus, 0) << text.err;
+  const std::vector<std::string> rows = lines(text.out);
+  ASSERT_GT(rows.size(), 3U);
+  const std::string& heading = rows[1];
+  const size_t useColumn = heading.find("  Use");
+  ASSERT_NE(useColumn, std::string::npos);
+  std::string farRow;
+  for (size_t i = 2; i < rows.size(); ++i) {
+    const std::string& row = rows[i];
+    // Every row's last number ends where the heading's "In file" does.
+    EXPECT_TRUE(row.size() == useColumn || row.substr(useColumn, 2) == "  ") << row;
+    EXPECT_NE(row[useColumn - 1], ' ') << row;
+    if (row.find(far.name) != std::string::npos) {
+      farRow = row;
+    }
+  }
+  const std::string nameCell = far.name + " ";
+  const size_t nameAt = farRow.find(nameCell);
+  ASSERT_NE(nameAt, std::string::npos) << text.out;
+  EXPECT_EQ(farRow.substr(nameAt + nameCell.size()),
+            "PROGBITS                 0x10000000000     0x20       0x0");
+  EXPECT_EQ(heading.substr(nameAt), "Name" + std::string(far.name.size() - 3, ' ') +
+                                        "Type              Flags  Offset            Size   "
+                                        "In file  Use");
+
+  const ToolRun json = runTool({"sections", "--json", file});
+  const std::vector<nlohmann::json> documents = jsonLines(json.out);
+  ASSERT_EQ(documents.size(), 1U);
+  int named = 0;
+  for (const nlohmann::json& section : documents[0].at("sections")) {
+    if (section.contains("nameBytes")) {
+      EXPECT_EQ(section.at("name"), "caf\xef\xbf\xbd");
+      EXPECT_EQ(section.at("nameBytes"), "636166e9");
+      ++named;
+    }
+  }
+  EXPECT_EQ(named, 1);
 }
 
 TEST(ToolSections, RefusedImagesSayWhy) {

@@ -96,28 +96,87 @@ std::string runDirectory() {
   return dir;
 }
 
-}  // namespace
-
-ToolRun runTool(const std::vector<std::string>& args) {
-  const std::string dir = runDirectory();
-  const std::string outPath = dir + "/stdout";
-  const std::string errPath = dir + "/stderr";
-  std::vector<std::string> words;
-  std::vector<char*> argv = toolArgv(words, args);
-
-  ToolRun run;
+// Starts the tool with the given descriptors as its standard output and
+// error, in `dir` unless it is empty; the alarm stays set across exec.
+pid_t startTool(std::vector<char*>& argv, int out, int err, const std::string& dir = {}) {
   const pid_t child = ::fork();
   if (child == 0) {
-    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) {
+    if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 ||
+        (!dir.empty() && ::chdir(dir.c_str()) != 0)) {
       ::_exit(127);
     }
+    ::alarm(kToolSecondsAtMost);
     ::execvp(argv[0], argv.data());
     ::_exit(127);
   }
-  waitFor(child, run);
+  return child;
+}
+
+int openForWriting(const std::string& path) {
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+}
+
+// The tool with standard output to `outPath`, in `dir` unless it is empty.
+ToolRun runToolIn(const std::string& dir, const std::vector<std::string>& args,
+                  const std::string& outPath) {
+  const std::string errPath = runDirectory() + "/stderr";
+  std::vector<std::string> words;
+  std::vector<char*> argv = toolArgv(words, args);
+  ToolRun run;
+  const int out = openForWriting(outPath);
+  const int err = openForWriting(errPath);
+  waitFor(startTool(argv, out, err, dir), run);
+  for (const int fd : {out, err}) {
+    if (fd >= 0) {
+      ::close(fd);
+    }
+  }
+  run.err = readText(errPath);
+  return run;
+}
+
+}  // namespace
+
+ToolRun runTool(const std::vector<std::string>& args) {
+  const std::string outPath = runDirectory() + "/stdout";
+  ToolRun run = runToolWithStdout(args, outPath);
   run.out = readText(outPath);
+  return run;
+}
+
+ToolRun runToolWithStdout(const std::vector<std::string>& args, const std::string& outPath) {
+  return runToolIn({}, args, outPath);
+}
+
+ToolRun runToolInDirectory(const std::string& dir, const std::vector<std::string>& args) {
+  const std::string outPath = runDirectory() + "/stdout";
+  ToolRun run = runToolIn(dir, args, outPath);
+  run.out = readText(outPath);
+  return run;
+}
+
+ToolRun runToolIntoPipe(const std::vector<std::string>& args) {
+  const std::string errPath = runDirectory() + "/stderr";
+  std::vector<std::string> words;
+  std::vector<char*> argv = toolArgv(words, args);
+  ToolRun run;
+  int ends[2] = {-1, -1};
+  if (::pipe2(ends, O_CLOEXEC) != 0) {
+    ADD_FAILURE() << "no pipe";
+    return run;
+  }
+  const int err = openForWriting(errPath);
+  const pid_t child = startTool(argv, ends[1], err);
+  ::close(ends[1]);
+  if (err >= 0) {
+    ::close(err);
+  }
+  char chunk[4096];
+  for (ssize_t got; (got = ::read(ends[0], chunk, sizeof chunk)) > 0;) {
+    run.out.append(chunk, static_cast<size_t>(got));
+  }
+  ::close(ends[0]);
+  waitFor(child, run);
   run.err = readText(errPath);
   return run;
 }
@@ -140,6 +199,7 @@ ToolRun runToolWithTerminalErr(const std::vector<std::string>& args) {
       ::_exit(127);
     }
     ::close(terminal);
+    ::alarm(kToolSecondsAtMost);
     ::execvp(argv[0], argv.data());
     ::_exit(127);
   }

@@ -10,15 +10,29 @@
 
 namespace tovu_test {
 
+// Every run is ended by SIGALRM after this many seconds, so that a tool that
+// blocks fails its test instead of hanging it.
+constexpr unsigned kToolSecondsAtMost = 120;
+
 struct ToolRun {
   int exitStatus = -1;  // -1 when the tool did not exit normally
-  int signal = 0;       // the signal that ended it, if one did
+  int signal = 0;       // the signal that ended it, if one did (SIGALRM: it blocked)
   std::string out;
   std::string err;
 };
 
 // tovu-ci with the given arguments, its standard output and error captured.
 ToolRun runTool(const std::vector<std::string>& args);
+
+// The same, started in the given directory.
+ToolRun runToolInDirectory(const std::string& dir, const std::vector<std::string>& args);
+
+// The same with standard output going to the given file (a device such as
+// /dev/full included); `out` stays empty.
+ToolRun runToolWithStdout(const std::vector<std::string>& args, const std::string& outPath);
+
+// The same with standard output a pipe that the test reads to its end.
+ToolRun runToolIntoPipe(const std::vector<std::string>& args);
 
 // The same with standard error on a pseudo-terminal, whose output is
 // collected into `err` (the terminal turns line feeds into CR LF).

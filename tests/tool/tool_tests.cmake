@@ -31,6 +31,7 @@ function(tovu_add_tool_tests)
     ${src}/check_test.cpp
     ${src}/debug_test.cpp
     ${src}/info_test.cpp
+    ${src}/io_test.cpp
     ${src}/save_load_test.cpp
     ${src}/sections_test.cpp
     ${src}/refusal_test.cpp
@@ -44,7 +45,8 @@ function(tovu_add_tool_tests)
     TOVU_SAMPLE_IMAGE="${TOVU_SAMPLE_IMAGE}"
     TOVU_BAD_STACK_IMAGE="${bad_stack_image}"
     TOVU_BAD_DEBUG_IMAGE="${bad_debug_image}"
-    TOVU_SCRATCH_DIR="${bin}/scratch")
+    TOVU_SCRATCH_DIR="${bin}/scratch"
+    TOVU_README="${PROJECT_SOURCE_DIR}/README.md")
   add_dependencies(tool_test tovu_ci_tool tovu_sample_image tovu_tool_test_images)
   gtest_discover_tests(tool_test DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
   set_property(GLOBAL PROPERTY TOVU_TOOL_TESTS_ADDED ON)

@@ -1,6 +1,7 @@
 // The command line: help for every command, and usage errors with status 2.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,17 @@ TEST(ToolUsage, HelpForTheToolAndEveryCommand) {
     EXPECT_EQ(run.exitStatus, 0) << command;
     EXPECT_EQ(run.err, "") << command;
     EXPECT_TRUE(startsWith(run.out, std::string("Usage: tovu-ci ") + command + " ")) << run.out;
+    // "help COMMAND" is the same text, and it ends with the exit statuses.
+    const ToolRun help = runTool({"help", command});
+    EXPECT_EQ(help.exitStatus, 0) << command;
+    EXPECT_EQ(help.out, run.out) << command;
+    const size_t statuses = run.out.find("\nExit status: 0 ");
+    ASSERT_NE(statuses, std::string::npos) << run.out;
+    std::string tail = run.out.substr(statuses + 1);
+    std::replace(tail.begin(), tail.end(), '\n', ' ');
+    EXPECT_NE(tail.find(", 1 "), std::string::npos) << tail;
+    EXPECT_NE(tail.find(" 2 a usage error"), std::string::npos) << tail;
+    EXPECT_NE(tail.find("written"), std::string::npos) << tail;
   }
   EXPECT_EQ(runTool({"help"}).out, overview.out);
   EXPECT_EQ(runTool({"--version"}).out, "tovu-ci 1.4.0\n");
@@ -54,6 +66,8 @@ TEST(ToolUsage, ErrorsExitWithTwo) {
       {{"sections", "a", "b"}, "sections takes IMAGE"},
       {{"debug"}, "debug takes IMAGE"},
       {{"flags", "--json", "a"}, "unknown option '--json' for flags"},
+      {{"help", "inspect"}, "no help for 'inspect': not a command"},
+      {{"help", "check", "info"}, "help takes at most one COMMAND"},
   };
   for (const Case& c : cases) {
     const ToolRun run = runTool(c.args);

@@ -2,6 +2,7 @@
 
 #include "diagnostic_text.h"
 #include "json_line.h"
+#include "quoted_text.h"
 #include "utf8_text.h"
 
 namespace tovu_tool {
@@ -40,13 +41,13 @@ void writeCheckJson(std::ostream& out, const std::string& file, const CheckResul
       document["verdict"] = "ok";
       if (diagnostic.noteCode != yarro_lib::DiagCode::kNone) {
         document["noteCode"] = std::string(yarro_lib::codeName(diagnostic.noteCode));
-        document["note"] = jsonText(diagnostic.note);
+        document["note"] = jsonText(withShortQuote(diagnostic.note));
       }
       break;
     case CheckVerdict::kRefused:
       document["verdict"] = "refused";
       document["code"] = std::string(yarro_lib::codeName(diagnostic.code));
-      document["message"] = jsonText(diagnostic.message);
+      document["message"] = jsonText(withShortQuote(diagnostic.message));
       break;
     case CheckVerdict::kUnreadable:
       document["verdict"] = "unreadable";
@@ -83,7 +84,12 @@ void CheckSummary::writeText(std::ostream& out) const {
   if (!codes_.empty()) {
     line += ')';
   }
-  out << line << ", " << unreadable_ << " cannot read\n";
+  line += ", " + std::to_string(unreadable_) + " cannot read";
+  if (skipped_ != 0) {
+    line += "; skipped " + count(skipped_, "entry that is not a regular file",
+                                 "entries that are not regular files");
+  }
+  out << line << '\n';
 }
 
 void CheckSummary::writeJson(std::ostream& out) const {
@@ -96,6 +102,7 @@ void CheckSummary::writeJson(std::ostream& out) const {
   summary["ok"] = ok_;
   summary["refused"] = refused_;
   summary["unreadable"] = unreadable_;
+  summary["skipped"] = skipped_;
   summary["codes"] = std::move(codes);
   Json document = Json::object();
   document["summary"] = std::move(summary);

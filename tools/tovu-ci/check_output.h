@@ -23,11 +23,14 @@ void writeCheckJson(std::ostream& out, const std::string& file, const CheckResul
 class CheckSummary {
  public:
   void add(const CheckResult& result);
+  // Entries of the walked directories that are not regular files.
+  void setSkipped(size_t skipped) { skipped_ = skipped; }
   bool allOk() const { return ok_ == files_; }
 
-  // "checked N files: A ok, B refused (n CODE, ...), C cannot read"
+  // "checked N files: A ok, B refused (n CODE, ...), C cannot read", then
+  // "; skipped S entries that are not regular files" when S is not 0
   void writeText(std::ostream& out) const;
-  // {"summary": {"files", "ok", "refused", "unreadable", "codes": {CODE: n}}}
+  // {"summary": {"files", "ok", "refused", "unreadable", "skipped", "codes": {CODE: n}}}
   void writeJson(std::ostream& out) const;
 
  private:
@@ -35,6 +38,7 @@ class CheckSummary {
   size_t ok_ = 0;
   size_t refused_ = 0;
   size_t unreadable_ = 0;
+  size_t skipped_ = 0;
   std::map<std::string, size_t> codes_;  // by name, so the order is stable
 };
 

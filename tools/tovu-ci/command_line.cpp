@@ -24,11 +24,13 @@ constexpr const char kOverview[] =
     "  load [--json] [--value N] FILE     restore a saved compile-out list and show it\n"
     "\n"
     "  tovu-ci help, tovu-ci --help       this text\n"
-    "  tovu-ci COMMAND --help             help for one command\n"
+    "  tovu-ci help COMMAND               help for one command, with its exit statuses\n"
+    "  tovu-ci COMMAND --help             the same\n"
     "  tovu-ci --version                  the version of tovu-ci\n"
     "\n"
     "--json writes JSON Lines: one compact document per line.\n"
-    "Exit status: 0 success, 1 an input was refused, 2 usage error.\n";
+    "Exit status: 0 success, 1 an input was refused or could not be read,\n"
+    "2 a usage error or an output that could not be written.\n";
 
 constexpr const char kCheckHelp[] =
     "Usage: tovu-ci check [--json] [--jobs N] PATH...\n"
@@ -43,7 +45,8 @@ constexpr const char kCheckHelp[] =
     "  --jobs N    check N files at once (default: the cores it may use); the\n"
     "              output keeps the sorted order whatever N is\n"
     "\n"
-    "Exit status: 0 every file is ok, 1 any is refused or unreadable.\n";
+    "Exit status: 0 every file is ok, 1 any is refused or cannot be read,\n"
+    "2 a usage error or standard output could not be written.\n";
 
 constexpr const char kSectionsHelp[] =
     "Usage: tovu-ci sections [--json] IMAGE\n"
@@ -52,14 +55,20 @@ constexpr const char kSectionsHelp[] =
     "library does with the section (kernel creation copies or reads it, or\n"
     "the image load decodes it as a debug section).\n"
     "\n"
-    "  --json    one JSON document instead of text\n";
+    "  --json    one JSON document instead of text\n"
+    "\n"
+    "Exit status: 0 the table is shown, 1 the image does not load or cannot\n"
+    "be read, 2 a usage error or standard output could not be written.\n";
 
 constexpr const char kDebugHelp[] =
     "Usage: tovu-ci debug [--json] IMAGE\n"
     "Show the nine debug sections the image load decodes, each present one\n"
     "with all its records, each absent one on a line of its own.\n"
     "\n"
-    "  --json    one JSON document per debug section instead of text\n";
+    "  --json    one JSON document per debug section instead of text\n"
+    "\n"
+    "Exit status: 0 the sections are shown, 1 the image does not load or\n"
+    "cannot be read, 2 a usage error or standard output could not be written.\n";
 
 constexpr const char kInfoHelp[] =
     "Usage: tovu-ci info [--json] IMAGE...\n"
@@ -69,24 +78,35 @@ constexpr const char kInfoHelp[] =
     "\n"
     "  --json    one JSON document per image instead of text\n"
     "\n"
-    "Every image is shown even when an earlier one is refused; the exit status\n"
-    "is 1 if any was.\n";
+    "Every image is shown even when an earlier one is refused.\n"
+    "\n"
+    "Exit status: 0 every image makes a kernel, 1 any is refused or cannot be\n"
+    "read, 2 a usage error or standard output could not be written.\n";
 
 constexpr const char kFlagsHelp[] =
     "Usage: tovu-ci flags IMAGE\n"
     "Print the image's executable-information flag word as the library\n"
     "describes it. An image that does not load is refused with the reason.\n"
     "One without attribute information gives the all-ones word, which the\n"
-    "library reports as unknown; standard error then says so.\n";
+    "library reports as unknown; standard error then says so.\n"
+    "\n"
+    "Exit status: 0 the flags are printed (also the all-ones word), 1 the\n"
+    "image does not load or cannot be read, 2 a usage error or standard\n"
+    "output could not be written.\n";
 
 constexpr const char kSaveHelp[] =
     "Usage: tovu-ci save [--value N] IMAGE FILE\n"
     "Create the kernel of IMAGE and save its compile-out list into FILE,\n"
-    "which must not be IMAGE itself.\n"
+    "which must not be IMAGE itself. FILE '-' is standard output; when the\n"
+    "list goes to standard output, the status line goes to standard error.\n"
+    "A saved list holds raw addresses, so two saves of one image differ.\n"
     "\n"
     "  --value N    the newValue of the save (default 0): the kernel's\n"
     "               compile-outs hold it afterwards, while FILE keeps the\n"
-    "               values they had before; decimal, or hexadecimal with 0x\n";
+    "               values they had before; decimal, or hexadecimal with 0x\n"
+    "\n"
+    "Exit status: 0 saved, 1 IMAGE is refused or cannot be read, 2 a usage\n"
+    "error, FILE is IMAGE, or FILE could not be written.\n";
 
 constexpr const char kLoadHelp[] =
     "Usage: tovu-ci load [--json] [--value N] FILE\n"
@@ -95,7 +115,11 @@ constexpr const char kLoadHelp[] =
     "\n"
     "  --json       a JSON document instead of text\n"
     "  --value N    the newValue of the restore (default 0), which every\n"
-    "               restored compile-out receives\n";
+    "               restored compile-out receives in place of the value it\n"
+    "               was saved with\n"
+    "\n"
+    "Exit status: 0 restored, 1 FILE is not a saved list or cannot be read,\n"
+    "2 a usage error or standard output could not be written.\n";
 
 constexpr const char kVersionText[] = "tovu-ci 1.4.0\n";
 
@@ -201,6 +225,21 @@ ParsedCommandLine textResult(ParsedCommandLine::Kind kind, const char* text) {
   return parsed;
 }
 
+// "help" alone gives the overview, "help COMMAND" the command's help.
+ParsedCommandLine helpFor(const std::vector<std::string>& args) {
+  if (args.size() == 1) {
+    return textResult(ParsedCommandLine::Kind::kHelp, kOverview);
+  }
+  if (args.size() > 2) {
+    return usageError("help takes at most one COMMAND", kOverview);
+  }
+  const CommandEntry* entry = findCommand(args[1]);
+  if (entry == nullptr) {
+    return usageError("no help for '" + args[1] + "': not a command", kOverview);
+  }
+  return textResult(ParsedCommandLine::Kind::kHelp, entry->help);
+}
+
 ParsedCommandLine parseCommand(const CommandEntry& entry, const std::vector<std::string>& args) {
   ParsedCommandLine parsed;
   parsed.kind = ParsedCommandLine::Kind::kRun;
@@ -250,8 +289,11 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     return usageError("no command given", kOverview);
   }
   const std::string& first = args[0];
-  if (first == "--help" || first == "-h" || first == "help") {
+  if (first == "--help" || first == "-h") {
     return textResult(ParsedCommandLine::Kind::kHelp, kOverview);
+  }
+  if (first == "help") {
+    return helpFor(args);
   }
   if (first == "--version") {
     return textResult(ParsedCommandLine::Kind::kVersion, kVersionText);

@@ -56,8 +56,10 @@ KernelCreation openKernel(const std::string& path, std::vector<uint8_t>& image, 
 }
 
 ExitStatus runCheck(const Invocation& invocation, std::ostream& out, std::ostream& err) {
-  const std::vector<WalkedFile> files = collectFiles(invocation.operands);
+  const FileList list = collectFiles(invocation.operands);
+  const std::vector<WalkedFile>& files = list.files;
   CheckSummary summary;
+  summary.setSkipped(list.skipped);
   ProgressLine progress(out, err, ::isatty(STDOUT_FILENO) == 1, ::isatty(STDERR_FILENO) == 1,
                         files.size());
   const unsigned jobs = invocation.jobs != 0 ? invocation.jobs : defaultJobs();
@@ -186,10 +188,23 @@ bool sameFile(const std::string& a, const std::string& b) {
          first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
+// True when the path names the file standard output goes to (/dev/stdout,
+// or the file or pipe it is redirected to).
+bool namesStandardOutput(const std::string& path) {
+  struct stat output {};
+  struct stat named {};
+  return ::fstat(STDOUT_FILENO, &output) == 0 && ::stat(path.c_str(), &named) == 0 &&
+         output.st_dev == named.st_dev && output.st_ino == named.st_ino;
+}
+
+// "-" for FILE: the saved list is standard output.
+constexpr const char kStandardOutput[] = "-";
+
 ExitStatus runSave(const Invocation& invocation, std::ostream& out, std::ostream& err) {
   const std::string& imagePath = invocation.operands[0];
   const std::string& savePath = invocation.operands[1];
-  if (sameFile(imagePath, savePath)) {
+  const bool toStandardOutput = savePath == kStandardOutput;
+  if (!toStandardOutput && sameFile(imagePath, savePath)) {
     err << "tovu-ci: " << terminalText(savePath)
         << ": is the input image; the saved list would overwrite it\n";
     return ExitStatus::kUsage;
@@ -204,12 +219,25 @@ ExitStatus runSave(const Invocation& invocation, std::ostream& out, std::ostream
   if (!saved) {
     return refuse(err, imagePath, "the compile-out list could not be saved");
   }
-  const std::string failure = writeWholeFile(savePath, saved->data(), saved->size());
-  if (!failure.empty()) {
-    return refuse(err, savePath, failure);
+  // The status line keeps out of the saved bytes when they go to standard
+  // output, under either name.
+  std::ostream& status = toStandardOutput || namesStandardOutput(savePath) ? err : out;
+  if (toStandardOutput) {
+    out.write(reinterpret_cast<const char*>(saved->data()),
+              static_cast<std::streamsize>(saved->size()));
+    if (!out.flush()) {
+      return ExitStatus::kUsage;  // not saved; main says why
+    }
+  } else {
+    const std::string failure = writeWholeFile(savePath, saved->data(), saved->size());
+    if (!failure.empty()) {
+      err << "tovu-ci: " << terminalText(savePath) << ": " << failure << '\n';
+      return ExitStatus::kUsage;  // an output that cannot be written, as for standard output
+    }
   }
-  out << terminalText(imagePath) << ": compile-out list saved to " << terminalText(savePath) << " ("
-      << saved->size() << " bytes)\n";
+  status << terminalText(imagePath) << ": compile-out list saved to "
+         << (toStandardOutput ? std::string("standard output") : terminalText(savePath)) << " ("
+         << saved->size() << " bytes)\n";
   return ExitStatus::kSuccess;
 }
 

@@ -132,6 +132,15 @@ Json entry(Json key, Json value) {
   return json;
 }
 
+// A map entry whose key is a text of the image: "key", with "keyBytes" when
+// it is not valid UTF-8, then "value".
+Json textEntry(const std::string& key, Json value) {
+  Json json = Json::object();
+  setText(json, "key", key);
+  json["value"] = std::move(value);
+  return json;
+}
+
 Json recordJson(const tovu_elf::IdInfo& id) {
   Json json = Json::object();
   json["code"] = id.code;
@@ -145,7 +154,7 @@ Json recordJson(const tovu_elf::SpillInfo& spill) {
   for (const auto& [loc, value] : spill.entries) {
     Json json = Json::object();
     json["kind"] = value.kind;
-    json["text"] = jsonText(value.text);
+    setText(json, "text", value.text);
     list.push_back(entry(locJson(loc), std::move(json)));
   }
   return Json{{"entries", std::move(list)}};
@@ -187,18 +196,12 @@ Json recordJson(const tovu_elf::ControlFlowGraph& graph) {
   return Json{{"entries", std::move(list)}};
 }
 
-Json textsJson(const std::vector<std::string>& texts) {
-  Json list = Json::array();
-  for (const std::string& text : texts) {
-    list.push_back(jsonText(text));
-  }
-  return list;
-}
-
 Json recordJson(const tovu_elf::SrcInfo& src) {
   Json list = Json::array();
   for (const auto& [key, srcList] : src.entries) {
-    list.push_back(entry(jsonText(key), Json{{"items", textsJson(srcList.items)}}));
+    Json items = Json::object();
+    setTexts(items, "items", srcList.items);
+    list.push_back(textEntry(key, std::move(items)));
   }
   return Json{{"entries", std::move(list)}};
 }
@@ -209,13 +212,15 @@ Json recordJson(const tovu_elf::SymbolInfo& symbols) {
     Json value = Json::object();
     value["kind"] = symbol.kind;
     value["address"] = symbol.address;
-    list.push_back(entry(jsonText(name), std::move(value)));
+    list.push_back(textEntry(name, std::move(value)));
   }
   return Json{{"entries", std::move(list)}};
 }
 
 Json recordJson(const tovu_elf::Comment& comment) {
-  return Json{{"entries", textsJson(comment.entries)}};
+  Json json = Json::object();
+  setTexts(json, "entries", comment.entries);
+  return json;
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 #include "diagnostic_text.h"
 
+#include "quoted_text.h"
+
 namespace tovu_tool {
 namespace {
 
 std::string codeAndText(yarro_lib::DiagCode code, const std::string& text) {
   std::string line(yarro_lib::codeName(code));
   if (!text.empty()) {
-    line += ": " + text;
+    line += ": " + withShortQuote(text);
   }
   return line;
 }

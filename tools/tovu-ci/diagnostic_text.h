@@ -10,7 +10,8 @@
 
 namespace tovu_tool {
 
-// "CODE: MESSAGE", or "CODE" alone when the message is empty.
+// "CODE: MESSAGE", or "CODE" alone when the message is empty; a long quoted
+// text in the message is cut (withShortQuote).
 std::string refusalText(const yarro_lib::Diagnostic& diagnostic);
 
 // The same for the note: "CODE: NOTE", or "CODE" alone.

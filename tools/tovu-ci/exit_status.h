@@ -7,7 +7,7 @@ namespace tovu_tool {
 enum class ExitStatus : int {
   kSuccess = 0,  // every input was accepted
   kRefused = 1,  // an input could not be read, loaded, turned into a kernel or restored
-  kUsage = 2,    // the command line itself is wrong
+  kUsage = 2,    // the command line itself is wrong, or an output could not be written
 };
 
 }  // namespace tovu_tool

@@ -14,58 +14,88 @@ std::string reason(const char* action, int error) {
   return std::string(action) + ": " + std::strerror(error);
 }
 
-// Closes the descriptor on every path out of a function.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0) {
-      ::close(fd_);
-    }
-  }
-  int get() const { return fd_; }
-  // Closes now, so that an error of the last write-back is seen.
-  int release() {
-    const int result = ::close(fd_);
-    fd_ = -1;
-    return result;
-  }
-
- private:
-  int fd_;
-};
-
 constexpr const char kTooLarge[] = "cannot read: larger than 256 MiB";
+
+// What a file is when it is not a regular file, as `ls -l` and `stat` say.
+const char* kindOf(mode_t mode) {
+  if (S_ISFIFO(mode)) {
+    return "FIFO";
+  }
+  if (S_ISSOCK(mode)) {
+    return "socket";
+  }
+  if (S_ISCHR(mode)) {
+    return "character device";
+  }
+  if (S_ISBLK(mode)) {
+    return "block device";
+  }
+  return "unknown kind";
+}
+
+// Why a file of this mode and size is no input, or an empty string.
+std::string refusalOf(const struct stat& info) {
+  if (S_ISDIR(info.st_mode)) {
+    return reason("cannot read", EISDIR);
+  }
+  if (!S_ISREG(info.st_mode)) {
+    return std::string("cannot read: not a regular file (") + kindOf(info.st_mode) + ")";
+  }
+  if (static_cast<uint64_t>(info.st_size) > kMaxInputBytes) {
+    return kTooLarge;
+  }
+  return {};
+}
 
 }  // namespace
 
+InputFile openInput(const std::string& path) {
+  InputFile input;
+  // Looked at before it is opened: opening a socket fails with a reason
+  // that does not say what the file is, and opening a device may act on it.
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    input.error = reason("cannot read", errno);
+    return input;
+  }
+  input.error = refusalOf(info);
+  if (!input.ok()) {
+    return input;
+  }
+  // O_NONBLOCK: should the name become a FIFO in between, the open returns
+  // at once and fstat below refuses it. A regular file ignores the flag.
+  input.fd = Descriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (input.fd.get() < 0) {
+    input.error = reason("cannot read", errno);
+    return input;
+  }
+  if (::fstat(input.fd.get(), &info) != 0) {
+    input.error = reason("cannot read", errno);
+  } else {
+    input.error = refusalOf(info);
+  }
+  if (!input.ok()) {
+    input.fd = Descriptor();
+    return input;
+  }
+  input.size = static_cast<uint64_t>(info.st_size);
+  return input;
+}
+
 FileContents readWholeFile(const std::string& path) {
   FileContents contents;
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) {
-    contents.error = reason("cannot read", errno);
+  InputFile input = openInput(path);
+  if (!input.ok()) {
+    contents.error = std::move(input.error);
     return contents;
   }
-  struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) {
-    contents.error = reason("cannot read", errno);
-    return contents;
-  }
-  if (S_ISDIR(info.st_mode)) {
-    contents.error = reason("cannot read", EISDIR);
-    return contents;
-  }
-  if (S_ISREG(info.st_mode) && static_cast<uint64_t>(info.st_size) > kMaxInputBytes) {
-    contents.error = kTooLarge;
-    return contents;
-  }
-  // Pipes and devices have no size in advance: read in chunks up to the limit.
+  // Read up to the end, whatever the size said: a file that grows while it
+  // is read is cut at the limit rather than read without end.
   std::vector<uint8_t> bytes;
+  bytes.reserve(static_cast<size_t>(input.size));
   uint8_t chunk[65536];
   for (;;) {
-    const ssize_t got = ::read(fd.get(), chunk, sizeof chunk);
+    const ssize_t got = ::read(input.fd.get(), chunk, sizeof chunk);
     if (got < 0) {
       if (errno == EINTR) {
         continue;

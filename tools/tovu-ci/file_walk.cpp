@@ -46,41 +46,43 @@ bool directoryNames(const std::string& dir, std::vector<std::string>& names, int
   return true;
 }
 
-void walkDirectory(const std::string& dir, std::vector<WalkedFile>& files) {
+void walkDirectory(const std::string& dir, FileList& list) {
   std::vector<std::string> names;
   int error = 0;
   if (!directoryNames(dir, names, error)) {
-    files.push_back({dir, cannotRead(error)});
+    list.files.push_back({dir, cannotRead(error)});
     return;
   }
   for (const std::string& name : names) {
     const std::string path = joined(dir, name);
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0) {
-      files.push_back({path, cannotRead(errno)});
+      list.files.push_back({path, cannotRead(errno)});
     } else if (S_ISDIR(info.st_mode)) {
-      walkDirectory(path, files);
+      walkDirectory(path, list);
     } else if (S_ISREG(info.st_mode)) {
-      files.push_back({path, {}});
+      list.files.push_back({path, {}});
+    } else {
+      ++list.skipped;
     }
   }
 }
 
 }  // namespace
 
-std::vector<WalkedFile> collectFiles(const std::vector<std::string>& paths) {
-  std::vector<WalkedFile> files;
+FileList collectFiles(const std::vector<std::string>& paths) {
+  FileList list;
   for (const std::string& path : paths) {
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-      walkDirectory(path, files);
+      walkDirectory(path, list);
     } else {
       // Anything else, a missing path included, is read as a file, which
       // says why it cannot be.
-      files.push_back({path, {}});
+      list.files.push_back({path, {}});
     }
   }
-  return files;
+  return list;
 }
 
 }  // namespace tovu_tool

@@ -3,6 +3,7 @@
 #ifndef TOVU_TOOL_FILE_WALK_H
 #define TOVU_TOOL_FILE_WALK_H
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -13,14 +14,23 @@ struct WalkedFile {
   std::string error;  // a path that cannot be looked at: "cannot read: ..."
 };
 
+// The files to check, and the number of entries a walk passed over: inside
+// a directory everything that is neither a regular file nor a directory
+// (symbolic links, FIFOs, sockets, devices).
+struct FileList {
+  std::vector<WalkedFile> files;
+  size_t skipped = 0;
+};
+
 // Each path in the order given. A directory is walked recursively, its
 // entries in byte order of their names and each subdirectory where its name
 // sorts, so the order does not depend on the file system. Inside a walk,
 // symbolic links are not followed (a link in a tree is often a second name
-// for an image already in it) and only regular files are taken (a FIFO
-// would block the read). A path named on the command line is taken as it
-// is, a link to an image included.
-std::vector<WalkedFile> collectFiles(const std::vector<std::string>& paths);
+// for an image already in it) and only regular files are taken; the rest is
+// counted as skipped. A path named on the command line is taken as it is, a
+// link to an image included; one that is not a regular file is refused when
+// it is read.
+FileList collectFiles(const std::vector<std::string>& paths);
 
 }  // namespace tovu_tool
 

@@ -21,7 +21,7 @@ struct CheckResult {
   yarro_lib::Diagnostic diagnostic;  // kRefused: the reason; kOk: a note, if any
 };
 
-// Reads the file and creates its kernel, which is released at once.
+// Maps the file and creates its kernel, which is released at once.
 CheckResult checkImage(const std::string& path);
 
 }  // namespace tovu_tool

@@ -6,10 +6,7 @@ namespace tovu_tool {
 
 Json fileDocument(const std::string& file) {
   Json document = Json::object();
-  document["file"] = validUtf8(file);
-  if (!isValidUtf8(file)) {
-    document["fileBytes"] = hexBytes(file);
-  }
+  setText(document, "file", file);
   return document;
 }
 
@@ -20,5 +17,29 @@ void writeJsonLine(std::ostream& out, const Json& document) {
 }
 
 Json jsonText(const std::string& text) { return validUtf8(text); }
+
+void setText(Json& object, const std::string& key, const std::string& text) {
+  object[key] = validUtf8(text);
+  if (!isValidUtf8(text)) {
+    object[key + "Bytes"] = hexBytes(text);
+  }
+}
+
+void setTexts(Json& object, const std::string& key, const std::vector<std::string>& texts) {
+  Json valid = Json::array();
+  bool allValid = true;
+  for (const std::string& text : texts) {
+    valid.push_back(validUtf8(text));
+    allValid = allValid && isValidUtf8(text);
+  }
+  object[key] = std::move(valid);
+  if (!allValid) {
+    Json raw = Json::array();
+    for (const std::string& text : texts) {
+      raw.push_back(hexBytes(text));
+    }
+    object[key + "Bytes"] = std::move(raw);
+  }
+}
 
 }  // namespace tovu_tool

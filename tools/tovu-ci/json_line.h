@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace tovu_tool {
 
@@ -22,6 +23,14 @@ void writeJsonLine(std::ostream& out, const Json& document);
 
 // A JSON string for text from outside the tool (valid UTF-8 always).
 Json jsonText(const std::string& text);
+
+// Sets `key` to the text as jsonText makes it and, when the text is not
+// valid UTF-8, `key` + "Bytes" to its raw bytes in hex, as for file names.
+void setText(Json& object, const std::string& key, const std::string& text);
+
+// The same for a list of texts: `key` + "Bytes" holds the hex of every
+// text when any of them is not valid UTF-8, so the two lists line up.
+void setTexts(Json& object, const std::string& key, const std::vector<std::string>& texts);
 
 }  // namespace tovu_tool
 

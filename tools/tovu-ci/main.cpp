@@ -4,13 +4,15 @@
 // refusal's reason, and the image object for the section table and the
 // decoded debug sections.
 //
-// Layers, in the order data flows: command_line (what is asked), file_io and
-// file_walk (bytes of a file, files of a tree), kernel_image, image_check,
-// check_run and saved_list (the library's functions), section_table and
-// compile_out_walk (the library's records into plain data, report.h),
-// utf8_text, diagnostic_text, text_output, json_line, json_output,
-// check_output, sections_output, debug_output and progress_line (the data as
-// text), commands (the commands tying them together).
+// Layers, in the order data flows: command_line (what is asked), descriptor,
+// file_io, mapped_file and file_walk (bytes of a file, files of a tree),
+// kernel_image, image_check, check_run and saved_list (the library's
+// functions), section_table, section_type_names and compile_out_walk (the
+// library's records into plain data, report.h), utf8_text, quoted_text,
+// diagnostic_text, text_output, json_line, json_output, check_output,
+// sections_output, debug_output and progress_line (the data as text),
+// standard_output (every write checked), commands (the commands tying them
+// together).
 #include <exception>
 #include <iostream>
 #include <string>
@@ -19,26 +21,42 @@
 #include "command_line.h"
 #include "commands.h"
 #include "exit_status.h"
+#include "standard_output.h"
+
+namespace {
+
+using tovu_tool::ExitStatus;
+using tovu_tool::ParsedCommandLine;
+
+ExitStatus run(const ParsedCommandLine& parsed) {
+  switch (parsed.kind) {
+    case ParsedCommandLine::Kind::kHelp:
+    case ParsedCommandLine::Kind::kVersion:
+      std::cout << parsed.text;
+      return ExitStatus::kSuccess;
+    case ParsedCommandLine::Kind::kUsageError:
+      std::cerr << "tovu-ci: " << parsed.error << "\n\n" << parsed.text;
+      return ExitStatus::kUsage;
+    case ParsedCommandLine::Kind::kRun:
+      break;
+  }
+  return tovu_tool::runCommand(parsed.invocation, std::cout, std::cerr);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  using tovu_tool::ExitStatus;
-  using tovu_tool::ParsedCommandLine;
   try {
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    const ParsedCommandLine parsed = tovu_tool::parseCommandLine(args);
-    switch (parsed.kind) {
-      case ParsedCommandLine::Kind::kHelp:
-      case ParsedCommandLine::Kind::kVersion:
-        std::cout << parsed.text;
-        return static_cast<int>(ExitStatus::kSuccess);
-      case ParsedCommandLine::Kind::kUsageError:
-        std::cerr << "tovu-ci: " << parsed.error << "\n\n" << parsed.text;
-        return static_cast<int>(ExitStatus::kUsage);
-      case ParsedCommandLine::Kind::kRun:
-        break;
+    tovu_tool::CheckedStandardOutput output;
+    const ExitStatus status = run(tovu_tool::parseCommandLine(args));
+    // A failed write of any command, the last flush included, fails the
+    // run, so that a full disk is not reported as success.
+    const std::string failure = output.finish();
+    if (!failure.empty()) {
+      std::cerr << "tovu-ci: standard output: " << failure << '\n';
+      return static_cast<int>(ExitStatus::kUsage);
     }
-    const ExitStatus status = tovu_tool::runCommand(parsed.invocation, std::cout, std::cerr);
-    std::cout.flush();
     return static_cast<int>(status);
   } catch (const std::exception& error) {
     // Only memory exhaustion gets here; it refuses the input at hand.

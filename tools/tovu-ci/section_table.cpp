@@ -4,7 +4,7 @@
 #include <set>
 #include <string_view>
 
-#include "names.h"
+#include "section_type_names.h"
 
 namespace tovu_tool {
 namespace {
@@ -61,33 +61,6 @@ void markUse(SectionRow& row) {
   }
 }
 
-struct TypeName {
-  uint32_t type;
-  const char* name;
-};
-
-constexpr std::array<TypeName, 19> kTypeNames = {{
-    {0, "NULL"},
-    {1, "PROGBITS"},
-    {2, "SYMTAB"},
-    {3, "STRTAB"},
-    {4, "RELA"},
-    {5, "HASH"},
-    {6, "DYNAMIC"},
-    {7, "NOTE"},
-    {8, "NOBITS"},
-    {9, "REL"},
-    {10, "SHLIB"},
-    {11, "DYNSYM"},
-    {14, "INIT_ARRAY"},
-    {15, "FINI_ARRAY"},
-    {16, "PREINIT_ARRAY"},
-    {17, "GROUP"},
-    {18, "SYMTAB_SHNDX"},
-    {0x6ffffff6, "GNU_HASH"},
-    {0x70000003, "RISCV_ATTRIBUTES"},
-}};
-
 struct FlagLetter {
   uint64_t bit;
   char letter;
@@ -123,6 +96,7 @@ std::vector<SectionRow> sectionTable(const tovu_elf::ELF& elf) {
     row.index = i;
     row.name = std::string(reader.sectionName(i));
     row.type = header.type;
+    row.typeName = sectionTypeName(reader.header().machine, header.type);
     row.flags = header.flags;
     row.offset = header.offset;
     row.size = header.size;
@@ -133,15 +107,6 @@ std::vector<SectionRow> sectionTable(const tovu_elf::ELF& elf) {
     rows.push_back(std::move(row));
   }
   return rows;
-}
-
-std::string sectionTypeName(uint32_t type) {
-  for (const TypeName& entry : kTypeNames) {
-    if (entry.type == type) {
-      return entry.name;
-    }
-  }
-  return hex(type);
 }
 
 std::string sectionFlagLetters(uint64_t flags) {

@@ -19,6 +19,7 @@ struct SectionRow {
   size_t index = 0;
   std::string name;  // raw bytes from the image
   uint32_t type = 0;
+  std::string typeName;  // as readelf names it on the image's machine
   uint64_t flags = 0;
   uint64_t offset = 0;
   uint64_t size = 0;    // sh_size
@@ -31,8 +32,6 @@ struct SectionRow {
 // name, so only that one is marked as used.
 std::vector<SectionRow> sectionTable(const tovu_elf::ELF& elf);
 
-// "PROGBITS", "NOBITS", "RISCV_ATTRIBUTES", ...; "0x..." for other types.
-std::string sectionTypeName(uint32_t type);
 // The flag letters readelf uses: "WA", "AX", "MS", ...
 std::string sectionFlagLetters(uint64_t flags);
 // "copied", "read", "size"; empty for kNone.

@@ -1,7 +1,7 @@
 #include "sections_output.h"
 
-#include <iomanip>
-#include <sstream>
+#include <algorithm>
+#include <array>
 
 #include "json_line.h"
 #include "names.h"
@@ -27,8 +27,6 @@ std::string useText(const SectionRow& row) {
   return {};
 }
 
-// Pads to the width; a longer text pushes the rest of the row, as readelf
-// -W does, rather than being cut.
 std::string padded(std::string text, size_t width) {
   if (text.size() < width) {
     text.append(width - text.size(), ' ');
@@ -36,19 +34,52 @@ std::string padded(std::string text, size_t width) {
   return text;
 }
 
-void writeRow(std::ostream& out, const SectionRow& row) {
-  std::string line = "  [" + std::string(row.index < 10 ? " " : "") + std::to_string(row.index) +
-                     "] " + padded(terminalText(row.name), 18) + ' ' +
-                     padded(sectionTypeName(row.type), 17) + ' ' +
-                     padded(sectionFlagLetters(row.flags), 6) + ' ' + padded(hex(row.offset), 10);
-  std::ostringstream numbers;
-  numbers << std::setw(8) << row.size << "  " << std::setw(8) << row.inFile;
-  line += numbers.str();
-  const std::string use = useText(row);
+std::string rightAligned(const std::string& text, size_t width) {
+  return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
+}
+
+// The cells of one row as they are shown, before padding.
+enum Column : size_t { kIndex, kName, kType, kFlags, kOffset, kSize, kInFile, kColumns };
+using Cells = std::array<std::string, kColumns>;
+
+Cells cellsOf(const SectionRow& row) {
+  return {std::to_string(row.index),
+          terminalText(row.name),
+          row.typeName,
+          sectionFlagLetters(row.flags),
+          hex(row.offset),
+          hex(row.size),
+          hex(row.inFile)};
+}
+
+// The heading, which also gives each column its least width.
+Cells heading() { return {"Nr", "Name", "Type", "Flags", "Offset", "Size", "In file"}; }
+constexpr std::array<size_t, kColumns> kLeastWidths = {2, 18, 17, 6, 9, 8, 8};
+
+// Each column as wide as its widest cell, so that a long name or a wide
+// offset moves the whole column rather than one row.
+std::array<size_t, kColumns> columnWidths(const std::vector<Cells>& rows) {
+  std::array<size_t, kColumns> widths = kLeastWidths;
+  for (const Cells& cells : rows) {
+    for (size_t i = 0; i < kColumns; ++i) {
+      widths[i] = std::max(widths[i], cells[i].size());
+    }
+  }
+  return widths;
+}
+
+std::string lineOf(const Cells& cells, const std::array<size_t, kColumns>& widths,
+                   const std::string& use) {
+  std::string line =
+      "  [" + rightAligned(cells[kIndex], widths[kIndex]) + "] " +
+      padded(cells[kName], widths[kName]) + ' ' + padded(cells[kType], widths[kType]) + ' ' +
+      padded(cells[kFlags], widths[kFlags]) + ' ' + padded(cells[kOffset], widths[kOffset]) + ' ' +
+      rightAligned(cells[kSize], widths[kSize]) + "  " +
+      rightAligned(cells[kInFile], widths[kInFile]);
   if (!use.empty()) {
     line += "  " + use;
   }
-  out << line << '\n';
+  return line;
 }
 
 }  // namespace
@@ -57,9 +88,15 @@ void writeSectionsText(std::ostream& out, const std::string& file,
                        const std::vector<SectionRow>& rows) {
   out << terminalText(file) << ": " << rows.size() << (rows.size() == 1 ? " section" : " sections")
       << '\n';
-  out << "  [Nr] Name               Type              Flags  Offset        Size   In file  Use\n";
+  std::vector<Cells> cells;
+  cells.reserve(rows.size());
   for (const SectionRow& row : rows) {
-    writeRow(out, row);
+    cells.push_back(cellsOf(row));
+  }
+  const std::array<size_t, kColumns> widths = columnWidths(cells);
+  out << lineOf(heading(), widths, "Use") << '\n';
+  for (size_t i = 0; i < rows.size(); ++i) {
+    out << lineOf(cells[i], widths, useText(rows[i])) << '\n';
   }
 }
 
@@ -69,8 +106,8 @@ void writeSectionsJson(std::ostream& out, const std::string& file,
   for (const SectionRow& row : rows) {
     Json section = Json::object();
     section["index"] = row.index;
-    section["name"] = jsonText(row.name);
-    section["type"] = sectionTypeName(row.type);
+    setText(section, "name", row.name);
+    section["type"] = row.typeName;
     section["typeValue"] = row.type;
     section["flags"] = sectionFlagLetters(row.flags);
     section["flagsValue"] = hex(row.flags);
