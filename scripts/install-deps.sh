@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, when any is missing.
 # As root it runs apt-get; otherwise it prints the apt-get line and stops.
-#   install-deps.sh [GROUP...]   groups: build (default), cross, fuzz, bench, tools, memcheck
+#   install-deps.sh [GROUP...]   groups: build (default), cross, libcxx, fuzz, bench, tools, memcheck
 set -euo pipefail
 
 declare -A groups=(
   [build]="cmake ninja-build g++ libabsl-dev libgtest-dev binutils binutils-riscv64-linux-gnu pkg-config nlohmann-json3-dev"
   [cross]="g++-aarch64-linux-gnu qemu-user googletest"
+  [libcxx]="clang libc++-14-dev libc++abi-14-dev googletest"
   [fuzz]="clang libclang-rt-14-dev"
   [bench]="libbenchmark-dev libelf-dev"
   [tools]="binutils-riscv64-linux-gnu clang-tidy clang-format pkg-config"

@@ -66,7 +66,8 @@ CI_EXPORT void _ciPrintExeInfo(ciExeInfoFlag flags) {
     report.imbue(std::cout.getloc());
     report.flags(std::cout.flags());
     // The fill is read only then: reading it the first time also sets it,
-    // which threads printing at once must not do.
+    // in libstdc++ and libc++ alike, which threads printing at once must not
+    // do (the concurrency test under ThreadSanitizer, with either library).
     const std::streamsize width = std::cout.width();
     if (width != 0) {
       report.fill(std::cout.fill());

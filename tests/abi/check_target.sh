@@ -35,7 +35,9 @@ fi
 if printf '%s\n' "$dynamic" | grep -q -E '\((RPATH|RUNPATH)\)'; then
   failed "carries a run-time search path: $(printf '%s\n' "$dynamic" | grep -E '\((RPATH|RUNPATH)\)')"
 fi
-runtimes='libc|libm|libdl|libstdc\+\+|libc\+\+(_shared)?|libgcc_s|ld-linux-[a-z0-9_-]+'
+# The C++ runtime is libstdc++ with libgcc_s, or libc++ with libc++abi and
+# LLVM's unwinder (Debian links libc++ as libc++, libunwind and libc++abi).
+runtimes='libc|libm|libdl|libstdc\+\+|libc\+\+(_shared)?|libc\+\+abi|libunwind|libgcc_s|ld-linux-[a-z0-9_-]+'
 # An instrumented build also needs the sanitizers' run-time libraries.
 [ "${TOVU_SANITIZED:-0}" = 0 ] || runtimes="$runtimes|libasan|libubsan|liblsan|libtsan"
 runtimes="^($runtimes)\.so(\.[0-9]+)*\$"

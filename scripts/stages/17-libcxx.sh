@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The whole suite built with clang against LLVM's C++ library, libc++, the
+# one Android builds with (build-libcxx/): the library, the tool, the tests,
+# the dlopen tests among them, and the fuzz harnesses' replay, with -Werror.
+# GoogleTest is built from its sources for libc++ (TOVU_GTEST_FROM_SOURCE
+# turns itself on); the benchmarks are left out, since Debian's Google
+# Benchmark links only with libstdc++. Each program must be linked against
+# libc++ and not libstdc++, so that no test runs on the other library. Then
+# the concurrency test under ThreadSanitizer against libc++.
+set -euo pipefail
+cd "$TOVU_ROOT"
+bash scripts/install-deps.sh libcxx fuzz
+
+# _LIBCPP_DEBUG=0: libc++'s own checks (an index past the end of a vector,
+# a string or a string_view) stop the program, without changing its ABI.
+dir=build-libcxx
+mkdir -p "$dir"
+CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS="-stdlib=libc++ -D_LIBCPP_DEBUG=0" -DTOVU_WERROR=ON >"$dir/configure.log"
+grep -q -- '-- C++ standard library: libc++$' "$dir/configure.log" ||
+  { echo "libcxx: configure did not find libc++" >&2; cat "$dir/configure.log" >&2; exit 1; }
+cmake --build "$dir" -j "$TOVU_JOBS"
+
+for program in src/libtovu_cic_ci_compiler_31.zab.so tools/tovu-ci tests/abi/dlopen_test \
+               tests/api/api_test; do
+  needed=$(readelf -d -W "$dir/$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+  if ! grep -qxF 'libc++.so.1' <<<"$needed" || grep -q '^libstdc++' <<<"$needed"; then
+    echo "libcxx: $program is not linked against libc++ alone:" $needed >&2
+    exit 1
+  fi
+done
+
+ctest --test-dir "$dir" -j "$TOVU_JOBS" --output-on-failure
+
+# Tests the libstdc++ build has and this one lacks (or the reverse).
+tests_of() {
+  ctest --test-dir "$1" -N | sed -n 's/^ *Test *#[0-9]*: //p' | sed 's/  # GetParam().*//' | sort
+}
+if [ -f build/CTestTestfile.cmake ]; then
+  only=$(comm -3 <(tests_of build) <(tests_of "$dir"))
+  if [ -n "$only" ]; then
+    echo "libcxx: tests of one build only (libstdc++ left, libc++ right):"
+    printf '%s\n' "$only"
+  else
+    echo "libcxx: libc++ runs the same $(tests_of "$dir" | wc -l) tests as libstdc++"
+  fi
+fi
+
+# Whether reading or setting a stream's state writes to it is the C++
+# library's own business (reading std::cout's fill the first time sets it,
+# in libc++ as in libstdc++): the concurrency test under ThreadSanitizer,
+# as the tsan stage runs it, against libc++ (build-tsan-libcxx/).
+CC=clang CXX=clang++ cmake -S . -B build-tsan-libcxx -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS=-stdlib=libc++ -DTOVU_SANITIZE=thread -DTOVU_WERROR=ON >/dev/null
+cmake --build build-tsan-libcxx -j "$TOVU_JOBS" --target concurrency_test
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:report_signal_unsafe=1 \
+  ./build-tsan-libcxx/tests/concurrency/concurrency_test
