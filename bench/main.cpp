@@ -101,6 +101,7 @@ int main(int argc, char** argv) {
   tovu_bench::registerSerialization(suite);
   tovu_bench::registerMemory(suite);
   tovu_bench::registerRepeatedHeaders(suite);
+  tovu_bench::registerLibrarySize(suite);
 
   benchmark::Initialize(&count, args.data());
   if (benchmark::ReportUnrecognizedArguments(count, args.data())) {

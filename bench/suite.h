@@ -39,6 +39,7 @@ void registerDebugSections(const Suite& suite);
 void registerSerialization(const Suite& suite);
 void registerMemory(const Suite& suite);
 void registerRepeatedHeaders(const Suite& suite);
+void registerLibrarySize(const Suite& suite);
 
 }  // namespace tovu_bench
 

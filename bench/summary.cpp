@@ -19,6 +19,9 @@ std::string withUnit(double value, Unit unit) {
   if (unit == Unit::kBytes) {
     return format(value / (1024.0 * 1024.0), "%.1f MiB");
   }
+  if (unit == Unit::kKilobytes) {
+    return format(value / 1e3, "%.1f kB");
+  }
   if (value >= 1e6) {
     return format(value / 1e6, "%.2f ms");
   }

@@ -14,7 +14,8 @@
 
 namespace tovu_bench {
 
-enum class Unit { kNanoseconds, kBytes };
+// kBytes is shown in MiB, kKilobytes in kB of 1000 bytes (as file sizes are).
+enum class Unit { kNanoseconds, kBytes, kKilobytes };
 
 // figure / peer at most `limit` (or, with atLeast, peer / figure at least
 // `limit`: "this many times faster than the peer"). Both counters come from

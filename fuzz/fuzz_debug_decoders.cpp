@@ -106,7 +106,7 @@ void readSection(size_t which, const uint8_t* data, size_t size) {
 template <typename Read>
 void checkFixed(DebugDecoder& decoder, Read read, uint64_t width) {
   const uint64_t before = decoder.remaining();
-  const bool ok = read().isOk();
+  const bool ok = read(decoder).isOk();
   FUZZ_CHECK(ok == (before >= width));
   FUZZ_CHECK(decoder.remaining() == (ok ? before - width : 0));
 }
@@ -123,19 +123,19 @@ void readPrimitives(const uint8_t* data, size_t size) {
     switch (op % 8) {
       case 0:
         checkFixed(
-            decoder, [&] { return decoder.readU8(); }, 1);
+            decoder, [](DebugDecoder& d) { return d.readU8(); }, 1);
         break;
       case 1:
         checkFixed(
-            decoder, [&] { return decoder.readU16(); }, 2);
+            decoder, [](DebugDecoder& d) { return d.readU16(); }, 2);
         break;
       case 2:
         checkFixed(
-            decoder, [&] { return decoder.readU32(); }, 4);
+            decoder, [](DebugDecoder& d) { return d.readU32(); }, 4);
         break;
       case 3:
         checkFixed(
-            decoder, [&] { return decoder.readU64(); }, 8);
+            decoder, [](DebugDecoder& d) { return d.readU64(); }, 8);
         break;
       case 4: {
         auto text = decoder.readStr();
