@@ -51,55 +51,54 @@ ItemForm itemFormOf(uint64_t tag) {
 }
 
 // Reads one item through the cursor, which never goes past the section's
-// end; false when the section ends inside the item, with the part cut in
-// `stop`.
+// end; on a cut, the note of where it was.
 class ItemScan {
  public:
-  ItemScan(yarro_lib::io::ByteCursor& cursor, AttributeScanStop& stop)
-      : cursor_(cursor), stop_(stop) {}
+  explicit ItemScan(yarro_lib::io::ByteCursor& cursor) : cursor_(cursor) {}
 
-  bool scan(AttributeMap& attributes) {
-    stop_.itemOffset = cursor_.offset();
+  std::optional<tovu_reason::Reason> scan(AttributeMap& attributes) {
+    itemOffset_ = cursor_.offset();
+    tag_ = 0;
     uint64_t tag = 0;
-    if (!readULEB128(AttributeScanStop::Cut::kTag, &tag)) return false;
-    stop_.tag = tag;
+    if (!readULEB128(&tag)) return cut(AttributeCut::kTag);
+    tag_ = tag;
     const ItemForm form = itemFormOf(tag);
     if (form == ItemForm::kString) return skipString();
     uint64_t value = 0;
-    if (!readULEB128(AttributeScanStop::Cut::kValue, &value)) return false;
+    if (!readULEB128(&value)) return cut(AttributeCut::kValue);
     if (form == ItemForm::kStoredValue) {
       attributes[tag].push_back(value);
-      return true;
+      return std::nullopt;
     }
     return skipString();
   }
 
  private:
-  bool readULEB128(AttributeScanStop::Cut part, uint64_t* value) {
+  bool readULEB128(uint64_t* value) {
     const char* error = nullptr;
     unsigned length = 0;
     *value = decodeULEB128(cursor_.here(), &length, cursor_.here() + cursor_.remaining(), &error);
-    if (error != nullptr) return cut(part);
+    if (error != nullptr) return false;
     cursor_.skip(length);
     return true;
   }
 
   // Passes over the bytes up to and including the next zero byte.
-  bool skipString() {
+  std::optional<tovu_reason::Reason> skipString() {
     const uint64_t length = cursor_.find(0);
-    if (length == cursor_.remaining()) return cut(AttributeScanStop::Cut::kString);
+    if (length == cursor_.remaining()) return cut(AttributeCut::kString);
     cursor_.skip(length + 1);
-    return true;
+    return std::nullopt;
   }
 
-  bool cut(AttributeScanStop::Cut part) {
-    stop_.cut = part;
-    stop_.cutOffset = cursor_.offset();
-    return false;
+  tovu_reason::Reason cut(AttributeCut part) const {
+    return tovu_reason::Reason(tovu_reason::Code::kAttributeScanStoppedEarly, part, itemOffset_,
+                               tag_, cursor_.offset(), cursor_.size());
   }
 
   yarro_lib::io::ByteCursor& cursor_;
-  AttributeScanStop& stop_;
+  uint64_t itemOffset_ = 0;
+  uint64_t tag_ = 0;
 };
 
 // Ten tags at most are stored. Allowed sixteen per bucket, the map keeps
@@ -110,16 +109,14 @@ constexpr float kTagsPerBucket = 16;
 
 }  // namespace
 
-AttributeMap scanAttributeSection(absl::Span<const uint8_t> section, AttributeScanStop* stop) {
-  AttributeMap attributes;
-  if (section.data() == nullptr) return attributes;
-  attributes.max_load_factor(kTagsPerBucket);
+AttributeScan scanAttributeSection(absl::Span<const uint8_t> section) {
+  AttributeScan scanned;
+  if (section.data() == nullptr) return scanned;
+  scanned.attributes.max_load_factor(kTagsPerBucket);
   yarro_lib::io::ByteCursor cursor(section.data(), section.size());
-  AttributeScanStop where;
-  ItemScan item(cursor, where);
-  while (cursor.remaining() != 0) {
-    if (!item.scan(attributes)) break;
+  ItemScan item(cursor);
+  while (cursor.remaining() != 0 && !scanned.note) {
+    scanned.note = item.scan(scanned.attributes);
   }
-  if (stop != nullptr && where.cut != AttributeScanStop::Cut::kNone) *stop = where;
-  return attributes;
+  return scanned;
 }

@@ -4,7 +4,9 @@
 #define TOVU_ELF_ELF_HANDLE_H
 
 #include <cstdint>
+#include <memory>
 
+#include "reason/reason.h"
 #include "tovu_ci_compiler.h"
 
 extern "C" {
@@ -28,5 +30,19 @@ TOVUELFSection tovuELFGetSection_ci(TOVUELF* elf, const char* name);
 // sh_size of the first section with that exact name; 0 when absent.
 uint64_t tovuELFGetSectionSize_ci(TOVUELF* elf, const char* name);
 }
+
+namespace tovu_elf {
+
+struct HandleRelease {
+  void operator()(TOVUELF* elf) const { tovuELFFree_ci(elf); }
+};
+using ImageHandle = std::unique_ptr<TOVUELF, HandleRelease>;
+
+// The load both C loads are the thin ends of: a handle over a private copy
+// of the image (or over the caller's bytes when `copy` is false, which must
+// then outlive the handle), or the reason the image does not load.
+tovu_reason::Outcome<ImageHandle> openHandle(const void* image, uint64_t size, bool copy) noexcept;
+
+}  // namespace tovu_elf
 
 #endif  // TOVU_ELF_ELF_HANDLE_H

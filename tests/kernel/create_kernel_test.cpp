@@ -8,29 +8,25 @@
 #include <vector>
 
 #include "kernel/create_kernel.h"
+#include "reason_text/reason_text.h"
 #include "support/kernel_image.h"
 #include "tovu_ci_compiler.h"
-#include "yarro_lib/diagnostic.h"
 
 namespace {
 
 using namespace std::string_literals;
+using tovu_kernel::LinkOutOwner;
 using tovu_test::Bytes;
 using tovu_test::bytesOf;
 using tovu_test::KernelImage;
-using yarro_lib::DiagCode;
-
-struct LinkOutRelease {
-  void operator()(ciLinkOut* linkOut) const { ciFreeLinkOut(&linkOut); }
-};
-using LinkOutOwner = std::unique_ptr<ciLinkOut, LinkOutRelease>;
+using DiagCode = tovu_reason::Code;
 
 struct Creation {
   int32_t result;
   LinkOutOwner linkOut;
   std::string errors;  // what the call wrote to standard error
-  // The companion's reason for the same image.
-  DiagCode code;
+  // The companion's reason for the same image; empty when it made a kernel.
+  std::optional<DiagCode> code;
   std::string message;
 };
 
@@ -51,20 +47,24 @@ Creation create(const void* image, uint64_t size) {
   const int32_t result = _ciCreateKernelWithBinary(image, size, &linkOut);
   std::string errors = testing::internal::GetCapturedStderr();
 
-  yarro_lib::Diagnostic diagnostic;
-  ciLinkOut* companionLinkOut = nullptr;
   testing::internal::CaptureStderr();
-  const int32_t companion =
-      tovu_kernel::createKernelWithBinary(image, size, &companionLinkOut, diagnostic);
+  const tovu_reason::Outcome<tovu_kernel::CreatedKernel> companion =
+      tovu_kernel::createKernel(image, size);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-  const LinkOutOwner companionOwner(companionLinkOut);
-  EXPECT_EQ(companion, result);
-  EXPECT_EQ(diagnostic.refused(), companion == 0) << diagnostic.message;
+  EXPECT_EQ(companion.ok(), result == 1);
+  Creation creation{result, LinkOutOwner(linkOut), std::move(errors), std::nullopt, ""};
   const ciLinkOutInfo info = infoOf(linkOut);
-  const ciLinkOutInfo companionInfo = infoOf(companionLinkOut);
+  const ciLinkOutInfo companionInfo =
+      infoOf(companion.ok() ? companion.value().linkOut.get() : nullptr);
   EXPECT_EQ(std::memcmp(&info, &companionInfo, sizeof info), 0);
-  return Creation{result, LinkOutOwner(linkOut), std::move(errors), diagnostic.code,
-                  std::move(diagnostic.message)};
+  if (!companion.ok()) {
+    creation.code = companion.reason().code();
+    // The reasons that quote the image read only bytes that it has.
+    const auto* bytes = static_cast<const uint8_t*>(image);
+    creation.message = tovu_reason::reasonText(
+        companion.reason(), absl::MakeConstSpan(bytes, size > (uint64_t{1} << 32) ? 0 : size));
+  }
+  return creation;
 }
 
 Creation create(const Bytes& image) { return create(image.data(), image.size()); }
@@ -231,13 +231,13 @@ struct MemCase {
   uint64_t bss;
   uint64_t heap;
   std::optional<uint32_t> localMemSize;
-  DiagCode code;
+  std::optional<DiagCode> code;
 };
 
 TEST(CreateKernel, LocalMemorySizeMustFit32Bits) {
   // ".bss" and ".heap" need no contents, so a small image can name any size.
   const MemCase cases[] = {
-      {0xFFFFFF00, 0xFC, 0xFFFFFFFC, DiagCode::kNone},
+      {0xFFFFFF00, 0xFC, 0xFFFFFFFC, std::nullopt},
       {0xFFFFFF00, 0xFD, std::nullopt, DiagCode::kKernelLocalMemTooLarge},
       {uint64_t{1} << 32, 0, std::nullopt, DiagCode::kKernelSectionTooLarge},
       {0, ~uint64_t{0}, std::nullopt, DiagCode::kKernelSectionTooLarge},
@@ -346,14 +346,14 @@ TEST(CreateKernel, AnAttributeScanThatStopsEarlyIsANoteNotARefusal) {
   KernelImage image;
   image.attributes = Bytes{116, 0, 122};  // the value of tag 122 is missing
   const Bytes bytes = tovu_test::buildKernelImage(image);
-  yarro_lib::Diagnostic diagnostic;
-  ciLinkOut* made = nullptr;
-  ASSERT_EQ(tovu_kernel::createKernelWithBinary(bytes.data(), bytes.size(), &made, diagnostic), 1);
-  const LinkOutOwner owner(made);
-  EXPECT_EQ(diagnostic.code, DiagCode::kNone);
-  EXPECT_EQ(diagnostic.noteCode, DiagCode::kAttributeScanStoppedEarly) << diagnostic.note;
-  EXPECT_FALSE(diagnostic.note.empty());
-  EXPECT_EQ(made->asyncCopy, 8U);  // the marker read before the cut still counts
+  const tovu_reason::Outcome<tovu_kernel::CreatedKernel> created =
+      tovu_kernel::createKernel(bytes.data(), bytes.size());
+  ASSERT_TRUE(created.ok());
+  const std::optional<tovu_reason::Reason>& note = created.value().note;
+  ASSERT_TRUE(note.has_value());
+  EXPECT_EQ(note->code(), DiagCode::kAttributeScanStoppedEarly);
+  EXPECT_FALSE(tovu_reason::reasonText(*note, bytes).empty());
+  EXPECT_EQ(created.value().linkOut->asyncCopy, 8U);  // the marker read before the cut still counts
 }
 
 TEST(CreateKernel, CopiesTheImageTextAndConstants) {
@@ -388,20 +388,26 @@ TEST(CreateKernel, BadArgumentsLeaveTheCallersPointerAlone) {
   auto* const sentinel = reinterpret_cast<ciLinkOut*>(0x1234);
   for (const bool companion : {false, true}) {
     SCOPED_TRACE(companion ? "companion" : "host's call");
+    // The companion gives the kernel as its result, so it has no pointer to
+    // check; its reason is kKernelBadArguments.
     auto createInto = [companion](const void* bytes, uint64_t size, ciLinkOut** linkOut) {
-      yarro_lib::Diagnostic diagnostic;
-      const int32_t result =
-          companion ? tovu_kernel::createKernelWithBinary(bytes, size, linkOut, diagnostic)
-                    : _ciCreateKernelWithBinary(bytes, size, linkOut);
-      EXPECT_EQ(diagnostic.code, companion ? DiagCode::kKernelBadArguments : DiagCode::kNone);
-      return result;
+      if (!companion) {
+        return _ciCreateKernelWithBinary(bytes, size, linkOut);
+      }
+      const tovu_reason::Outcome<tovu_kernel::CreatedKernel> created =
+          tovu_kernel::createKernel(bytes, size);
+      EXPECT_FALSE(created.ok());
+      EXPECT_EQ(created.reason().code(), DiagCode::kKernelBadArguments);
+      return int32_t{0};
     };
     ciLinkOut* linkOut = sentinel;
     EXPECT_EQ(createInto(nullptr, image.size(), &linkOut), 0);
     EXPECT_EQ(linkOut, sentinel);
     EXPECT_EQ(createInto(image.data(), 0, &linkOut), 0);
     EXPECT_EQ(linkOut, sentinel);
-    EXPECT_EQ(createInto(image.data(), image.size(), nullptr), 0);
+    if (!companion) {
+      EXPECT_EQ(createInto(image.data(), image.size(), nullptr), 0);
+    }
   }
 }
 
@@ -434,7 +440,7 @@ TEST(CreateKernel, ImagesThatDoNotLoadFailSilently) {
     EXPECT_EQ(made.linkOut, nullptr);
     EXPECT_EQ(made.errors, "");
     // The load's own reason: the container rule that refused the image.
-    EXPECT_EQ(made.code, c.code) << yarro_lib::codeName(made.code);
+    EXPECT_EQ(made.code, c.code) << made.message;
   }
 }
 

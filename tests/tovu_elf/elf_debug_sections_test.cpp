@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "debug_bytes.h"
+#include "reason_text/reason_text.h"
 #include "tovu_elf/elf.h"
 #include "tovu_elf/elf_handle.h"
 
@@ -15,9 +16,14 @@ namespace {
 
 using tovu_elf::ByteSpan;
 using tovu_elf::ELF;
-using yarro_lib::DiagCode;
-using yarro_lib::Diagnostic;
+using DiagCode = tovu_reason::Code;
 using namespace tovu_test;
+
+// The reason the image does not load, in words; empty when it loads.
+std::string refusalOf(const Bytes& image) {
+  const tovu_reason::Outcome<ELF> opened = ELF::open(ByteSpan(image.data(), image.size()));
+  return opened.ok() ? std::string() : tovu_reason::reasonText(opened.reason(), image);
+}
 
 std::optional<ELF> loadOf(const Bytes& image) {
   return ELF::load(ByteSpan(image.data(), image.size()));
@@ -81,10 +87,12 @@ TEST_P(DebugSection, WellFormedEngagesItsMemberAndCutShortFailsTheLoad) {
   EXPECT_FALSE(loadOf(image).has_value());
   EXPECT_FALSE(ELF::loadBorrowed(ByteSpan(image.data(), image.size())).has_value());
   EXPECT_EQ(tovuELFLoad_ci(image.data(), image.size()), nullptr);
-  Diagnostic why;
-  EXPECT_FALSE(ELF::loadBorrowed(ByteSpan(image.data(), image.size()), why).has_value());
-  EXPECT_EQ(yarro_lib::codeName(why.code), yarro_lib::codeName(c.cutShort)) << why.message;
-  EXPECT_EQ(why.message.rfind(std::string("debug section ") + c.name + ": ", 0), 0U) << why.message;
+  const tovu_reason::Outcome<ELF> opened = ELF::openBorrowed(ByteSpan(image.data(), image.size()));
+  ASSERT_FALSE(opened.ok());
+  const std::string message = tovu_reason::reasonText(opened.reason(), image);
+  EXPECT_EQ(tovu_reason::codeName(opened.reason().code()), tovu_reason::codeName(c.cutShort))
+      << message;
+  EXPECT_EQ(message.rfind(std::string("debug section ") + c.name + ": ", 0), 0U) << message;
 }
 
 TEST_P(DebugSection, ZeroBytesDecodeUnlessACountOrRecordIsRequired) {
@@ -159,9 +167,9 @@ TEST(DebugSections, OneMalformedSectionFailsTheWholeLoad) {
   ImageWriter two;
   two.add(".tovu.dbg.src", Bytes{1, 2, 3}).add(".tovu.dbg.spill", Bytes{1, 2});
   const Bytes image = two.build();
-  Diagnostic why;
-  EXPECT_FALSE(ELF::load(ByteSpan(image.data(), image.size()), why).has_value());
-  EXPECT_EQ(why.code, DiagCode::kDebugSpillCutShort);
+  const tovu_reason::Outcome<ELF> opened = ELF::open(ByteSpan(image.data(), image.size()));
+  ASSERT_FALSE(opened.ok());
+  EXPECT_EQ(opened.reason().code(), DiagCode::kDebugSpillCutShort);
 
   ImageWriter id;
   id.add(".tovu.dbg.id", Bytes{1, 2, 3, 4});
@@ -205,9 +213,8 @@ TEST(DebugSections, RefusalsNameTheRecordAndTheByte) {
     ImageWriter writer;
     writer.add(c.section, c.contents);
     const Bytes image = writer.build();
-    Diagnostic why;
-    EXPECT_FALSE(ELF::load(ByteSpan(image.data(), image.size()), why).has_value());
-    EXPECT_EQ(why.message, c.message);
+    EXPECT_FALSE(loadOf(image).has_value());
+    EXPECT_EQ(refusalOf(image), c.message);
   }
 }
 

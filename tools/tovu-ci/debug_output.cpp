@@ -4,6 +4,7 @@
 
 #include "json_line.h"
 #include "names.h"
+#include "tovu_elf/debug_sections.h"
 #include "utf8_text.h"
 
 namespace tovu_tool {
@@ -12,18 +13,19 @@ namespace {
 using tovu_elf::InstrLoc;
 
 // The sections in the order the load decodes them, with the member each
-// fills; `visit` gets the section's name, the member's name and the member.
+// fills; `visit` gets the section's table entry and the member.
 template <typename Visit>
 void forEachDebugSection(const tovu_elf::ELF& elf, Visit visit) {
-  visit(".tovu.dbg.id", "idInfo", elf.idInfo);
-  visit(".tovu.dbg.spill", "spillInfo", elf.spillInfo);
-  visit(".tovu.dbg.swp", "swpInfo", elf.swpInfo);
-  visit(".tovu.dbg.instr", "instrInfo", elf.instrInfo);
-  visit(".tovu.dbg.latency", "latencyInfo", elf.latencyInfo);
-  visit(".tovu.dbg.cfg", "controlFlowGraph", elf.controlFlowGraph);
-  visit(".tovu.dbg.src", "srcInfo", elf.srcInfo);
-  visit(".tovu.dbg.sym", "symbolInfo", elf.symbolInfo);
-  visit(".comment", "comment", elf.comment);
+  const auto& s = tovu_elf::kDebugSections;
+  visit(s[0], elf.idInfo);
+  visit(s[1], elf.spillInfo);
+  visit(s[2], elf.swpInfo);
+  visit(s[3], elf.instrInfo);
+  visit(s[4], elf.latencyInfo);
+  visit(s[5], elf.controlFlowGraph);
+  visit(s[6], elf.srcInfo);
+  visit(s[7], elf.symbolInfo);
+  visit(s[8], elf.comment);
 }
 
 // ---- Text ----------------------------------------------------------------
@@ -222,8 +224,8 @@ Json recordJson(const tovu_elf::Comment& comment) {
 
 void writeDebugText(std::ostream& out, const std::string& file, const tovu_elf::ELF& elf) {
   out << terminalText(file) << '\n';
-  forEachDebugSection(elf, [&out](const char* section, const char* member, const auto& record) {
-    out << "  " << section << " (" << member << "): ";
+  forEachDebugSection(elf, [&out](const tovu_elf::DebugSection& section, const auto& record) {
+    out << "  " << section.name << " (" << section.member << "): ";
     if (!record) {
       out << "absent\n";
       return;
@@ -234,10 +236,10 @@ void writeDebugText(std::ostream& out, const std::string& file, const tovu_elf::
 }
 
 void writeDebugJson(std::ostream& out, const std::string& file, const tovu_elf::ELF& elf) {
-  forEachDebugSection(elf, [&](const char* section, const char* member, const auto& record) {
+  forEachDebugSection(elf, [&](const tovu_elf::DebugSection& section, const auto& record) {
     Json document = fileDocument(file);
-    document["section"] = section;
-    document["member"] = member;
+    document["section"] = std::string(section.name);
+    document["member"] = std::string(section.member);
     document["present"] = record.has_value();
     if (record) {
       document["record"] = recordJson(*record);

@@ -1,6 +1,7 @@
 #include "saved_list.h"
 
 #include <cstdlib>
+#include <limits>
 
 #include "compile_out_walk.h"
 
@@ -44,7 +45,7 @@ std::optional<std::vector<uint8_t>> saveCompileOutList(ciCompileOutList* list, u
 
 std::optional<CompileOutListReport> restoreCompileOutList(const std::vector<uint8_t>& bytes,
                                                           uint64_t newValue) {
-  if (bytes.empty() || bytes.size() > UINT32_MAX) {
+  if (bytes.empty() || bytes.size() > std::numeric_limits<uint32_t>::max()) {
     return std::nullopt;
   }
   const auto size = static_cast<uint32_t>(bytes.size());

@@ -11,18 +11,18 @@ namespace tovu_tool {
 namespace {
 
 std::string useText(const SectionRow& row) {
-  switch (row.kernelUse) {
-    case KernelUse::kCopied:
-      return "kernel copies";
-    case KernelUse::kRead:
-      return "kernel reads";
-    case KernelUse::kSize:
-      return "kernel reads size";
-    case KernelUse::kNone:
-      break;
+  if (row.kernelUse) {
+    switch (*row.kernelUse) {
+      case tovu_kernel::KernelUse::kCopied:
+        return "kernel copies";
+      case tovu_kernel::KernelUse::kRead:
+        return "kernel reads";
+      case tovu_kernel::KernelUse::kSize:
+        return "kernel reads size";
+    }
   }
-  if (row.debugMember != nullptr) {
-    return std::string("decoded: ") + row.debugMember;
+  if (!row.debugMember.empty()) {
+    return "decoded: " + std::string(row.debugMember);
   }
   return {};
 }
@@ -77,9 +77,8 @@ void writeSectionsJson(std::ostream& out, const std::string& file,
     section["offset"] = row.offset;
     section["size"] = row.size;
     section["inFile"] = row.inFile;
-    section["kernel"] =
-        row.kernelUse == KernelUse::kNone ? Json(nullptr) : Json(kernelUseName(row.kernelUse));
-    section["debug"] = row.debugMember == nullptr ? Json(nullptr) : Json(row.debugMember);
+    section["kernel"] = row.kernelUse ? Json(kernelUseName(*row.kernelUse)) : Json(nullptr);
+    section["debug"] = row.debugMember.empty() ? Json(nullptr) : Json(std::string(row.debugMember));
     sections.push_back(std::move(section));
   }
   Json document = fileDocument(file);
