@@ -16,7 +16,6 @@
 #include "section_names.h"
 #include "tovu_ci_compiler.h"
 #include "tovu_elf/elf_handle.h"
-#include "yarro_lib/diagnostic.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #define TOVU_REASON_REASON_H
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <variant>
@@ -68,7 +69,7 @@ enum class Code : uint16_t {
   // cut part begins, the section's size.
   kAttributeScanStoppedEarly,
 
-  // Stream reads and list restore: see stream/list_place.h for the facts.
+  // Stream reads and list restore: stream/stream_reason.h gives the facts.
   kStreamTruncated,
   kStreamBadHeader,
   kStreamWrongKind,
@@ -89,8 +90,7 @@ enum class AllocationFor : uint8_t {
   kAttributeMap,         // the attribute map
   kSectionCopy,          // the copy of a kernel section (third fact)
   kLocalBlock,           // the local data block
-  kListBlock,            // a block of a restored list (see stream/list_place.h)
-  kListRecord,           // a record of a restored list
+  kListBlock,            // a block of a restored list (stream/stream_reason.h)
 };
 
 // kKernelBadArguments' fact.

@@ -7,6 +7,8 @@
 #include "kernel/kernel_sections.h"
 #include "kernel/local_block.h"
 #include "kernel/stack_size.h"
+#include "stream/stream_item.h"
+#include "stream/stream_reason.h"
 #include "tovu_elf/debug_sections.h"
 #include "tovu_elf/dropped_class.h"
 #include "tovu_elf/elf_layout.h"
@@ -52,6 +54,79 @@ std::string noMemoryFor(const std::string& what, uint64_t size) {
   return "no memory for " + what + " of " + bytes(size);
 }
 
+// ---- Streams and lists -----------------------------------------------------------
+
+using ci_compiler::ListField;
+
+// "argument count of function 0 of compile-out 1": where the walk was.
+std::string placeText(const Reason& r) {
+  const uint64_t field = r.fact(ci_compiler::kPlaceField);
+  const uint64_t indices = r.fact(ci_compiler::kPlaceIndices);
+  const std::string compileOut = "compile-out " + decimal(indices & 0xFFFFFFFF);
+  const std::string function = "function " + decimal(indices >> 32) + " of " + compileOut;
+  switch (static_cast<ListField>(field & 0xFF)) {
+    case ListField::kListCount:
+      return "list count";
+    case ListField::kCompileOutArray:
+      return "compile-out array";
+    case ListField::kCompileOut:
+      return compileOut;
+    case ListField::kFuncList:
+      return "function list of " + compileOut;
+    case ListField::kFuncCount:
+      return "function count of " + compileOut;
+    case ListField::kFuncArray:
+      return "function array of " + compileOut;
+    case ListField::kArgCount:
+      return "argument count of " + function;
+    case ListField::kArgTypes:
+      return "argument descriptors of " + function;
+    case ListField::kArg:
+      return "argument " + decimal(field >> 32) + " of " + function;
+  }
+  return {};
+}
+
+// "item at offset 12 holds 8 bytes; the field has 4", and the like.
+std::string itemText(Code code, const Reason& r) {
+  const std::string itemAt = "item at offset " + decimal(r.fact(ci_compiler::kItemOffset));
+  const auto header = static_cast<uint8_t>(r.fact(ci_compiler::kItemHeader));
+  const uint64_t fieldSize = r.fact(ci_compiler::kFieldSize);
+  switch (code) {
+    case Code::kStreamTruncated:
+      return itemAt + " needs " + bytes(r.fact(ci_compiler::kItemStates)) + "; " +
+             bytes(r.fact(ci_compiler::kBytesLeft)) + " left in the stream";
+    case Code::kStreamBadHeader:
+      return itemAt + " has header byte " + hexByte(header) + ", which is none of 0x00 to 0x03";
+    case Code::kStreamWrongKind:
+      return itemAt + " is a " + ((header & ci_compiler::kPointerBit) != 0 ? "pointer" : "value") +
+             " item (header " + hexByte(header) + "); " +
+             (r.fact(ci_compiler::kWantedPointer) != 0
+                  ? std::string("a pointer item was expected")
+                  : "a value item of " + decimal(fieldSize) + " bytes was expected");
+    case Code::kStreamWrongLength:
+      return itemAt + " holds " + bytes(r.fact(ci_compiler::kItemStates)) + "; the field has " +
+             bytes(fieldSize);
+    default:
+      return {};
+  }
+}
+
+// A list's own refusal at its place: "compile-out 0: the stream has an empty
+// item where a block of 16 bytes must be".
+std::string listText(const Reason& r) {
+  const std::string block = "block of " + decimal(r.fact(1)) + " bytes";
+  std::string text = placeText(r) + ": ";
+  switch (r.code()) {
+    case Code::kListBlockTooLong:
+      return text + block + " is longer than a stream item holds";
+    case Code::kListBlockMissing:
+      return text + "the stream has an empty item where a " + block + " must be";
+    default:
+      return text + "no memory for a " + block;
+  }
+}
+
 // ---- Memory ----------------------------------------------------------------
 
 std::string allocationText(const Reason& r) {
@@ -74,8 +149,7 @@ std::string allocationText(const Reason& r) {
     case AllocationFor::kLocalBlock:
       return noMemoryFor("the local block", size);
     case AllocationFor::kListBlock:
-    case AllocationFor::kListRecord:
-      break;
+      return listText(r);
   }
   return {};
 }
@@ -331,6 +405,19 @@ std::string reasonText(const Reason& r, absl::Span<const uint8_t> input) {
       return localMemText(r);
     case Code::kAttributeScanStoppedEarly:
       return attributeStopText(r);
+    case Code::kStreamTruncated:
+    case Code::kStreamBadHeader:
+    case Code::kStreamWrongKind:
+    case Code::kStreamWrongLength:
+      return placeText(r) + ": " + itemText(r.code(), r);
+    case Code::kStreamFailed:
+      return "the stream failed before this list: " +
+             itemText(static_cast<Code>(r.fact(ci_compiler::kEarlierCode)), r);
+    case Code::kListMappingStream:
+      return "a mapping stream restores no list: its blocks would not be the caller's to free";
+    case Code::kListBlockTooLong:
+    case Code::kListBlockMissing:
+      return listText(r);
     default:
       break;
   }

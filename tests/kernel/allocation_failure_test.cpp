@@ -20,7 +20,7 @@ namespace {
 using tovu_test::Bytes;
 using tovu_test::KernelImage;
 
-using DiagCode = tovu_reason::Code;
+using tovu_reason::Code;
 
 // Creates a kernel from image with allocation n failing, for n = 1, 2, ...
 // until a call makes all its allocations; returns how many it makes. The
@@ -28,7 +28,7 @@ using DiagCode = tovu_reason::Code;
 unsigned long failEachAllocationInTurn(const Bytes& image, bool companion) {
   for (unsigned long n = 1;; ++n) {
     ciLinkOut* linkOut = reinterpret_cast<ciLinkOut*>(0x1234);
-    std::optional<DiagCode> code;
+    std::optional<Code> code;
     tovu_test::failAllocation(n);
     int32_t result = 0;
     if (companion) {
@@ -55,7 +55,7 @@ unsigned long failEachAllocationInTurn(const Bytes& image, bool companion) {
     EXPECT_EQ(result, 0) << "allocation " << n;
     EXPECT_EQ(linkOut, nullptr) << "allocation " << n;
     if (companion) {
-      EXPECT_EQ(code, DiagCode::kAllocationFailed) << "allocation " << n;
+      EXPECT_EQ(code, Code::kAllocationFailed) << "allocation " << n;
     }
   }
 }

@@ -16,17 +16,17 @@ namespace {
 
 using namespace std::string_literals;
 using tovu_kernel::LinkOutOwner;
+using tovu_reason::Code;
 using tovu_test::Bytes;
 using tovu_test::bytesOf;
 using tovu_test::KernelImage;
-using DiagCode = tovu_reason::Code;
 
 struct Creation {
   int32_t result;
   LinkOutOwner linkOut;
   std::string errors;  // what the call wrote to standard error
   // The companion's reason for the same image; empty when it made a kernel.
-  std::optional<DiagCode> code;
+  std::optional<Code> code;
   std::string message;
 };
 
@@ -129,34 +129,32 @@ struct RefusedStackCase {
   const char* what;
   KernelImage image;
   std::string errors;
-  DiagCode code;
+  Code code;
 };
 
 TEST(CreateKernel, RefusedStackTextsFailWithAtMostOneLine) {
   const RefusedStackCase cases[] = {
       {"SPU 12a; the later texts are not looked at", withStacks("12a\n", "x", "y"),
-       "[C+I Error] SPU stack size : 12a is not a decimal integer\n",
-       DiagCode::kKernelStackNotDecimal},
+       "[C+I Error] SPU stack size : 12a is not a decimal integer\n", Code::kKernelStackNotDecimal},
       {"CR LF", withStacks("1000\n", "12\r\n", "1000\n"),
        "[C+I Error] VCU stack size : 12\r is not a decimal integer\n",
-       DiagCode::kKernelStackNotDecimal},
+       Code::kKernelStackNotDecimal},
       {"two line feeds", withStacks("1000\n", "1000\n", "12\n\n"),
        "[C+I Error] VPU stack size : 12\n is not a decimal integer\n",
-       DiagCode::kKernelStackNotDecimal},
+       Code::kKernelStackNotDecimal},
       {"a lone line feed", withStacks("\n", "1000\n", "1000\n"),
-       "[C+I Error] SPU stack size :  is not a decimal integer\n", DiagCode::kKernelStackEmpty},
+       "[C+I Error] SPU stack size :  is not a decimal integer\n", Code::kKernelStackEmpty},
       {"zero-terminated", withStacks("1000\0"s, "1000\n", "1000\n"),
        "[C+I Error] SPU stack size : 1000\0 is not a decimal integer\n"s,
-       DiagCode::kKernelStackNotDecimal},
+       Code::kKernelStackNotDecimal},
       {"out of range", withStacks("1000\n", "2147483648\n", "1000\n"),
-       "[C+I Error] VCU stack size : 2147483648 is out of range\n",
-       DiagCode::kKernelStackOutOfRange},
+       "[C+I Error] VCU stack size : 2147483648 is out of range\n", Code::kKernelStackOutOfRange},
       {"missing VPU section", withStacks("1000\n", "1000\n", std::nullopt), "",
-       DiagCode::kKernelStackSectionMissing},
+       Code::kKernelStackSectionMissing},
       {"missing sections come before any text", withStacks("12a\n", std::nullopt, "1000\n"), "",
-       DiagCode::kKernelStackSectionMissing},
+       Code::kKernelStackSectionMissing},
       {"zero-byte section", withStacks("1000\n", "", "1000\n"), "",
-       DiagCode::kKernelStackSectionMissing},
+       Code::kKernelStackSectionMissing},
   };
   for (const RefusedStackCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -209,7 +207,7 @@ TEST(CreateKernel, StackSectionWithoutContentsFailsSilently) {
   const Creation made = create(image);
   EXPECT_EQ(made.result, 0);
   EXPECT_EQ(made.errors, "");
-  EXPECT_EQ(made.code, DiagCode::kKernelStackSectionMissing);
+  EXPECT_EQ(made.code, Code::kKernelStackSectionMissing);
   EXPECT_EQ(made.message, "section .tovu.stack.rv is absent or has no bytes (header size 5)");
 }
 
@@ -231,16 +229,16 @@ struct MemCase {
   uint64_t bss;
   uint64_t heap;
   std::optional<uint32_t> localMemSize;
-  std::optional<DiagCode> code;
+  std::optional<Code> code;
 };
 
 TEST(CreateKernel, LocalMemorySizeMustFit32Bits) {
   // ".bss" and ".heap" need no contents, so a small image can name any size.
   const MemCase cases[] = {
       {0xFFFFFF00, 0xFC, 0xFFFFFFFC, std::nullopt},
-      {0xFFFFFF00, 0xFD, std::nullopt, DiagCode::kKernelLocalMemTooLarge},
-      {uint64_t{1} << 32, 0, std::nullopt, DiagCode::kKernelSectionTooLarge},
-      {0, ~uint64_t{0}, std::nullopt, DiagCode::kKernelSectionTooLarge},
+      {0xFFFFFF00, 0xFD, std::nullopt, Code::kKernelLocalMemTooLarge},
+      {uint64_t{1} << 32, 0, std::nullopt, Code::kKernelSectionTooLarge},
+      {0, ~uint64_t{0}, std::nullopt, Code::kKernelSectionTooLarge},
   };
   for (const MemCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.bss << " " << c.heap);
@@ -351,7 +349,7 @@ TEST(CreateKernel, AnAttributeScanThatStopsEarlyIsANoteNotARefusal) {
   ASSERT_TRUE(created.ok());
   const std::optional<tovu_reason::Reason>& note = created.value().note;
   ASSERT_TRUE(note.has_value());
-  EXPECT_EQ(note->code(), DiagCode::kAttributeScanStoppedEarly);
+  EXPECT_EQ(note->code(), Code::kAttributeScanStoppedEarly);
   EXPECT_FALSE(tovu_reason::reasonText(*note, bytes).empty());
   EXPECT_EQ(created.value().linkOut->asyncCopy, 8U);  // the marker read before the cut still counts
 }
@@ -397,7 +395,7 @@ TEST(CreateKernel, BadArgumentsLeaveTheCallersPointerAlone) {
       const tovu_reason::Outcome<tovu_kernel::CreatedKernel> created =
           tovu_kernel::createKernel(bytes, size);
       EXPECT_FALSE(created.ok());
-      EXPECT_EQ(created.reason().code(), DiagCode::kKernelBadArguments);
+      EXPECT_EQ(created.reason().code(), Code::kKernelBadArguments);
       return int32_t{0};
     };
     ciLinkOut* linkOut = sentinel;
@@ -419,7 +417,7 @@ TEST(CreateKernel, ImagesOf4GiBOrMoreAreRefusedUnread) {
     EXPECT_EQ(made.result, 0);
     EXPECT_EQ(made.errors, "");
     EXPECT_EQ(made.linkOut, nullptr);
-    EXPECT_EQ(made.code, DiagCode::kKernelImageTooLarge);
+    EXPECT_EQ(made.code, Code::kKernelImageTooLarge);
   }
 }
 
@@ -429,10 +427,10 @@ TEST(CreateKernel, ImagesThatDoNotLoadFailSilently) {
   const Bytes unnamed = tovu_test::kernelImageWriter(KernelImage{}).override(badNames).build();
   const struct {
     Bytes image;
-    DiagCode code;
+    Code code;
   } cases[] = {
-      {bytesOf("not an image at all"), DiagCode::kContainerBadMagic},
-      {unnamed, DiagCode::kContainerShstrndxOutsideTable},
+      {bytesOf("not an image at all"), Code::kContainerBadMagic},
+      {unnamed, Code::kContainerShstrndxOutsideTable},
   };
   for (const auto& c : cases) {
     const Creation made = create(c.image);

@@ -14,7 +14,7 @@ namespace {
 using namespace std::string_literals;
 using tovu_kernel::StackCore;
 using tovu_kernel::stackReservation;
-using DiagCode = tovu_reason::Code;
+using tovu_reason::Code;
 
 // What a text reads as: its value, or one of the three refusals.
 enum class Status : uint8_t { kDecimal, kNotDecimal, kOutOfRange };
@@ -29,8 +29,8 @@ Status statusOf(const tovu_reason::Outcome<uint32_t>& parsed) {
   if (parsed.ok()) {
     return Status::kDecimal;
   }
-  return parsed.reason().code() == DiagCode::kKernelStackOutOfRange ? Status::kOutOfRange
-                                                                    : Status::kNotDecimal;
+  return parsed.reason().code() == Code::kKernelStackOutOfRange ? Status::kOutOfRange
+                                                                : Status::kNotDecimal;
 }
 
 // The host's reading of a stack text: the reservation, or the line that a
@@ -108,24 +108,24 @@ struct LineCase {
   std::string text;
   std::string line;  // on standard error; empty for none
   std::optional<uint32_t> size;
-  std::optional<DiagCode> refusal = std::nullopt;  // what checkStackSize says
+  std::optional<Code> refusal = std::nullopt;  // what checkStackSize says
 };
 
 TEST(StackSizeLine, RefusedTextsWriteTheCoresLineByteForByte) {
   const LineCase cases[] = {
       {StackCore::kSpu, "1000", "", 5632},
       {StackCore::kSpu, "12a", "[C+I Error] SPU stack size : 12a is not a decimal integer\n",
-       std::nullopt, DiagCode::kKernelStackNotDecimal},
+       std::nullopt, Code::kKernelStackNotDecimal},
       {StackCore::kVcu, "12\r", "[C+I Error] VCU stack size : 12\r is not a decimal integer\n",
-       std::nullopt, DiagCode::kKernelStackNotDecimal},
+       std::nullopt, Code::kKernelStackNotDecimal},
       {StackCore::kVpu, "", "[C+I Error] VPU stack size :  is not a decimal integer\n",
-       std::nullopt, DiagCode::kKernelStackEmpty},
+       std::nullopt, Code::kKernelStackEmpty},
       {StackCore::kVpu, "1000\0"s,
        "[C+I Error] VPU stack size : 1000\0 is not a decimal integer\n"s, std::nullopt,
-       DiagCode::kKernelStackNotDecimal},
+       Code::kKernelStackNotDecimal},
       {StackCore::kSpu, "2147483647", "", 2576984832},
       {StackCore::kVcu, "2147483648", "[C+I Error] VCU stack size : 2147483648 is out of range\n",
-       std::nullopt, DiagCode::kKernelStackOutOfRange},
+       std::nullopt, Code::kKernelStackOutOfRange},
   };
   for (const LineCase& c : cases) {
     SCOPED_TRACE("text \"" + c.text + "\"");
@@ -137,7 +137,7 @@ TEST(StackSizeLine, RefusedTextsWriteTheCoresLineByteForByte) {
     testing::internal::CaptureStderr();
     const tovu_reason::Outcome<uint32_t> reading = tovu_kernel::checkStackSize(c.core, c.text, 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(reading.ok() ? std::nullopt : std::optional<DiagCode>(reading.reason().code()),
+    EXPECT_EQ(reading.ok() ? std::nullopt : std::optional<Code>(reading.reason().code()),
               c.refusal);
     if (c.size) {
       ASSERT_TRUE(reading.ok());

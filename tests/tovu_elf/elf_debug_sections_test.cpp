@@ -16,7 +16,7 @@ namespace {
 
 using tovu_elf::ByteSpan;
 using tovu_elf::ELF;
-using DiagCode = tovu_reason::Code;
+using tovu_reason::Code;
 using namespace tovu_test;
 
 // The reason the image does not load, in words; empty when it loads.
@@ -34,7 +34,7 @@ std::optional<ELF> loadOf(const Bytes& image) {
 struct DebugSectionCase {
   const char* name;
   Bytes wellFormed;
-  DiagCode cutShort;  // the refusal of the contents cut short
+  Code cutShort;  // the refusal of the contents cut short
   bool engaged(const ELF& elf) const;
 };
 
@@ -55,18 +55,15 @@ void PrintTo(const DebugSectionCase& c, std::ostream* out) { *out << c.name; }
 
 const std::vector<DebugSectionCase>& debugSections() {
   static const std::vector<DebugSectionCase> cases = {
-      {".tovu.dbg.id", {7, 2, 1, 4, 3}, DiagCode::kDebugIdCutShort},
-      {".tovu.dbg.spill", concat({u32(16), u8(0), u8(1), cstr("t")}),
-       DiagCode::kDebugSpillCutShort},
-      {".tovu.dbg.swp", concat({u32(16), u32(8)}), DiagCode::kDebugSwpCutShort},
-      {".tovu.dbg.instr", concat({u32(16), u8(0), u8(1)}), DiagCode::kDebugInstrCutShort},
-      {".tovu.dbg.latency", concat({u32(16), u8(0), {1, 2, 3, 4, 5}}),
-       DiagCode::kDebugLatencyCutShort},
-      {".tovu.dbg.cfg", concat({u32(1), u32(2), u32(3), u32(4)}), DiagCode::kDebugCfgCutShort},
-      {".tovu.dbg.src", concat({u64(1), str("k"), u64(1), str("v")}), DiagCode::kDebugSrcCutShort},
-      {".tovu.dbg.sym", concat({u64(1), str("main"), u8(1), u32(0x100)}),
-       DiagCode::kDebugSymCutShort},
-      {".comment", cstr("GCC: (tovu) 1.0"), DiagCode::kDebugCommentCutShort},
+      {".tovu.dbg.id", {7, 2, 1, 4, 3}, Code::kDebugIdCutShort},
+      {".tovu.dbg.spill", concat({u32(16), u8(0), u8(1), cstr("t")}), Code::kDebugSpillCutShort},
+      {".tovu.dbg.swp", concat({u32(16), u32(8)}), Code::kDebugSwpCutShort},
+      {".tovu.dbg.instr", concat({u32(16), u8(0), u8(1)}), Code::kDebugInstrCutShort},
+      {".tovu.dbg.latency", concat({u32(16), u8(0), {1, 2, 3, 4, 5}}), Code::kDebugLatencyCutShort},
+      {".tovu.dbg.cfg", concat({u32(1), u32(2), u32(3), u32(4)}), Code::kDebugCfgCutShort},
+      {".tovu.dbg.src", concat({u64(1), str("k"), u64(1), str("v")}), Code::kDebugSrcCutShort},
+      {".tovu.dbg.sym", concat({u64(1), str("main"), u8(1), u32(0x100)}), Code::kDebugSymCutShort},
+      {".comment", cstr("GCC: (tovu) 1.0"), Code::kDebugCommentCutShort},
   };
   return cases;
 }
@@ -169,7 +166,7 @@ TEST(DebugSections, OneMalformedSectionFailsTheWholeLoad) {
   const Bytes image = two.build();
   const tovu_reason::Outcome<ELF> opened = ELF::open(ByteSpan(image.data(), image.size()));
   ASSERT_FALSE(opened.ok());
-  EXPECT_EQ(opened.reason().code(), DiagCode::kDebugSpillCutShort);
+  EXPECT_EQ(opened.reason().code(), Code::kDebugSpillCutShort);
 
   ImageWriter id;
   id.add(".tovu.dbg.id", Bytes{1, 2, 3, 4});

@@ -19,11 +19,11 @@ namespace {
 using tovu_elf::ByteSpan;
 using tovu_elf::ElfReader;
 using tovu_elf::SectionEntry;
+using tovu_reason::Code;
 using tovu_test::Bytes;
 using tovu_test::HeaderOverrides;
 using tovu_test::ImageWriter;
 using tovu_test::Section;
-using DiagCode = tovu_reason::Code;
 using ReadOutcome = tovu_reason::Outcome<std::unique_ptr<ElfReader>>;
 
 std::unique_ptr<ElfReader> readerOf(ReadOutcome read) {
@@ -66,9 +66,9 @@ Bytes prefix(Bytes image, size_t size) {
 struct AcceptanceCase {
   const char* what;
   std::function<Bytes()> image;
-  std::optional<DiagCode> refusal;  // empty: accepted
-  unsigned elfClass;                // when accepted
-  std::vector<std::string> names;   // when accepted
+  std::optional<Code> refusal;     // empty: accepted
+  unsigned elfClass;               // when accepted
+  std::vector<std::string> names;  // when accepted
 };
 
 void PrintTo(const AcceptanceCase& c, std::ostream* out) { *out << c.what; }
@@ -149,21 +149,20 @@ Bytes nameTableWithoutFinalZero() {
 INSTANTIATE_TEST_SUITE_P(
     Containers, Acceptance,
     testing::Values(
-        AcceptanceCase{
-            "empty", [] { return Bytes(); }, DiagCode::kContainerShorterThanIdent, 0, {}},
+        AcceptanceCase{"empty", [] { return Bytes(); }, Code::kContainerShorterThanIdent, 0, {}},
         AcceptanceCase{"15 bytes",
                        [] { return prefix(twoSections().build(), 15); },
-                       DiagCode::kContainerShorterThanIdent,
+                       Code::kContainerShorterThanIdent,
                        0,
                        {}},
         AcceptanceCase{"16 bytes, no room for a header",
                        [] { return prefix(twoSections().build(), 16); },
-                       DiagCode::kContainerNoClassFits,
+                       Code::kContainerNoClassFits,
                        0,
                        {}},
         AcceptanceCase{"63 bytes of a 64-bit image",
                        [] { return prefix(twoSections().build(), 63); },
-                       DiagCode::kContainerNoClassFits,
+                       Code::kContainerNoClassFits,
                        0,
                        {}},
         AcceptanceCase{"wrong magic",
@@ -172,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                          image[3] = 'G';
                          return image;
                        },
-                       DiagCode::kContainerBadMagic,
+                       Code::kContainerBadMagic,
                        0,
                        {}},
         AcceptanceCase{"64-bit little-endian", [] { return twoSections(64).build(); }, std::nullopt,
@@ -200,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
                          return withOverrides(twoSections(64),
                                               [](HeaderOverrides& o) { o.identData = 3; });
                        },
-                       DiagCode::kContainerShstrndxOutsideTable,
+                       Code::kContainerShstrndxOutsideTable,
                        0,
                        {}},
         AcceptanceCase{"EI_CLASS 0, 64-bit layout with e_shentsize 64",
@@ -222,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
                            o.shentsize = 63;
                          });
                        },
-                       DiagCode::kContainerNoClassFits,
+                       Code::kContainerNoClassFits,
                        0,
                        {}},
         AcceptanceCase{"EI_CLASS 0 falls back to the 32-bit layout",
@@ -244,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
                            o.shentsize = 64;
                          });
                        },
-                       DiagCode::kContainerNoClassFits,
+                       Code::kContainerNoClassFits,
                        0,
                        {}},
         AcceptanceCase{"EI_CLASS 1, e_shentsize 0 is not tested",
@@ -289,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(
                          return withOverrides(twoSections(),
                                               [&](HeaderOverrides& o) { o.shstrndx = 4; });
                        },
-                       DiagCode::kContainerShstrndxOutsideTable,
+                       Code::kContainerShstrndxOutsideTable,
                        0,
                        {}},
         AcceptanceCase{"e_shstrndx beyond sections cut short by the image end",
@@ -297,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
                          ImageWriter writer = twoSections();
                          return prefix(writer.build(), writer.sectionHeaderOffset(3));
                        },
-                       DiagCode::kContainerShstrndxOutsideTable,
+                       Code::kContainerShstrndxOutsideTable,
                        0,
                        {}},
         AcceptanceCase{"name table without a final zero byte",
@@ -321,7 +320,7 @@ INSTANTIATE_TEST_SUITE_P(
                            o.phnum = 0;
                          });
                        },
-                       DiagCode::kContainerPhoffOutsideImage,
+                       Code::kContainerPhoffOutsideImage,
                        0,
                        {}},
         AcceptanceCase{"e_phoff far beyond the image, 32-bit",
@@ -329,7 +328,7 @@ INSTANTIATE_TEST_SUITE_P(
                          return withOverrides(twoSections(32),
                                               [&](HeaderOverrides& o) { o.phoff = 0xFFFFFFFF; });
                        },
-                       DiagCode::kContainerPhoffOutsideImage,
+                       Code::kContainerPhoffOutsideImage,
                        0,
                        {}},
         AcceptanceCase{"e_phoff beyond the image with EI_CLASS 0 rejects at once",
@@ -339,7 +338,7 @@ INSTANTIATE_TEST_SUITE_P(
                            o.phoff = 1u << 30;
                          });
                        },
-                       DiagCode::kContainerPhoffOutsideImage,
+                       Code::kContainerPhoffOutsideImage,
                        0,
                        {}}),
     [](const testing::TestParamInfo<AcceptanceCase>& param) {

@@ -216,15 +216,14 @@ ExitStatus runLoad(const Invocation& invocation, std::ostream& out, std::ostream
   if (!contents.ok()) {
     return refuse(err, path, contents.error);
   }
-  const std::optional<CompileOutListReport> list =
-      restoreCompileOutList(contents.bytes, invocation.newValue);
-  if (!list) {
-    return refuse(err, path, "not a saved compile-out list");
+  const RestoredList restored = restoreSavedList(contents.bytes, invocation.newValue);
+  if (!restored.list) {
+    return refuse(err, path, "not a saved compile-out list: " + terminalText(restored.refusal));
   }
   if (invocation.json) {
-    writeCompileOutListJson(out, path, *list);
+    writeCompileOutListJson(out, path, *restored.list);
   } else {
-    writeCompileOutListText(out, path, *list);
+    writeCompileOutListText(out, path, *restored.list);
   }
   return ExitStatus::kSuccess;
 }
