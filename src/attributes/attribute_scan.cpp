@@ -1,5 +1,7 @@
 #include "attributes/attribute_scan.h"
 
+#include "attributes/attribute_tags.h"
+
 #include "yarro_lib/io/byte_cursor.h"
 
 namespace {
@@ -45,8 +47,10 @@ uint64_t decodeULEB128(const uint8_t* p, unsigned* n, const uint8_t* end, const 
 enum class ItemForm { kString, kStoredValue, kValueThenString };
 
 ItemForm itemFormOf(uint64_t tag) {
-  if (tag == 4 || tag == 10) return ItemForm::kString;
-  if (tag == 8 || tag == 9 || (tag >= 116 && tag <= 123)) return ItemForm::kStoredValue;
+  namespace t = attribute_tag;
+  if (tag == t::kStringA || tag == t::kStringB) return ItemForm::kString;
+  if (tag == t::kStoredA || tag == t::kStoredB || (tag >= t::kFirstDevice && tag <= t::kLastDevice))
+    return ItemForm::kStoredValue;
   return ItemForm::kValueThenString;
 }
 
