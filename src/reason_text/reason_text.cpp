@@ -62,7 +62,7 @@ using ci_compiler::ListField;
 std::string placeText(const Reason& r) {
   const uint64_t field = r.fact(ci_compiler::kPlaceField);
   const uint64_t indices = r.fact(ci_compiler::kPlaceIndices);
-  const std::string compileOut = "compile-out " + decimal(indices & 0xFFFFFFFF);
+  std::string compileOut = "compile-out " + decimal(indices & 0xFFFFFFFF);
   const std::string function = "function " + decimal(indices >> 32) + " of " + compileOut;
   switch (static_cast<ListField>(field & 0xFF)) {
     case ListField::kListCount:

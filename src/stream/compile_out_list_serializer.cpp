@@ -301,12 +301,15 @@ uint32_t saveList(WriteStream& stream, uint64_t newValue, ciCompileOutList& list
 
 uint32_t serializeCompileOutList(ReadWriteStream& stream, uint64_t newValue,
                                  ciCompileOutList& list) {
-  // Every stream is one of the two final classes.
+  // Every stream is one of the two final classes, and isReadStream() says
+  // which, so the casts below are exact.
   if (stream.isReadStream()) {
     const Outcome<uint32_t> restored =
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-static-cast-downcast)
         restoreList(static_cast<ReadStream&>(stream), newValue, list);
     return restored.ok() ? restored.value() : 0;
   }
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-static-cast-downcast)
   return saveList(static_cast<WriteStream&>(stream), newValue, list);
 }
 

@@ -34,6 +34,8 @@ CI_EXPORT void* ciFlushWriteStream(ciReadWriteStream* handle, uint32_t* size) {
   if (stream == nullptr || stream->isReadStream()) {
     return nullptr;
   }
+  // Every stream is one of the two final classes, and isReadStream() says which.
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-static-cast-downcast)
   return static_cast<ci_compiler::WriteStream*>(stream)->flush(size);
 }
 

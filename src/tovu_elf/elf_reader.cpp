@@ -6,7 +6,7 @@
 #include <string>
 
 #include "tovu_elf/dropped_class.h"
-#include "yarro_lib/io/byte_cursor.h"
+#include "yarro_lib/io/mem_reader.h"
 
 namespace tovu_elf {
 
@@ -41,9 +41,9 @@ bool entrySizeFitsClass(uint16_t shentsize, unsigned elfClass) {
 
 // The bytes of a section that lie in the file: none for SHT_NULL and
 // SHT_NOBITS or an offset outside the image, else up to sh_size bytes from
-// sh_offset, cut at the end of the image.
-// The entry is filled where it lies: a copy of an entry assembled field by
-// field elsewhere stalled on the partial stores it was made of.
+// sh_offset, cut at the end of the image. The entry is filled where it lies,
+// since a copy of an entry assembled field by field stalls on the partial
+// stores it is made of.
 void fillEntry(SectionEntry& entry, ByteSpan image, const SectionFacts& header) {
   entry.size = header.size;
   entry.nameOffset = header.name;
@@ -84,8 +84,10 @@ uint64_t nameLengthAt(ByteSpan nameTable, uint64_t offset) {
   if (offset >= nameTable.size()) {
     return 0;
   }
-  yarro_lib::io::ByteCursor cursor(nameTable.data() + offset, nameTable.size() - offset);
-  return cursor.find(0);
+  const uint8_t* start = nameTable.data() + offset;
+  const uint64_t left = nameTable.size() - offset;
+  const void* zero = std::memchr(start, 0, static_cast<size_t>(left));
+  return zero == nullptr ? left : static_cast<uint64_t>(static_cast<const uint8_t*>(zero) - start);
 }
 
 constexpr size_t kNamesAtOnce = 32;  // the bits of a candidate set
@@ -129,8 +131,8 @@ Outcome<> ElfReader::read(ByteSpan image) {
   image_ = image;
   const uint64_t imageSize = image.size();
   std::array<uint8_t, layout::kIdentSize> ident{};
-  yarro_lib::io::ByteCursor cursor(image.data(), imageSize);
-  if (cursor.read(ident.data(), ident.size()) < ident.size()) {
+  yarro_lib::io::MemReader reader(image.data(), imageSize);
+  if (reader.read(ident.data(), ident.size()) < ident.size()) {
     return Reason(Code::kContainerShorterThanIdent, imageSize);
   }
   if (std::memcmp(ident.data(), layout::kMagic, sizeof layout::kMagic) != 0) {
@@ -184,32 +186,31 @@ void ElfReader::readSectionTable(const FileHeader& header) {
     // Every entry reads the header at e_shoff: read it once.
     SectionEntry entry;
     fillEntry(entry, image_,
-              decodeSectionFacts(image_, header.shoff, header.elfClass, header.bigEndian));
+              sectionFactsOf(
+                  decodeSectionHeader(image_, header.shoff, header.elfClass, header.bigEndian)));
     sections_.assign(count, entry);
     return;
   }
   sections_.reserve(count);
-  const bool swap = header.bigEndian != (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__);
   if (header.elfClass == 64) {
-    swap ? walkSectionTable<true, true>(header, count)
-         : walkSectionTable<true, false>(header, count);
+    header.bigEndian ? walkSectionTable<true, true>(header, count)
+                     : walkSectionTable<true, false>(header, count);
   } else {
-    swap ? walkSectionTable<false, true>(header, count)
-         : walkSectionTable<false, false>(header, count);
+    header.bigEndian ? walkSectionTable<false, true>(header, count)
+                     : walkSectionTable<false, false>(header, count);
   }
 }
 
-template <bool Is64, bool Swap>
+template <bool Is64, bool BigEndian>
 void ElfReader::walkSectionTable(const FileHeader& header, size_t count) {
   const uint64_t headerSize = layout::sectionHeaderLayout(Is64 ? 64 : 32).size;
   uint64_t offset = header.shoff;
   for (size_t i = 0; i < count; ++i) {
     // Only the last header can be cut short by the end of the image.
-    yarro_lib::io::ByteCursor bytes(image_.data() + offset, image_.size() - offset);
     const SectionFacts facts =
-        bytes.has(headerSize)
-            ? wholeSectionFacts<Is64, Swap>(bytes.here())
-            : decodeSectionFacts(image_, offset, header.elfClass, header.bigEndian);
+        image_.size() - offset >= headerSize
+            ? sectionFactsOf<Is64, BigEndian>(image_.data() + offset)
+            : sectionFactsOf(decodeSectionHeader(image_, offset, header.elfClass, BigEndian));
     fillEntry(sections_.emplace_back(), image_, facts);
     offset += header.shentsize;  // stays inside the image for the entries counted
   }

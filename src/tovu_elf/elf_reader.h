@@ -75,7 +75,7 @@ class ElfReader {
                         const SectionEntry** found) const;
   tovu_reason::Outcome<> read(ByteSpan image);
   void readSectionTable(const FileHeader& header);
-  template <bool Is64, bool Swap>
+  template <bool Is64, bool BigEndian>
   void walkSectionTable(const FileHeader& header, size_t count);
   void nameSections(ByteSpan nameTable);
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "yarro_lib/io/byte_cursor.h"
+#include "yarro_lib/io/byte_order.h"
 #include "yarro_lib/result.h"
 
 namespace yarro_lib::serialize::binary {
@@ -138,21 +139,12 @@ class Decoder {
       reader_.read(bytes, sizeof(U));
       return ErrTy{};
     }
-    // A read of a fixed width in place: a copy of a width known only at run
-    // time was a call of its own for every integer of a record.
-    U value = 0;
-    std::memcpy(&value, cursor.here(), sizeof(U));
+    // A read of a fixed width in place, since a copy of a width known only at
+    // run time is a call of its own for every integer of a record.
+    const U value = io::loadUnsigned<U>(cursor.here(), false);
     cursor.skip(sizeof(U));
-    if constexpr (kHostBigEndian && sizeof(U) > 1) {
-      value = byteSwapped(value);
-    }
     return value;
   }
-
-  static constexpr bool kHostBigEndian = __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__;
-  static uint16_t byteSwapped(uint16_t value) { return __builtin_bswap16(value); }
-  static uint32_t byteSwapped(uint32_t value) { return __builtin_bswap32(value); }
-  static uint64_t byteSwapped(uint64_t value) { return __builtin_bswap64(value); }
 
   Reader& reader_;
 };
