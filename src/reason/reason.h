@@ -80,7 +80,7 @@ enum class Code : uint16_t {
   kListBlockMissing,
 };
 
-// The first fact of kAllocationFailed's companions: what the memory was for.
+// The first fact of kAllocationFailed: what the memory was for.
 enum class AllocationFor : uint8_t {
   kImageLoad,            // an image load; the second fact is the image size
   kImageLoadTooLarge,    // a container larger than the allocator can give

@@ -1,6 +1,6 @@
-// The words of every reason: the one place they are composed, for the
-// callers that show them (the tool, the tests). The shared library does not
-// link this; it carries reasons as codes and facts.
+// The words of every reason: the one place they are composed, for a caller
+// that shows them. The shared library does not link this; it carries
+// reasons as codes and facts.
 #ifndef TOVU_REASON_TEXT_REASON_TEXT_H
 #define TOVU_REASON_TEXT_REASON_TEXT_H
 

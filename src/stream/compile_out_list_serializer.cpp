@@ -271,7 +271,7 @@ void releaseRestored(ciCompileOutList& list) {
   list = ciCompileOutList{0, nullptr};
 }
 
-// The restore both ciSerializeCompileOutList and the companion run.
+// The restore under both ciSerializeCompileOutList and restoreCompileOutList.
 Outcome<uint32_t> restoreList(ReadStream& stream, uint64_t newValue, ciCompileOutList& list) {
   list = ciCompileOutList{0, nullptr};
   if (stream.isMapping()) {

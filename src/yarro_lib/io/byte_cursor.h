@@ -1,9 +1,9 @@
 // A bounds-checked position in bytes someone else owns, which remembers
 // where a read first fell short.
 //
-// Every reader of untrusted bytes in the library goes through one of these:
-// the ELF header and section-header reads, the debug decoder (through
-// MemReader) and the attribute scan. A read never goes past the end; a read
+// The debug decoder (through MemReader), the attribute scan and the
+// container reader's first bytes read through one of these. A read never
+// goes past the end; a read
 // that wants more than is left is a shortfall, and the first shortfall is
 // kept (offset, and how many bytes that read wanted) so that whoever sees a
 // bare failure later can say where the bytes ran out without the readers
