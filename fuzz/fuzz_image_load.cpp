@@ -16,8 +16,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TOVUELF* elf = tovuELFLoad_ci(data, size);
-  TOVUELF* borrowed = tovuELFLoadBorrowed_ci(data, size);
-  FUZZ_CHECK((elf == nullptr) == (borrowed == nullptr));
+  tovu_reason::Outcome<tovu_elf::ImageHandle> borrowedLoad =
+      tovu_elf::openHandle(data, size, false);
+  FUZZ_CHECK((elf == nullptr) == !borrowedLoad.ok());
   const tovu_reason::Outcome<tovu_elf::ELF> opened =
       tovu_elf::ELF::openBorrowed(tovu_elf::ByteSpan(data, size));
   FUZZ_CHECK(opened.ok() == (elf != nullptr));
@@ -27,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (elf == nullptr) {
     return 0;
   }
+  TOVUELF* borrowed = borrowedLoad.value().get();
   for (const char* name : tovu_fuzz::kSectionNames) {
     const TOVUELFSection section = tovuELFGetSection_ci(elf, name);
     const uint64_t headerSize = tovuELFGetSectionSize_ci(elf, name);
@@ -50,7 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(section.size == 0 || std::memcmp(inPlace.data, section.data, section.size) == 0);
     FUZZ_CHECK(tovuELFGetSectionSize_ci(borrowed, name) == headerSize);
   }
-  tovuELFFree_ci(borrowed);
   tovuELFFree_ci(elf);
   return 0;
 }

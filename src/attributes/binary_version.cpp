@@ -36,8 +36,8 @@ int32_t binaryVersionOf(const AttributeMap& attributes) {
 
 CI_EXPORT int32_t _ciGetBinaryVersion(const void* image, size_t size) {
   try {
-    const std::optional<AttributeMap> attributes = readImageAttributes(image, size);
-    return attributes ? binaryVersionOf(*attributes) : 0;
+    const tovu_reason::Outcome<AttributeMap> attributes = readImageAttributes(image, size);
+    return attributes.ok() ? binaryVersionOf(attributes.value()) : 0;
   } catch (...) {
     return 0;
   }

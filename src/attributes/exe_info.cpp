@@ -44,8 +44,8 @@ ciExeInfoFlag getCIExeInfo(AttributeMap& attributes) {
 
 CI_EXPORT ciExeInfoFlag _ciGetExeInfo(const void* image, size_t size) {
   try {
-    std::optional<AttributeMap> attributes = readImageAttributes(image, size);
-    return attributes ? getCIExeInfo(*attributes) : kNoExeInfo;
+    tovu_reason::Outcome<AttributeMap> attributes = readImageAttributes(image, size);
+    return attributes.ok() ? getCIExeInfo(attributes.value()) : kNoExeInfo;
   } catch (...) {
     return kNoExeInfo;
   }

@@ -13,33 +13,17 @@ using tovu_reason::Code;
 using tovu_reason::Outcome;
 using tovu_reason::Reason;
 
-// The loads without their reason.
-std::optional<ELF> loadedOrEmpty(Outcome<ELF> opened) {
-  if (!opened.ok()) {
-    return std::nullopt;
-  }
-  return std::optional<ELF>(std::move(opened.value()));
-}
-
 }  // namespace
 
 ELF::ELF(Built /*unused*/, std::unique_ptr<ElfReader> parsed) : reader(std::move(parsed)) {}
 
+// Moving the decoded members allocates nothing, so nothing here throws.
 std::optional<ELF> ELF::load(ByteSpan image) noexcept {
-  try {
-    return loadedOrEmpty(openImage(image, true));
-  } catch (...) {
-    // Moving the decoded members allocates nothing; this is not reached.
+  Outcome<ELF> opened = openImage(image, true);
+  if (!opened.ok()) {
     return std::nullopt;
   }
-}
-
-std::optional<ELF> ELF::loadBorrowed(ByteSpan image) noexcept {
-  try {
-    return loadedOrEmpty(openImage(image, false));
-  } catch (...) {
-    return std::nullopt;
-  }
+  return std::optional<ELF>(std::move(opened.value()));
 }
 
 Outcome<ELF> ELF::open(ByteSpan image) noexcept { return openImage(image, true); }

@@ -16,7 +16,7 @@
 namespace tovu_elf {
 
 // Every span it hands out points into the image bytes its reader holds: a
-// heap copy (load) or the caller's bytes (loadBorrowed). Spans stay valid
+// heap copy (load, open) or the caller's bytes (openBorrowed). Spans stay valid
 // when the object is moved and end when the object that owns the reader is
 // destroyed. Movable, not copyable.
 class ELF {
@@ -24,13 +24,11 @@ class ELF {
   // Loads a private copy of `image`; the caller's bytes are not referred to
   // afterwards. Empty when the image is not loadable. Never throws.
   static std::optional<ELF> load(ByteSpan image) noexcept;
-  // The same as load, over `image` itself: for callers whose bytes outlive
-  // the object, such as a query that frees the object before it returns.
-  static std::optional<ELF> loadBorrowed(ByteSpan image) noexcept;
-  // load and loadBorrowed with the reason of a refusal: the container rule,
-  // the debug section that does not decode, or the allocation that failed.
-  // The two loads above are these without the reason.
+  // load with the reason of a refusal: the container rule, the debug section
+  // that does not decode, or the allocation that failed.
   static tovu_reason::Outcome<ELF> open(ByteSpan image) noexcept;
+  // The same as open, over `image` itself: for callers whose bytes outlive
+  // the object, such as a query that frees the object before it returns.
   static tovu_reason::Outcome<ELF> openBorrowed(ByteSpan image) noexcept;
 
   // Only the loads can name a Built, so only they make objects this way:

@@ -34,11 +34,6 @@ Outcome<ImageHandle> handleOf(Outcome<ELF> loaded, uint64_t size) noexcept {
   return ImageHandle(reinterpret_cast<TOVUELF*>(moved));
 }
 
-TOVUELF* handleOrNull(const void* image, uint64_t size, bool copy) {
-  Outcome<ImageHandle> opened = tovu_elf::openHandle(image, size, copy);
-  return opened.ok() ? opened.value().release() : nullptr;
-}
-
 }  // namespace
 
 namespace tovu_elf {
@@ -56,11 +51,8 @@ Outcome<ImageHandle> openHandle(const void* image, uint64_t size, bool copy) noe
 extern "C" {
 
 TOVUELF* tovuELFLoad_ci(const void* image, uint64_t size) {
-  return handleOrNull(image, size, true);
-}
-
-TOVUELF* tovuELFLoadBorrowed_ci(const void* image, uint64_t size) {
-  return handleOrNull(image, size, false);
+  Outcome<ImageHandle> opened = tovu_elf::openHandle(image, size, true);
+  return opened.ok() ? opened.value().release() : nullptr;
 }
 
 void tovuELFFree_ci(TOVUELF* elf) { delete reinterpret_cast<ELF*>(elf); }

@@ -20,9 +20,6 @@ struct TOVUELFSection {
 
 // Load a private copy of the image; null when it is not a loadable image.
 TOVUELF* tovuELFLoad_ci(const void* image, uint64_t size);
-// The same as tovuELFLoad_ci, over the caller's bytes without copying them:
-// the bytes must stay valid and unchanged until the handle is freed.
-TOVUELF* tovuELFLoadBorrowed_ci(const void* image, uint64_t size);
 // Null does nothing.
 void tovuELFFree_ci(TOVUELF* elf);
 // Contents of the first section with that exact name; empty when absent.
@@ -38,9 +35,10 @@ struct HandleRelease {
 };
 using ImageHandle = std::unique_ptr<TOVUELF, HandleRelease>;
 
-// The load both C loads are the thin ends of: a handle over a private copy
-// of the image (or over the caller's bytes when `copy` is false, which must
-// then outlive the handle), or the reason the image does not load.
+// The load tovuELFLoad_ci is the thin end of: a handle over a private copy
+// of the image, or over the caller's bytes when `copy` is false (they must
+// then stay valid and unchanged until the handle is freed); or the reason
+// the image does not load.
 tovu_reason::Outcome<ImageHandle> openHandle(const void* image, uint64_t size, bool copy) noexcept;
 
 }  // namespace tovu_elf

@@ -82,7 +82,7 @@ TEST_P(DebugSection, WellFormedEngagesItsMemberAndCutShortFailsTheLoad) {
   cut.addText(".text", "code").add(c.name, Bytes(c.wellFormed.begin(), c.wellFormed.end() - 1));
   const Bytes image = cut.build();
   EXPECT_FALSE(loadOf(image).has_value());
-  EXPECT_FALSE(ELF::loadBorrowed(ByteSpan(image.data(), image.size())).has_value());
+  EXPECT_FALSE(ELF::openBorrowed(ByteSpan(image.data(), image.size())).ok());
   EXPECT_EQ(tovuELFLoad_ci(image.data(), image.size()), nullptr);
   const tovu_reason::Outcome<ELF> opened = ELF::openBorrowed(ByteSpan(image.data(), image.size()));
   ASSERT_FALSE(opened.ok());
@@ -139,7 +139,12 @@ TEST(DebugSections, EveryPresentSectionIsDecodedIntoItsMember) {
   const Bytes image = imageWithEveryDebugSection();
   for (const bool borrowed : {false, true}) {
     const ByteSpan bytes(image.data(), image.size());
-    std::optional<ELF> elf = borrowed ? ELF::loadBorrowed(bytes) : ELF::load(bytes);
+    std::optional<ELF> elf = ELF::load(bytes);
+    if (borrowed) {
+      tovu_reason::Outcome<ELF> opened = ELF::openBorrowed(bytes);
+      ASSERT_TRUE(opened.ok());
+      elf.emplace(std::move(opened.value()));
+    }
     ASSERT_TRUE(elf.has_value());
     EXPECT_EQ(elf->idInfo->valueB, 772);
     EXPECT_EQ(elf->spillInfo->entries.at(tovu_elf::InstrLoc{16, 0}).text, "t");

@@ -22,7 +22,7 @@ KernelCreation createKernel(const std::vector<uint8_t>& image) {
   }
   creation.refusal = tovu_reason::codeAndText(created.reason(), image);
   const bool loads =
-      tovu_elf::ELF::loadBorrowed(tovu_elf::ByteSpan(image.data(), image.size())).has_value();
+      tovu_elf::ELF::openBorrowed(tovu_elf::ByteSpan(image.data(), image.size())).ok();
   creation.verdict = loads ? ImageVerdict::kRefused : ImageVerdict::kNotLoadable;
   return creation;
 }
