@@ -139,10 +139,10 @@ class ListWalk {
   // Why the walk stopped where it did: the list's own reason, or else the
   // stream's fault at that field.
   Reason reason() const {
-    const Reason& why = fault_ ? *fault_ : *stream_.fault();
-    return Reason(why.code(), why.fact(kItemOffset), why.fact(kItemHeader),
-                  why.fact(kWantedPointer), why.fact(kFieldSize), why.fact(kItemStates),
-                  why.fact(kBytesLeft), static_cast<uint64_t>(field_) | uint64_t{argument_} << 32,
+    const Reason& stop = fault_ ? *fault_ : *stream_.fault();
+    return Reason(stop.code(), stop.fact(kItemOffset), stop.fact(kItemHeader),
+                  stop.fact(kWantedPointer), stop.fact(kFieldSize), stop.fact(kItemStates),
+                  stop.fact(kBytesLeft), static_cast<uint64_t>(field_) | uint64_t{argument_} << 32,
                   uint64_t{compileOut_} | uint64_t{function_} << 32);
   }
 
