@@ -54,13 +54,25 @@ ItemForm itemFormOf(uint64_t tag) {
   return ItemForm::kValueThenString;
 }
 
-// Reads one item through the cursor, which never goes past the section's
-// end; on a cut, the note of where it was.
+// Reads the items through the cursor, which never goes past the section's
+// end, until one is cut or the section ends; then the note of the cut.
 class ItemScan {
  public:
   explicit ItemScan(yarro_lib::io::ByteCursor& cursor) : cursor_(cursor) {}
 
-  std::optional<tovu_reason::Reason> scan(AttributeMap& attributes) {
+  std::optional<tovu_reason::Reason> scanAll(AttributeMap& attributes) {
+    while (cursor_.remaining() != 0) {
+      if (!scan(attributes)) {
+        return tovu_reason::Reason(tovu_reason::Code::kAttributeScanStoppedEarly, cut_, itemOffset_,
+                                   tag_, cutOffset_, cursor_.size());
+      }
+    }
+    return std::nullopt;
+  }
+
+ private:
+  // One item; false when the section ends inside it.
+  bool scan(AttributeMap& attributes) {
     itemOffset_ = cursor_.offset();
     tag_ = 0;
     uint64_t tag = 0;
@@ -72,12 +84,11 @@ class ItemScan {
     if (!readULEB128(&value)) return cut(AttributeCut::kValue);
     if (form == ItemForm::kStoredValue) {
       attributes[tag].push_back(value);
-      return std::nullopt;
+      return true;
     }
     return skipString();
   }
 
- private:
   bool readULEB128(uint64_t* value) {
     const char* error = nullptr;
     unsigned length = 0;
@@ -88,21 +99,25 @@ class ItemScan {
   }
 
   // Passes over the bytes up to and including the next zero byte.
-  std::optional<tovu_reason::Reason> skipString() {
+  bool skipString() {
     const uint64_t length = cursor_.find(0);
     if (length == cursor_.remaining()) return cut(AttributeCut::kString);
     cursor_.skip(length + 1);
-    return std::nullopt;
+    return true;
   }
 
-  tovu_reason::Reason cut(AttributeCut part) const {
-    return tovu_reason::Reason(tovu_reason::Code::kAttributeScanStoppedEarly, part, itemOffset_,
-                               tag_, cursor_.offset(), cursor_.size());
+  // Where the part cut begins, for the note.
+  bool cut(AttributeCut part) {
+    cut_ = part;
+    cutOffset_ = cursor_.offset();
+    return false;
   }
 
   yarro_lib::io::ByteCursor& cursor_;
   uint64_t itemOffset_ = 0;
   uint64_t tag_ = 0;
+  AttributeCut cut_ = AttributeCut::kTag;
+  uint64_t cutOffset_ = 0;
 };
 
 // Ten tags at most are stored. Allowed sixteen per bucket, the map keeps
@@ -118,9 +133,6 @@ AttributeScan scanAttributeSection(absl::Span<const uint8_t> section) {
   if (section.data() == nullptr) return scanned;
   scanned.attributes.max_load_factor(kTagsPerBucket);
   yarro_lib::io::ByteCursor cursor(section.data(), section.size());
-  ItemScan item(cursor);
-  while (cursor.remaining() != 0 && !scanned.note) {
-    scanned.note = item.scan(scanned.attributes);
-  }
+  scanned.note = ItemScan(cursor).scanAll(scanned.attributes);
   return scanned;
 }

@@ -64,19 +64,35 @@ Outcome<const SectionEntry*> ELF::decodeDebugSections() {
 
   const auto& s = kDebugSections;
   std::optional<Comment> decodedComment;
-  Outcome<> decoded = decodeSection(s[0], found[0], readIdInfo, idInfo);
-  if (decoded.ok()) decoded = decodeSection(s[1], found[1], readSpillInfo, spillInfo);
-  if (decoded.ok()) decoded = decodeSection(s[2], found[2], readSwpInfo, swpInfo);
-  if (decoded.ok()) decoded = decodeSection(s[3], found[3], readInstrInfo, instrInfo);
-  if (decoded.ok()) decoded = decodeSection(s[4], found[4], readLatencyInfo, latencyInfo);
-  if (decoded.ok()) {
-    decoded = decodeSection(s[5], found[5], readControlFlowGraph, controlFlowGraph);
+  // The first section that does not decode ends the load; the later ones
+  // are not read.
+  if (Outcome<> d = decodeSection(s[0], found[0], readIdInfo, idInfo); !d.ok()) {
+    return d.reason();
   }
-  if (decoded.ok()) decoded = decodeSection(s[6], found[6], readSrcInfo, srcInfo);
-  if (decoded.ok()) decoded = decodeSection(s[7], found[7], readSymbolInfo, symbolInfo);
-  if (decoded.ok()) decoded = decodeSection(s[8], found[8], readComment, decodedComment);
-  if (!decoded.ok()) {
-    return decoded.reason();
+  if (Outcome<> d = decodeSection(s[1], found[1], readSpillInfo, spillInfo); !d.ok()) {
+    return d.reason();
+  }
+  if (Outcome<> d = decodeSection(s[2], found[2], readSwpInfo, swpInfo); !d.ok()) {
+    return d.reason();
+  }
+  if (Outcome<> d = decodeSection(s[3], found[3], readInstrInfo, instrInfo); !d.ok()) {
+    return d.reason();
+  }
+  if (Outcome<> d = decodeSection(s[4], found[4], readLatencyInfo, latencyInfo); !d.ok()) {
+    return d.reason();
+  }
+  if (Outcome<> d = decodeSection(s[5], found[5], readControlFlowGraph, controlFlowGraph);
+      !d.ok()) {
+    return d.reason();
+  }
+  if (Outcome<> d = decodeSection(s[6], found[6], readSrcInfo, srcInfo); !d.ok()) {
+    return d.reason();
+  }
+  if (Outcome<> d = decodeSection(s[7], found[7], readSymbolInfo, symbolInfo); !d.ok()) {
+    return d.reason();
+  }
+  if (Outcome<> d = decodeSection(s[8], found[8], readComment, decodedComment); !d.ok()) {
+    return d.reason();
   }
   if (decodedComment) {
     setComment(*decodedComment);
