@@ -20,13 +20,6 @@ namespace {
 using tovu_elf::DebugLayout;
 using tovu_elf::DebugSection;
 
-// "0x50c": offsets and sizes as a hex dump shows them.
-std::string hex(uint64_t value) {
-  char text[24];
-  const int length = std::snprintf(text, sizeof text, "0x%" PRIx64, value);
-  return std::string(text, length > 0 ? static_cast<size_t>(length) : 0);
-}
-
 // "0x6b": one byte with two digits.
 std::string hexByte(uint8_t byte) {
   constexpr char kDigits[] = "0123456789abcdef";
@@ -216,8 +209,8 @@ struct DebugStop {
 // The read that fell short: "a read of 4 bytes at offset 0x25 finds 3".
 std::string shortRead(const DebugStop& stop) {
   const uint64_t left = stop.shortAt <= stop.size ? stop.size - stop.shortAt : 0;
-  return "a read of " + bytes(stop.shortWanted) + " at offset " + hex(stop.shortAt) + " finds " +
-         decimal(left);
+  return "a read of " + bytes(stop.shortWanted) + " at offset " + hexText(stop.shortAt) +
+         " finds " + decimal(left);
 }
 
 std::string fixedRecords(const DebugSection& section, const DebugStop& stop) {
@@ -227,20 +220,20 @@ std::string fixedRecords(const DebugSection& section, const DebugStop& stop) {
   if (complete == 0) {
     return bytes(left) + ", fewer than one record (records are " + size + " bytes)";
   }
-  return bytes(left) + " left at offset " + hex(stop.recordStart) + " after record " +
+  return bytes(left) + " left at offset " + hexText(stop.recordStart) + " after record " +
          decimal(complete) + " (records are " + size + " bytes)";
 }
 
 std::string spillRecord(const DebugSection& section, const DebugStop& stop) {
   const uint64_t have = stop.size - stop.recordStart;
   const std::string record =
-      "record " + decimal(stop.records) + " at offset " + hex(stop.recordStart);
+      "record " + decimal(stop.records) + " at offset " + hexText(stop.recordStart);
   if (have < section.recordSize) {
     return record + " ends after " + decimal(have) + " of its " + decimal(section.recordSize) +
            " fixed bytes";
   }
   return "the text of " + record + " has no zero byte before the end of the section at " +
-         hex(stop.size);
+         hexText(stop.size);
 }
 
 std::string countedEntry(const DebugStop& stop) {
@@ -248,12 +241,12 @@ std::string countedEntry(const DebugStop& stop) {
     return bytes(stop.size) + ", fewer than the 8 of the entry count";
   }
   return "entry " + decimal(stop.records) + " of " + decimal(stop.announced) + " at offset " +
-         hex(stop.recordStart) + " is cut short: " + shortRead(stop);
+         hexText(stop.recordStart) + " is cut short: " + shortRead(stop);
 }
 
 std::string unterminatedString(const DebugStop& stop) {
-  return "string " + decimal(stop.records) + " at offset " + hex(stop.recordStart) +
-         " has no zero byte before the end of the section at " + hex(stop.size);
+  return "string " + decimal(stop.records) + " at offset " + hexText(stop.recordStart) +
+         " has no zero byte before the end of the section at " + hexText(stop.size);
 }
 
 // "debug section .tovu.dbg.instr: 2 bytes left at offset 0x3c after record
@@ -338,8 +331,8 @@ std::string localMemText(const Reason& r) {
 // "attribute scan stopped at the item at offset 0x12 of the 0x20-byte
 // section: ...": where the scan ended, and which part of the item was cut.
 std::string attributeStopText(const Reason& r) {
-  std::string text = "attribute scan stopped at the item at offset " + hex(r.fact(1)) + " of the " +
-                     hex(r.fact(4)) + "-byte section: ";
+  std::string text = "attribute scan stopped at the item at offset " + hexText(r.fact(1)) +
+                     " of the " + hexText(r.fact(4)) + "-byte section: ";
   const std::string tag = "tag " + decimal(r.fact(2));
   switch (static_cast<AttributeCut>(r.fact(0))) {
     case AttributeCut::kTag:
@@ -347,7 +340,7 @@ std::string attributeStopText(const Reason& r) {
     case AttributeCut::kValue:
       return text + "the ULEB128 value of " + tag + " runs past the end of the section";
     case AttributeCut::kString:
-      return text + "the string of " + tag + " at offset " + hex(r.fact(3)) +
+      return text + "the string of " + tag + " at offset " + hexText(r.fact(3)) +
              " has no zero byte before the end of the section";
   }
   return text;
@@ -369,7 +362,7 @@ std::string reasonText(const Reason& r, absl::Span<const uint8_t> input) {
     case Code::kContainerNoClassFits:
       return noClassText(r);
     case Code::kContainerPhoffOutsideImage:
-      return "e_phoff " + hex(r.fact(0)) + " is not below the image size " + hex(r.fact(1));
+      return "e_phoff " + hexText(r.fact(0)) + " is not below the image size " + hexText(r.fact(1));
     case Code::kContainerShstrndxOutsideTable:
       return "e_shstrndx " + decimal(r.fact(0)) + " is not below the " + decimal(r.fact(1)) +
              " section entries";
@@ -422,6 +415,12 @@ std::string reasonText(const Reason& r, absl::Span<const uint8_t> input) {
       break;
   }
   return {};
+}
+
+std::string hexText(uint64_t value) {
+  char text[24];
+  const int length = std::snprintf(text, sizeof text, "0x%" PRIx64, value);
+  return std::string(text, length > 0 ? static_cast<size_t>(length) : 0);
 }
 
 std::string codeAndText(const Reason& reason, absl::Span<const uint8_t> input) {

@@ -21,6 +21,10 @@ std::string_view codeName(Code code);
 // from it.
 std::string reasonText(const Reason& reason, absl::Span<const uint8_t> input);
 
+// "0x50c": "0x" and lower-case hexadecimal digits, no padding, as offsets
+// and sizes are written in the words and wherever they are shown.
+std::string hexText(uint64_t value);
+
 // "CODE: TEXT", or "CODE" alone when the text is empty.
 std::string codeAndText(const Reason& reason, absl::Span<const uint8_t> input);
 

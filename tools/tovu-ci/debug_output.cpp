@@ -4,6 +4,7 @@
 
 #include "json_line.h"
 #include "names.h"
+#include "reason_text/reason_text.h"
 #include "tovu_elf/debug_sections.h"
 #include "utf8_text.h"
 
@@ -33,7 +34,7 @@ void forEachDebugSection(const tovu_elf::ELF& elf, Visit visit) {
 constexpr const char kIndent[] = "    ";
 
 std::string location(const InstrLoc& loc) {
-  return hex(loc.address) + ':' + std::to_string(loc.index);
+  return tovu_reason::hexText(loc.address) + ':' + std::to_string(loc.index);
 }
 
 std::string quotedText(const std::string& text) { return '"' + terminalText(text) + '"'; }
@@ -63,7 +64,7 @@ void writeLines(std::ostream& out, const tovu_elf::SpillInfo& spill) {
 
 void writeLines(std::ostream& out, const tovu_elf::SwpInfo& swp) {
   for (const tovu_elf::SwpLoc& loc : swp.locs) {
-    out << kIndent << hex(loc.address) << '\n';
+    out << kIndent << tovu_reason::hexText(loc.address) << '\n';
   }
 }
 
@@ -89,7 +90,7 @@ void writeLines(std::ostream& out, const tovu_elf::ControlFlowGraph& graph) {
   for (const tovu_elf::CfgEntry& entry : graph.entries) {
     out << kIndent << "words";
     for (const uint32_t word : entry.words) {
-      out << ' ' << hex(word);
+      out << ' ' << tovu_reason::hexText(word);
     }
     out << '\n';
   }
@@ -108,7 +109,7 @@ void writeLines(std::ostream& out, const tovu_elf::SrcInfo& src) {
 void writeLines(std::ostream& out, const tovu_elf::SymbolInfo& symbols) {
   for (const auto& [name, symbol] : symbols.entries) {
     out << kIndent << quotedText(name) << "  kind " << unsigned{symbol.kind} << "  address "
-        << hex(symbol.address) << '\n';
+        << tovu_reason::hexText(symbol.address) << '\n';
   }
 }
 

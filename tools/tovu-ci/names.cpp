@@ -1,7 +1,6 @@
 #include "names.h"
 
 #include <array>
-#include <cstdio>
 
 #include "attributes/flag_names.h"
 #include "tovu_ci_compiler.h"
@@ -69,14 +68,6 @@ std::vector<std::string> exeInfoFlagNames(uint64_t flags) {
     }
   }
   return names;
-}
-
-std::string hex(uint64_t value) {
-  char text[19];
-  // "0x" and at most sixteen digits always fit: the length needs no check.
-  static_cast<void>(
-      std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(value)));
-  return text;
 }
 
 }  // namespace tovu_tool

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "names.h"
+#include "reason_text/reason_text.h"
 #include "tovu_elf/debug_sections.h"
 
 namespace tovu_tool {
@@ -103,7 +104,7 @@ std::string sectionTypeName(uint32_t type) {
       return entry.name;
     }
   }
-  return hex(type);
+  return tovu_reason::hexText(type);
 }
 
 std::string sectionFlagLetters(uint64_t flags) {

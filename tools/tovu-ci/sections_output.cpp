@@ -5,6 +5,7 @@
 
 #include "json_line.h"
 #include "names.h"
+#include "reason_text/reason_text.h"
 #include "utf8_text.h"
 
 namespace tovu_tool {
@@ -37,10 +38,10 @@ std::string padded(std::string text, size_t width) {
 }
 
 void writeRow(std::ostream& out, const SectionRow& row) {
-  std::string line = "  [" + std::string(row.index < 10 ? " " : "") + std::to_string(row.index) +
-                     "] " + padded(terminalText(row.name), 18) + ' ' +
-                     padded(sectionTypeName(row.type), 17) + ' ' +
-                     padded(sectionFlagLetters(row.flags), 6) + ' ' + padded(hex(row.offset), 10);
+  std::string line =
+      "  [" + std::string(row.index < 10 ? " " : "") + std::to_string(row.index) + "] " +
+      padded(terminalText(row.name), 18) + ' ' + padded(sectionTypeName(row.type), 17) + ' ' +
+      padded(sectionFlagLetters(row.flags), 6) + ' ' + padded(tovu_reason::hexText(row.offset), 10);
   std::ostringstream numbers;
   numbers << std::setw(8) << row.size << "  " << std::setw(8) << row.inFile;
   line += numbers.str();
@@ -73,7 +74,7 @@ void writeSectionsJson(std::ostream& out, const std::string& file,
     section["type"] = sectionTypeName(row.type);
     section["typeValue"] = row.type;
     section["flags"] = sectionFlagLetters(row.flags);
-    section["flagsValue"] = hex(row.flags);
+    section["flagsValue"] = tovu_reason::hexText(row.flags);
     section["offset"] = row.offset;
     section["size"] = row.size;
     section["inFile"] = row.inFile;
