@@ -313,17 +313,26 @@ std::string stackText(const Reason& r, absl::Span<const uint8_t> input) {
   return message + " (section " + stackSectionName(r.fact(0)) + ")";
 }
 
+// ".data 5 bytes": a kernel section and its size.
+std::string sectionSize(tovu_kernel::KernelSection section, uint64_t size) {
+  return std::string(tovu_kernel::kernelSectionName(section)) + " " + bytes(size);
+}
+
 std::string localBlockText(const Reason& r) {
+  using tovu_kernel::KernelSection;
   return "local block of " + bytes(tovu_kernel::localBlockBytes(r.fact(0), r.fact(1), r.fact(2))) +
-         " does not fit 32 bits (.data " + bytes(r.fact(0)) + ", .tovu.map.data " +
-         bytes(r.fact(1)) + ", .tovu.map.rodata " + bytes(r.fact(2)) + ")";
+         " does not fit 32 bits (" + sectionSize(KernelSection::kData, r.fact(0)) + ", " +
+         sectionSize(KernelSection::kMapData, r.fact(1)) + ", " +
+         sectionSize(KernelSection::kMapRodata, r.fact(2)) + ")";
 }
 
 std::string localMemText(const Reason& r) {
+  using tovu_kernel::KernelSection;
   const auto localSize = static_cast<uint32_t>(r.fact(0));
   return "local memory of " + bytes(tovu_kernel::localMemBytes(localSize, r.fact(1), r.fact(2))) +
-         " does not fit 32 bits (local block " + bytes(r.fact(0)) + ", .bss " + bytes(r.fact(1)) +
-         ", .heap " + bytes(r.fact(2)) + ")";
+         " does not fit 32 bits (local block " + bytes(r.fact(0)) + ", " +
+         sectionSize(KernelSection::kBss, r.fact(1)) + ", " +
+         sectionSize(KernelSection::kHeap, r.fact(2)) + ")";
 }
 
 // ---- The attribute scan's note ----------------------------------------------------
