@@ -2,7 +2,7 @@
 
 #include "attributes/attribute_tags.h"
 
-#include "yarro_lib/io/byte_cursor.h"
+#include "yarro_lib/io/mem_reader.h"
 
 namespace {
 
@@ -54,17 +54,18 @@ ItemForm itemFormOf(uint64_t tag) {
   return ItemForm::kValueThenString;
 }
 
-// Reads the items through the cursor, which never goes past the section's
+// Reads the items through the reader, which never goes past the section's
 // end, until one is cut or the section ends; then the note of the cut.
 class ItemScan {
  public:
-  explicit ItemScan(yarro_lib::io::ByteCursor& cursor) : cursor_(cursor) {}
+  explicit ItemScan(absl::Span<const uint8_t> section)
+      : reader_(section.data(), section.size()), section_(section) {}
 
   std::optional<tovu_reason::Reason> scanAll(AttributeMap& attributes) {
-    while (cursor_.remaining() != 0) {
+    while (reader_.remaining != 0) {
       if (!scan(attributes)) {
         return tovu_reason::Reason(tovu_reason::Code::kAttributeScanStoppedEarly, cut_, itemOffset_,
-                                   tag_, cutOffset_, cursor_.size());
+                                   tag_, cutOffset_, section_.size());
       }
     }
     return std::nullopt;
@@ -73,7 +74,7 @@ class ItemScan {
  private:
   // One item; false when the section ends inside it.
   bool scan(AttributeMap& attributes) {
-    itemOffset_ = cursor_.offset();
+    itemOffset_ = offset();
     tag_ = 0;
     uint64_t tag = 0;
     if (!readULEB128(&tag)) return cut(AttributeCut::kTag);
@@ -92,28 +93,31 @@ class ItemScan {
   bool readULEB128(uint64_t* value) {
     const char* error = nullptr;
     unsigned length = 0;
-    *value = decodeULEB128(cursor_.here(), &length, cursor_.here() + cursor_.remaining(), &error);
+    *value = decodeULEB128(reader_.cursor, &length, reader_.cursor + reader_.remaining, &error);
     if (error != nullptr) return false;
-    cursor_.skip(length);
+    reader_.skip(length);
     return true;
   }
 
   // Passes over the bytes up to and including the next zero byte.
   bool skipString() {
-    const uint64_t length = cursor_.find(0);
-    if (length == cursor_.remaining()) return cut(AttributeCut::kString);
-    cursor_.skip(length + 1);
+    const uint64_t length = reader_.find(0);
+    if (length == reader_.remaining) return cut(AttributeCut::kString);
+    reader_.skip(length + 1);
     return true;
   }
 
   // Where the part cut begins, for the note.
   bool cut(AttributeCut part) {
     cut_ = part;
-    cutOffset_ = cursor_.offset();
+    cutOffset_ = offset();
     return false;
   }
 
-  yarro_lib::io::ByteCursor& cursor_;
+  uint64_t offset() const { return static_cast<uint64_t>(reader_.cursor - section_.data()); }
+
+  yarro_lib::io::MemReader reader_;
+  absl::Span<const uint8_t> section_;
   uint64_t itemOffset_ = 0;
   uint64_t tag_ = 0;
   AttributeCut cut_ = AttributeCut::kTag;
@@ -132,7 +136,6 @@ AttributeScan scanAttributeSection(absl::Span<const uint8_t> section) {
   AttributeScan scanned;
   if (section.data() == nullptr) return scanned;
   scanned.attributes.max_load_factor(kTagsPerBucket);
-  yarro_lib::io::ByteCursor cursor(section.data(), section.size());
-  scanned.note = ItemScan(cursor).scanAll(scanned.attributes);
+  scanned.note = ItemScan(section).scanAll(scanned.attributes);
   return scanned;
 }

@@ -23,18 +23,27 @@ uint64_t announcedCount(ByteSpan contents) {
   return count.isOk() ? count.getOk() : 0;
 }
 
-// Where the decode of a section stopped, from what its reader kept.
+// Where the read of a section that does not decode stops: the read runs
+// again over a reader that counts its records and keeps the short read.
+template <typename Record>
 Reason cutShort(const DebugSection& section, ByteSpan contents,
-                const yarro_lib::io::ByteCursor& stop) {
-  return Reason(section.code, contents.size(), stop.shortAt(), stop.shortWanted(), stop.records(),
-                stop.recordStart(), announcedCount(contents));
+                CountingResult<Record> (*count)(CountingDecoder&)) {
+  yarro_lib::io::CountingReader bytes(contents.data(), contents.size());
+  CountingDecoder decoder(bytes);
+  static_cast<void>(count(decoder));
+  return Reason(section.code, contents.size(), bytes.shortAt(), bytes.shortWanted(),
+                bytes.records(), bytes.recordStart(), announcedCount(contents));
 }
 
 // Decodes the section over its contents (zero bytes when it has none in
-// the file). Absent: `out` stays empty and that is fine.
+// the file). Absent: `out` stays empty and that is fine. `read` and `count`
+// are the section's one read, over the load's decoder and over the one that
+// counts.
 template <typename Record>
 Outcome<> decodeSection(const DebugSection& section, const SectionEntry* entry,
-                        DecodeResult<Record> (*read)(DebugDecoder&), std::optional<Record>& out) {
+                        DecodeResult<Record> (*read)(DebugDecoder&),
+                        CountingResult<Record> (*count)(CountingDecoder&),
+                        std::optional<Record>& out) {
   if (entry == nullptr) {
     return tovu_reason::Done{};
   }
@@ -43,7 +52,7 @@ Outcome<> decodeSection(const DebugSection& section, const SectionEntry* entry,
   DebugDecoder decoder(bytes);
   DecodeResult<Record> decoded = read(decoder);
   if (!decoded.isOk()) {
-    return cutShort(section, contents, bytes.cursor());
+    return cutShort(section, contents, count);
   }
   out.emplace(std::move(decoded.getOk()));
   return tovu_reason::Done{};
@@ -66,32 +75,38 @@ Outcome<const SectionEntry*> ELF::decodeDebugSections() {
   std::optional<Comment> decodedComment;
   // The first section that does not decode ends the load; the later ones
   // are not read.
-  if (Outcome<> d = decodeSection(s[0], found[0], readIdInfo, idInfo); !d.ok()) {
+  if (Outcome<> d = decodeSection(s[0], found[0], readIdInfo, readIdInfo, idInfo); !d.ok()) {
     return d.reason();
   }
-  if (Outcome<> d = decodeSection(s[1], found[1], readSpillInfo, spillInfo); !d.ok()) {
-    return d.reason();
-  }
-  if (Outcome<> d = decodeSection(s[2], found[2], readSwpInfo, swpInfo); !d.ok()) {
-    return d.reason();
-  }
-  if (Outcome<> d = decodeSection(s[3], found[3], readInstrInfo, instrInfo); !d.ok()) {
-    return d.reason();
-  }
-  if (Outcome<> d = decodeSection(s[4], found[4], readLatencyInfo, latencyInfo); !d.ok()) {
-    return d.reason();
-  }
-  if (Outcome<> d = decodeSection(s[5], found[5], readControlFlowGraph, controlFlowGraph);
+  if (Outcome<> d = decodeSection(s[1], found[1], readSpillInfo, readSpillInfo, spillInfo);
       !d.ok()) {
     return d.reason();
   }
-  if (Outcome<> d = decodeSection(s[6], found[6], readSrcInfo, srcInfo); !d.ok()) {
+  if (Outcome<> d = decodeSection(s[2], found[2], readSwpInfo, readSwpInfo, swpInfo); !d.ok()) {
     return d.reason();
   }
-  if (Outcome<> d = decodeSection(s[7], found[7], readSymbolInfo, symbolInfo); !d.ok()) {
+  if (Outcome<> d = decodeSection(s[3], found[3], readInstrInfo, readInstrInfo, instrInfo);
+      !d.ok()) {
     return d.reason();
   }
-  if (Outcome<> d = decodeSection(s[8], found[8], readComment, decodedComment); !d.ok()) {
+  if (Outcome<> d = decodeSection(s[4], found[4], readLatencyInfo, readLatencyInfo, latencyInfo);
+      !d.ok()) {
+    return d.reason();
+  }
+  if (Outcome<> d = decodeSection(s[5], found[5], readControlFlowGraph, readControlFlowGraph,
+                                  controlFlowGraph);
+      !d.ok()) {
+    return d.reason();
+  }
+  if (Outcome<> d = decodeSection(s[6], found[6], readSrcInfo, readSrcInfo, srcInfo); !d.ok()) {
+    return d.reason();
+  }
+  if (Outcome<> d = decodeSection(s[7], found[7], readSymbolInfo, readSymbolInfo, symbolInfo);
+      !d.ok()) {
+    return d.reason();
+  }
+  if (Outcome<> d = decodeSection(s[8], found[8], readComment, readComment, decodedComment);
+      !d.ok()) {
     return d.reason();
   }
   if (decodedComment) {
