@@ -8,10 +8,11 @@
 
 #include "compile_out_walk.h"
 #include "fuzz_check.h"
+#include "reason_text/reason_text.h"
 #include "stream/compile_out_list_serializer.h"
 #include "stream/read_stream.h"
+#include "stream/stream_reason.h"
 #include "tovu_ci_compiler.h"
-#include "yarro_lib/diagnostic.h"
 
 namespace {
 
@@ -43,12 +44,13 @@ void checkCompanion(const uint8_t* data, uint32_t size, uint32_t consumed) {
     return;
   }
   ci_compiler::ReadStream stream(data, size);
-  yarro_lib::Diagnostic diagnostic;
-  FUZZ_CHECK(ci_compiler::restoreCompileOutList(stream, kRestoredValue, *list, diagnostic) ==
-             consumed);
-  FUZZ_CHECK(diagnostic.refused() == (consumed == 0));
-  FUZZ_CHECK(!diagnostic.refused() || !diagnostic.message.empty());
-  FUZZ_CHECK(stream.fault().offset <= size);
+  const tovu_reason::Outcome<uint32_t> restore =
+      ci_compiler::restoreCompileOutList(stream, kRestoredValue, *list);
+  FUZZ_CHECK((restore.ok() ? restore.value() : 0) == consumed);
+  FUZZ_CHECK(restore.ok() == (consumed != 0));
+  FUZZ_CHECK(restore.ok() ||
+             !tovu_reason::reasonText(restore.reason(), absl::MakeConstSpan(data, size)).empty());
+  FUZZ_CHECK(!stream.fault() || stream.fault()->fact(ci_compiler::kItemOffset) <= size);
   ciFreeCompileOutList(&list);
 }
 

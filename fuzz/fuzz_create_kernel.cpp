@@ -16,7 +16,6 @@
 #include "section_names.h"
 #include "tovu_ci_compiler.h"
 #include "tovu_elf/elf_handle.h"
-#include "yarro_lib/diagnostic.h"
 
 namespace {
 
@@ -179,20 +178,18 @@ void checkCompileOuts(ciLinkOut* linkOut) {
 // The companion runs the same steps as the host's call: the same answer and
 // the same kernel, with a reason exactly when it refuses.
 void checkCompanion(const uint8_t* data, size_t size, int32_t created, const ciLinkOut* linkOut) {
-  yarro_lib::Diagnostic diagnostic;
-  ciLinkOut* companion = nullptr;
-  FUZZ_CHECK(tovu_kernel::createKernelWithBinary(data, size, &companion, diagnostic) == created);
-  FUZZ_CHECK(diagnostic.refused() == (created == 0));
-  if (created == 0) {
-    FUZZ_CHECK(companion == nullptr);
+  const tovu_reason::Outcome<tovu_kernel::CreatedKernel> made =
+      tovu_kernel::createKernel(data, size);
+  FUZZ_CHECK(made.ok() == (created == 1));
+  if (!made.ok()) {
     return;
   }
+  const ciLinkOut* companion = made.value().linkOut.get();
   ciLinkOutInfo info{};
   ciLinkOutInfo companionInfo{};
   ciGetLinkOutInfo(&info, linkOut);
   ciGetLinkOutInfo(&companionInfo, companion);
   FUZZ_CHECK(std::memcmp(&info, &companionInfo, sizeof info) == 0);
-  ciFreeLinkOut(&companion);
 }
 
 }  // namespace

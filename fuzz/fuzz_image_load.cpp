@@ -9,25 +9,26 @@
 #include <functional>
 
 #include "fuzz_check.h"
+#include "reason_text/reason_text.h"
 #include "section_names.h"
 #include "tovu_elf/elf.h"
 #include "tovu_elf/elf_handle.h"
-#include "yarro_lib/diagnostic.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TOVUELF* elf = tovuELFLoad_ci(data, size);
-  TOVUELF* borrowed = tovuELFLoadBorrowed_ci(data, size);
-  FUZZ_CHECK((elf == nullptr) == (borrowed == nullptr));
-  yarro_lib::Diagnostic why;
-  const bool loaded = tovu_elf::ELF::loadBorrowed(tovu_elf::ByteSpan(data, size), why).has_value();
-  FUZZ_CHECK(loaded == (elf != nullptr));
-  FUZZ_CHECK(why.refused() == !loaded);
-  FUZZ_CHECK(!why.refused() ||
-             (why.code != yarro_lib::DiagCode::kUnspecified &&
-              why.code != yarro_lib::DiagCode::kAllocationFailed && !why.message.empty()));
+  tovu_reason::Outcome<tovu_elf::ImageHandle> borrowedLoad =
+      tovu_elf::openHandle(data, size, false);
+  FUZZ_CHECK((elf == nullptr) == !borrowedLoad.ok());
+  const tovu_reason::Outcome<tovu_elf::ELF> opened =
+      tovu_elf::ELF::openBorrowed(tovu_elf::ByteSpan(data, size));
+  FUZZ_CHECK(opened.ok() == (elf != nullptr));
+  FUZZ_CHECK(opened.ok() ||
+             (opened.reason().code() != tovu_reason::Code::kAllocationFailed &&
+              !tovu_reason::reasonText(opened.reason(), absl::MakeConstSpan(data, size)).empty()));
   if (elf == nullptr) {
     return 0;
   }
+  TOVUELF* borrowed = borrowedLoad.value().get();
   for (const char* name : tovu_fuzz::kSectionNames) {
     const TOVUELFSection section = tovuELFGetSection_ci(elf, name);
     const uint64_t headerSize = tovuELFGetSectionSize_ci(elf, name);
@@ -51,7 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(section.size == 0 || std::memcmp(inPlace.data, section.data, section.size) == 0);
     FUZZ_CHECK(tovuELFGetSectionSize_ci(borrowed, name) == headerSize);
   }
-  tovuELFFree_ci(borrowed);
   tovuELFFree_ci(elf);
   return 0;
 }

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "tovu_ci_compiler.h"
-#include "yarro_lib/diagnostic.h"
 
 // Tag -> every value the section gave for it, in section order. Only the
 // stored tags (8, 9, 116 to 123) appear, each with at least one value.
@@ -16,9 +15,5 @@ using AttributeMap = std::unordered_map<uint64_t, std::vector<uint64_t>>;
 // Reads ".riscv.attributes" of a loaded image; empty when the section is
 // absent, empty or yields nothing. Never fails; the map owns its data.
 AttributeMap parseELFAttributes(TOVUELF* elf);
-// The same map; when the scan stops before the end of the section (an item
-// cut short), a note of where and why goes into `diagnostic`. Never a
-// refusal: the map holds what was read before the stop.
-AttributeMap parseELFAttributes(TOVUELF* elf, yarro_lib::Diagnostic& diagnostic);
 
 #endif  // TOVU_ATTRIBUTES_ATTRIBUTE_MAP_H

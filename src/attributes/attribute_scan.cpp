@@ -1,6 +1,8 @@
 #include "attributes/attribute_scan.h"
 
-#include "yarro_lib/io/byte_cursor.h"
+#include "attributes/attribute_tags.h"
+
+#include "yarro_lib/io/mem_reader.h"
 
 namespace {
 
@@ -45,28 +47,42 @@ uint64_t decodeULEB128(const uint8_t* p, unsigned* n, const uint8_t* end, const 
 enum class ItemForm { kString, kStoredValue, kValueThenString };
 
 ItemForm itemFormOf(uint64_t tag) {
-  if (tag == 4 || tag == 10) return ItemForm::kString;
-  if (tag == 8 || tag == 9 || (tag >= 116 && tag <= 123)) return ItemForm::kStoredValue;
+  namespace t = attribute_tag;
+  if (tag == t::kStringA || tag == t::kStringB) return ItemForm::kString;
+  if (tag == t::kStoredA || tag == t::kStoredB || (tag >= t::kFirstDevice && tag <= t::kLastDevice))
+    return ItemForm::kStoredValue;
   return ItemForm::kValueThenString;
 }
 
-// Reads one item through the cursor, which never goes past the section's
-// end; false when the section ends inside the item, with the part cut in
-// `stop`.
+// Reads the items through the reader, which never goes past the section's
+// end, until one is cut or the section ends; then the note of the cut.
 class ItemScan {
  public:
-  ItemScan(yarro_lib::io::ByteCursor& cursor, AttributeScanStop& stop)
-      : cursor_(cursor), stop_(stop) {}
+  explicit ItemScan(absl::Span<const uint8_t> section)
+      : reader_(section.data(), section.size()), section_(section) {}
 
+  std::optional<tovu_reason::Reason> scanAll(AttributeMap& attributes) {
+    while (reader_.remaining != 0) {
+      if (!scan(attributes)) {
+        return tovu_reason::Reason(tovu_reason::Code::kAttributeScanStoppedEarly, cut_, itemOffset_,
+                                   tag_, cutOffset_, section_.size());
+      }
+    }
+    return std::nullopt;
+  }
+
+ private:
+  // One item; false when the section ends inside it.
   bool scan(AttributeMap& attributes) {
-    stop_.itemOffset = cursor_.offset();
+    itemOffset_ = offset();
+    tag_ = 0;
     uint64_t tag = 0;
-    if (!readULEB128(AttributeScanStop::Cut::kTag, &tag)) return false;
-    stop_.tag = tag;
+    if (!readULEB128(&tag)) return cut(AttributeCut::kTag);
+    tag_ = tag;
     const ItemForm form = itemFormOf(tag);
     if (form == ItemForm::kString) return skipString();
     uint64_t value = 0;
-    if (!readULEB128(AttributeScanStop::Cut::kValue, &value)) return false;
+    if (!readULEB128(&value)) return cut(AttributeCut::kValue);
     if (form == ItemForm::kStoredValue) {
       attributes[tag].push_back(value);
       return true;
@@ -74,32 +90,38 @@ class ItemScan {
     return skipString();
   }
 
- private:
-  bool readULEB128(AttributeScanStop::Cut part, uint64_t* value) {
+  bool readULEB128(uint64_t* value) {
     const char* error = nullptr;
     unsigned length = 0;
-    *value = decodeULEB128(cursor_.here(), &length, cursor_.here() + cursor_.remaining(), &error);
-    if (error != nullptr) return cut(part);
-    cursor_.skip(length);
+    *value = decodeULEB128(reader_.cursor, &length, reader_.cursor + reader_.remaining, &error);
+    if (error != nullptr) return false;
+    reader_.skip(length);
     return true;
   }
 
   // Passes over the bytes up to and including the next zero byte.
   bool skipString() {
-    const uint64_t length = cursor_.find(0);
-    if (length == cursor_.remaining()) return cut(AttributeScanStop::Cut::kString);
-    cursor_.skip(length + 1);
+    const uint64_t length = reader_.find(0);
+    if (length == reader_.remaining) return cut(AttributeCut::kString);
+    reader_.skip(length + 1);
     return true;
   }
 
-  bool cut(AttributeScanStop::Cut part) {
-    stop_.cut = part;
-    stop_.cutOffset = cursor_.offset();
+  // Where the part cut begins, for the note.
+  bool cut(AttributeCut part) {
+    cut_ = part;
+    cutOffset_ = offset();
     return false;
   }
 
-  yarro_lib::io::ByteCursor& cursor_;
-  AttributeScanStop& stop_;
+  uint64_t offset() const { return static_cast<uint64_t>(reader_.cursor - section_.data()); }
+
+  yarro_lib::io::MemReader reader_;
+  absl::Span<const uint8_t> section_;
+  uint64_t itemOffset_ = 0;
+  uint64_t tag_ = 0;
+  AttributeCut cut_ = AttributeCut::kTag;
+  uint64_t cutOffset_ = 0;
 };
 
 // Ten tags at most are stored. Allowed sixteen per bucket, the map keeps
@@ -110,16 +132,10 @@ constexpr float kTagsPerBucket = 16;
 
 }  // namespace
 
-AttributeMap scanAttributeSection(absl::Span<const uint8_t> section, AttributeScanStop* stop) {
-  AttributeMap attributes;
-  if (section.data() == nullptr) return attributes;
-  attributes.max_load_factor(kTagsPerBucket);
-  yarro_lib::io::ByteCursor cursor(section.data(), section.size());
-  AttributeScanStop where;
-  ItemScan item(cursor, where);
-  while (cursor.remaining() != 0) {
-    if (!item.scan(attributes)) break;
-  }
-  if (stop != nullptr && where.cut != AttributeScanStop::Cut::kNone) *stop = where;
-  return attributes;
+AttributeScan scanAttributeSection(absl::Span<const uint8_t> section) {
+  AttributeScan scanned;
+  if (section.data() == nullptr) return scanned;
+  scanned.attributes.max_load_factor(kTagsPerBucket);
+  scanned.note = ItemScan(section).scanAll(scanned.attributes);
+  return scanned;
 }

@@ -3,12 +3,11 @@
 #include <algorithm>
 
 #include "api/ci_export.h"
+#include "attributes/attribute_tags.h"
 #include "attributes/image_attributes.h"
 #include "tovu_ci_compiler.h"
 
 namespace {
-
-constexpr uint64_t kTagFormatVersion = 121;
 
 int32_t versionOfFormat(uint64_t format) {
   switch (format) {
@@ -28,7 +27,7 @@ int32_t versionOfFormat(uint64_t format) {
 
 int32_t binaryVersionOf(const AttributeMap& attributes) {
   if (attributes.empty()) return 0;
-  const auto formats = attributes.find(kTagFormatVersion);
+  const auto formats = attributes.find(attribute_tag::kFormatVersion);
   // Images from before the format version was recorded are version 1. The
   // scan never stores an empty list; one built by hand counts as absent.
   if (formats == attributes.end() || formats->second.empty()) return 1;
@@ -37,8 +36,8 @@ int32_t binaryVersionOf(const AttributeMap& attributes) {
 
 CI_EXPORT int32_t _ciGetBinaryVersion(const void* image, size_t size) {
   try {
-    const std::optional<AttributeMap> attributes = readImageAttributes(image, size);
-    return attributes ? binaryVersionOf(*attributes) : 0;
+    const tovu_reason::Outcome<AttributeMap> attributes = readImageAttributes(image, size);
+    return attributes.ok() ? binaryVersionOf(attributes.value()) : 0;
   } catch (...) {
     return 0;
   }

@@ -1,12 +1,11 @@
 #include "attributes/exe_info.h"
 
 #include "api/ci_export.h"
+#include "attributes/attribute_tags.h"
 #include "attributes/image_attributes.h"
 
 namespace {
 
-constexpr uint64_t kTagFlagsLow = 122;
-constexpr uint64_t kTagFlagsHigh = 123;
 constexpr ciExeInfoFlag kNoExeInfo = ~ciExeInfoFlag{0};
 
 ciExeInfoFlag orOfValues(const std::vector<uint64_t>& values) {
@@ -20,8 +19,8 @@ ciExeInfoFlag orOfValues(const std::vector<uint64_t>& values) {
 ciExeInfoFlag getCIExeInfo(AttributeMap& attributes) {
   if (attributes.empty()) return kNoExeInfo;
 
-  const auto low = attributes.find(kTagFlagsLow);
-  const auto high = attributes.find(kTagFlagsHigh);
+  const auto low = attributes.find(attribute_tag::kFlagsLow);
+  const auto high = attributes.find(attribute_tag::kFlagsHigh);
   if (low != attributes.end() && high != attributes.end()) {
     // The low half may be wider than 32 bits; its upper bits merge with the
     // high half rather than being cut off.
@@ -32,10 +31,10 @@ ciExeInfoFlag getCIExeInfo(AttributeMap& attributes) {
     uint64_t tag;
     ciExeInfoFlag flag;
   };
-  static constexpr Marker kMarkers[] = {{116, CI_EXFB_HAS_EDMA},
-                                        {117, CI_EXFB_HAS_HSE_SET_WAIT},
-                                        {118, CI_EXFB_HAS_HSE_WAIT},
-                                        {119, CI_EXFB_HAS_HSE_WAKE}};
+  static constexpr Marker kMarkers[] = {{attribute_tag::kHasEdma, CI_EXFB_HAS_EDMA},
+                                        {attribute_tag::kHasHseSetWait, CI_EXFB_HAS_HSE_SET_WAIT},
+                                        {attribute_tag::kHasHseWait, CI_EXFB_HAS_HSE_WAIT},
+                                        {attribute_tag::kHasHseWake, CI_EXFB_HAS_HSE_WAKE}};
   ciExeInfoFlag flags = CI_EXFB_HAS_ASYNC_COPY;
   for (const Marker& marker : kMarkers) {
     if (attributes.count(marker.tag) != 0) flags |= marker.flag;
@@ -45,8 +44,8 @@ ciExeInfoFlag getCIExeInfo(AttributeMap& attributes) {
 
 CI_EXPORT ciExeInfoFlag _ciGetExeInfo(const void* image, size_t size) {
   try {
-    std::optional<AttributeMap> attributes = readImageAttributes(image, size);
-    return attributes ? getCIExeInfo(*attributes) : kNoExeInfo;
+    tovu_reason::Outcome<AttributeMap> attributes = readImageAttributes(image, size);
+    return attributes.ok() ? getCIExeInfo(attributes.value()) : kNoExeInfo;
   } catch (...) {
     return kNoExeInfo;
   }

@@ -3,13 +3,13 @@
 #define TOVU_ATTRIBUTES_IMAGE_ATTRIBUTES_H
 
 #include <cstddef>
-#include <optional>
 
 #include "attributes/attribute_map.h"
+#include "reason/reason.h"
 
 // Loads the image, reads its attribute map and frees the image again; the
-// buffer is only read during the call. Empty when the image does not load.
-// May throw std::bad_alloc; the image is freed in any case.
-std::optional<AttributeMap> readImageAttributes(const void* image, size_t size);
+// buffer is only read during the call. The reason when the image does not
+// load. May throw std::bad_alloc; the image is freed in any case.
+tovu_reason::Outcome<AttributeMap> readImageAttributes(const void* image, size_t size);
 
 #endif  // TOVU_ATTRIBUTES_IMAGE_ATTRIBUTES_H

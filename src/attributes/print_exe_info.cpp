@@ -3,28 +3,10 @@
 #include <string>
 
 #include "api/ci_export.h"
+#include "attributes/flag_names.h"
 #include "tovu_ci_compiler.h"
 
 namespace {
-
-struct NamedFlag {
-  ciExeInfoFlag flag;
-  const char* name;
-};
-
-// Listed by name, so CI_EXFB_USE_OSG_BUFFER (bit 7) comes after bits 8 and 10.
-constexpr NamedFlag kNamedFlags[] = {
-    {CI_EXFB_G, "CI_EXFB_G"},
-    {CI_EXFB_HAS_ASYNC_COPY, "CI_EXFB_HAS_ASYNC_COPY"},
-    {CI_EXFB_HAS_EDMA, "CI_EXFB_HAS_EDMA"},
-    {CI_EXFB_HAS_HSE_SET_WAIT, "CI_EXFB_HAS_HSE_SET_WAIT"},
-    {CI_EXFB_HAS_HSE_WAIT, "CI_EXFB_HAS_HSE_WAIT"},
-    {CI_EXFB_HAS_HSE_WAKE, "CI_EXFB_HAS_HSE_WAKE"},
-    {CI_EXFB_TOVU25, "CI_EXFB_TOVU25"},
-    {CI_EXFB_TOVU30, "CI_EXFB_TOVU30"},
-    {CI_EXFB_TOVU31, "CI_EXFB_TOVU31"},
-    {CI_EXFB_USE_OSG_BUFFER, "CI_EXFB_USE_OSG_BUFFER"},
-};
 
 // Gives the stream back its format flags however the printing ends, so the
 // host's own output keeps its base.
@@ -47,8 +29,11 @@ void writeExeInfo(std::ostream& out, ciExeInfoFlag flags) {
   if ((flags & CI_EXFB_UNKNOWN) != 0) {
     out << "[C+I] Found Unknown Exe Info: " << (flags & CI_EXFB_UNKNOWN) << '\n';
   }
-  for (const NamedFlag& named : kNamedFlags) {
-    if ((flags & named.flag) != 0) out << "[C+I] Found " << named.name << '\n';
+  // In name order; the unknown bit has its own line above.
+  for (const FlagName& named : kFlagNames) {
+    if (named.flag != CI_EXFB_UNKNOWN && (flags & named.flag) != 0) {
+      out << "[C+I] Found " << named.name << '\n';
+    }
   }
 }
 

@@ -5,57 +5,48 @@
 // link-out is released through ciFreeLinkOut, so a failure at any point
 // releases exactly what exists, each block the way it was allocated.
 //
-// The host's call and the companion that says why run the same steps; they
-// differ only in how the image is loaded and where a refusal goes (see
-// kernel_report.h).
+// Every step gives its value or the reason it refuses; the host's call is
+// the thin end of the same steps, which writes the line of a refused stack
+// text and otherwise drops the reason.
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <new>
-#include <optional>
-#include <string>
 #include <string_view>
+#include <utility>
 
 #include "kernel/create_kernel.h"
 
 #include "api/ci_export.h"
-#include "attributes/attribute_map.h"
+#include "attributes/attribute_scan.h"
 #include "attributes/exe_info.h"
 #include "kernel/kernel_buffers.h"
 #include "kernel/kernel_info.h"
-#include "kernel/kernel_report.h"
 #include "kernel/section_text.h"
 #include "kernel/size_limit.h"
 #include "kernel/stack_size.h"
 #include "tovu_ci_compiler.h"
-#include "tovu_elf/elf.h"
 #include "tovu_elf/elf_handle.h"
 
 namespace {
 
 using tovu_kernel::allocateBytes;
-using tovu_kernel::buildLocalBlock;
-using tovu_kernel::bytes;
-using tovu_kernel::copySection;
-using tovu_kernel::KernelReport;
+using tovu_kernel::CopiedBlock;
+using tovu_kernel::CreatedKernel;
+using tovu_kernel::KernelSection;
+using tovu_kernel::kernelSectionName;
 using tovu_kernel::kLargestSize;
-using tovu_kernel::noMemoryFor;
+using tovu_kernel::LinkOutOwner;
 using tovu_kernel::StackCore;
-using yarro_lib::DiagCode;
+using tovu_reason::AllocationFor;
+using tovu_reason::BadArgument;
+using tovu_reason::Code;
+using tovu_reason::Done;
+using tovu_reason::Outcome;
+using tovu_reason::Reason;
 
 // What asyncCopy holds for an image whose flags say it copies asynchronously.
 constexpr uint32_t kAsyncCopyOn = 8;
-
-struct LinkOutRelease {
-  void operator()(ciLinkOut* linkOut) const { ciFreeLinkOut(&linkOut); }
-};
-using LinkOutOwner = std::unique_ptr<ciLinkOut, LinkOutRelease>;
-
-struct ImageRelease {
-  void operator()(TOVUELF* elf) const { tovuELFFree_ci(elf); }
-};
-using ImageOwner = std::unique_ptr<TOVUELF, ImageRelease>;
 
 // A record from the C allocator with every byte zero, the alignment bytes
 // between its fields included: those of the compile-out records travel in
@@ -95,40 +86,6 @@ LinkOutOwner allocateRecords(uint32_t imageSize) {
   return linkOut;
 }
 
-// The image loaded over the link-out's copy. The host's call goes through
-// the C handle; the companion loads the image object itself, which says why
-// an image does not load, and hands it to the same steps as the handle they
-// take.
-class LoadedImage {
- public:
-  LoadedImage(const void* image, uint32_t size, const KernelReport& report) {
-    yarro_lib::Diagnostic* diagnostic = report.diagnostic();
-    if (diagnostic == nullptr) {
-      handle_.reset(tovuELFLoadBorrowed_ci(image, size));
-      return;
-    }
-    object_ = tovu_elf::ELF::loadBorrowed(
-        tovu_elf::ByteSpan(static_cast<const uint8_t*>(image), size), *diagnostic);
-    if (!object_ && !diagnostic->refused()) {
-      diagnostic->code = DiagCode::kUnspecified;
-    }
-  }
-
-  // Null when the image did not load. A handle stands for an image object,
-  // so the companion's object is handed out as one; it is never freed
-  // through the handle.
-  TOVUELF* get() {
-    if (object_) {
-      return reinterpret_cast<TOVUELF*>(&*object_);
-    }
-    return handle_.get();
-  }
-
- private:
-  ImageOwner handle_;
-  std::optional<tovu_elf::ELF> object_;
-};
-
 struct StackSizes {
   uint32_t spu;
   uint32_t vcu;
@@ -137,38 +94,36 @@ struct StackSizes {
 
 // All three sections must have contents before any text is read; then the
 // texts are read SPU first, and the first refused one ends the reading.
-std::optional<StackSizes> readStackSizes(TOVUELF* elf, const KernelReport& report) {
+// `base` is the first byte of the image, from which a text's offset counts.
+Outcome<StackSizes> readStackSizes(TOVUELF* elf, const uint8_t* base) {
   constexpr StackCore kCores[] = {StackCore::kSpu, StackCore::kVcu, StackCore::kVpu};
   TOVUELFSection views[3] = {};
   for (size_t i = 0; i < 3; ++i) {
-    views[i] = tovuELFGetSection_ci(elf, tovu_kernel::stackSectionName(kCores[i]));
+    views[i] = tovuELFGetSection_ci(elf, kernelSectionName(tovu_kernel::stackSection(kCores[i])));
   }
   for (size_t i = 0; i < 3; ++i) {
     if (views[i].data == nullptr) {
-      report.refuse(DiagCode::kKernelStackSectionMissing, [&] {
-        const char* name = tovu_kernel::stackSectionName(kCores[i]);
-        return "section " + std::string(name) + " is absent or has no bytes (header size " +
-               std::to_string(tovuELFGetSectionSize_ci(elf, name)) + ")";
-      });
-      return std::nullopt;
+      const char* name = kernelSectionName(tovu_kernel::stackSection(kCores[i]));
+      return Reason(Code::kKernelStackSectionMissing, kCores[i],
+                    tovuELFGetSectionSize_ci(elf, name));
     }
   }
   uint32_t sizes[3] = {};
   for (size_t i = 0; i < 3; ++i) {
     const std::string_view text = tovu_kernel::sectionText(views[i]);
-    const tovu_kernel::StackReading reading = tovu_kernel::checkStackSize(kCores[i], text);
-    if (reading.refusal != DiagCode::kNone) {
-      report.refuseStack(kCores[i], text, reading.refusal);
-      return std::nullopt;
+    const Outcome<uint32_t> size =
+        tovu_kernel::checkStackSize(kCores[i], text, static_cast<uint64_t>(views[i].data - base));
+    if (!size.ok()) {
+      return size.reason();
     }
-    sizes[i] = reading.size;
+    sizes[i] = size.value();
   }
   return StackSizes{sizes[0], sizes[1], sizes[2]};
 }
 
 // The kernel's one function, "kernel_entry", with a descriptor for each
 // argument that ".tovu.kernel.info" lists (none when it is absent).
-bool attachEntryFunction(TOVUELF* elf, ciCompileOut& compileOut, const KernelReport& report) {
+Outcome<> attachEntryFunction(TOVUELF* elf, ciCompileOut& compileOut) {
   // Fields are set one by one, never by assigning whole records, which
   // could copy a temporary's undefined alignment bytes over the zeroes.
   auto* funcList = allocateRecord<ciFuncOutList>();
@@ -177,157 +132,157 @@ bool attachEntryFunction(TOVUELF* elf, ciCompileOut& compileOut, const KernelRep
     funcList->funcs = allocateRecord<ciFuncOut>();
   }
   if (funcList == nullptr || funcList->funcs == nullptr) {
-    report.refuse(DiagCode::kAllocationFailed,
-                  [] { return std::string("no memory for the kernel's function list"); });
-    return false;
+    return Reason(Code::kAllocationFailed, AllocationFor::kFunctionList,
+                  funcList == nullptr ? sizeof(ciFuncOutList) : sizeof(ciFuncOut));
   }
   funcList->count = 1;
 
-  const TOVUELFSection info = tovuELFGetSection_ci(elf, ".tovu.kernel.info");
+  const TOVUELFSection info =
+      tovuELFGetSection_ci(elf, kernelSectionName(KernelSection::kKernelInfo));
   if (info.data == nullptr && info.size != 0) {
-    report.refuse(DiagCode::kKernelInfoWithoutBytes, [&] {
-      return "section .tovu.kernel.info has a view of " + bytes(info.size) + " but no bytes";
-    });
-    return false;
+    return Reason(Code::kKernelInfoWithoutBytes, info.size);
   }
   const std::string_view text = tovu_kernel::sectionText(info);
   const uint64_t count = tovu_kernel::countKernelArgs(text);
   if (count > kLargestSize) {
-    report.refuse(DiagCode::kKernelTooManyArguments, [&] {
-      return "kernel information lists " + std::to_string(count) +
-             " arguments; the count does not fit 32 bits";
-    });
-    return false;
+    return Reason(Code::kKernelTooManyArguments, count);
   }
   auto* argTypes = static_cast<uint64_t*>(allocateBytes(count * sizeof(uint64_t)));
   if (argTypes == nullptr) {
-    report.refuse(DiagCode::kAllocationFailed, [&] {
-      return noMemoryFor("the argument descriptors", count * sizeof(uint64_t));
-    });
-    return false;
+    return Reason(Code::kAllocationFailed, AllocationFor::kArgumentDescriptors,
+                  count * sizeof(uint64_t));
   }
   tovu_kernel::describeKernelArgs(text, argTypes);
   funcList->funcs[0].argCount = static_cast<uint32_t>(count);
   funcList->funcs[0].argTypes = argTypes;
-  return true;
+  return Done{};
 }
 
-// The flag word of the attribute section; the companion's scan notes where
-// it stopped early. Empty when the map could not be allocated: the reader
-// allocates with exceptions, which stop here.
-std::optional<ciExeInfoFlag> exeInfoOf(TOVUELF* elf, const KernelReport& report) {
+struct ExeInfoReading {
+  ciExeInfoFlag flags;
+  std::optional<Reason> note;  // where the attribute scan stopped early
+};
+
+// The flag word of the attribute section. The scan allocates with
+// exceptions, which stop here.
+Outcome<ExeInfoReading> exeInfoOf(TOVUELF* elf) {
   try {
-    yarro_lib::Diagnostic* diagnostic = report.diagnostic();
-    AttributeMap attributes =
-        diagnostic != nullptr ? parseELFAttributes(elf, *diagnostic) : parseELFAttributes(elf);
-    return getCIExeInfo(attributes);
+    AttributeScan scanned = scanELFAttributes(elf);
+    return ExeInfoReading{getCIExeInfo(scanned.attributes), scanned.note};
   } catch (...) {
-    report.refuse(DiagCode::kAllocationFailed,
-                  [] { return std::string("no memory for the attribute map"); });
-    return std::nullopt;
+    return Reason(Code::kAllocationFailed, AllocationFor::kAttributeMap, 0);
   }
 }
 
-int32_t buildKernel(const void* image, uint32_t size, ciLinkOut** result,
-                    const KernelReport& report) {
+// Copies a section into the binary record's block and size.
+Outcome<> attachCopy(TOVUELF* elf, KernelSection section, void*& block, uint32_t& size) {
+  const Outcome<CopiedBlock> copied = tovu_kernel::copySection(elf, section);
+  if (!copied.ok()) {
+    return copied.reason();
+  }
+  block = copied.value().data;
+  size = copied.value().size;
+  return Done{};
+}
+
+Outcome<CreatedKernel> buildKernel(const void* image, uint32_t size) {
   LinkOutOwner linkOut = allocateRecords(size);
   if (!linkOut) {
-    report.refuse(DiagCode::kAllocationFailed,
-                  [&] { return noMemoryFor("the kernel's records with an image copy", size); });
-    return 0;
+    return Reason(Code::kAllocationFailed, AllocationFor::kKernelRecords, size);
   }
   ciLinkOutBinary& binary = *linkOut->binary;
   std::memcpy(binary.elfBin, image, size);
 
   // Loaded over the link-out's own copy, so declared after linkOut: the
   // image is freed first, on every path.
-  LoadedImage loaded(binary.elfBin, size, report);
-  TOVUELF* elf = loaded.get();
-  if (elf == nullptr) {
-    return 0;
+  const auto* copy = static_cast<const uint8_t*>(binary.elfBin);
+  const Outcome<tovu_elf::ImageHandle> loaded = tovu_elf::openHandle(copy, size, false);
+  if (!loaded.ok()) {
+    return loaded.reason();
   }
-  const std::optional<StackSizes> stacks = readStackSizes(elf, report);
-  if (!stacks) {
-    return 0;
+  TOVUELF* elf = loaded.value().get();
+  const Outcome<StackSizes> stacks = readStackSizes(elf, copy);
+  if (!stacks.ok()) {
+    return stacks.reason();
   }
-  if (!attachEntryFunction(elf, *linkOut->compileOutList->compileOuts[0], report)) {
-    return 0;
+  const Outcome<> entry = attachEntryFunction(elf, *linkOut->compileOutList->compileOuts[0]);
+  if (!entry.ok()) {
+    return entry.reason();
   }
-  const std::optional<ciExeInfoFlag> exeInfo = exeInfoOf(elf, report);
-  if (!exeInfo) {
-    return 0;
+  const Outcome<ExeInfoReading> exeInfo = exeInfoOf(elf);
+  if (!exeInfo.ok()) {
+    return exeInfo.reason();
   }
-  if (!copySection(elf, ".text", binary.instrBuf, binary.instrBufSize, report) ||
-      !copySection(elf, ".rodata", binary.constPool, binary.constPoolSize, report)) {
-    return 0;
+  const Outcome<> text =
+      attachCopy(elf, KernelSection::kText, binary.instrBuf, binary.instrBufSize);
+  if (!text.ok()) {
+    return text.reason();
   }
-  const std::optional<uint32_t> localMemSize = buildLocalBlock(elf, binary, report);
-  if (!localMemSize) {
-    return 0;
+  const Outcome<> rodata =
+      attachCopy(elf, KernelSection::kRodata, binary.constPool, binary.constPoolSize);
+  if (!rodata.ok()) {
+    return rodata.reason();
+  }
+  const Outcome<uint32_t> localMemSize = tovu_kernel::buildLocalBlock(elf, binary);
+  if (!localMemSize.ok()) {
+    return localMemSize.reason();
   }
 
+  const StackSizes& stackSizes = stacks.value();
   linkOut->instrBuf = binary.instrBuf;
   linkOut->instrBufSize = binary.instrBufSize;
-  linkOut->vpuStackSize = stacks->vpu;
-  linkOut->vcuStackSize = stacks->vcu;
-  linkOut->spuStackSize = stacks->spu;
-  linkOut->localMemSize = *localMemSize;
+  linkOut->vpuStackSize = stackSizes.vpu;
+  linkOut->vcuStackSize = stackSizes.vcu;
+  linkOut->spuStackSize = stackSizes.spu;
+  linkOut->localMemSize = localMemSize.value();
   linkOut->reserved = 0;
-  linkOut->asyncCopy = (*exeInfo & CI_EXFB_HAS_ASYNC_COPY) != 0 ? kAsyncCopyOn : 0;
-  *result = linkOut.release();
-  return 1;
+  linkOut->asyncCopy = (exeInfo.value().flags & CI_EXFB_HAS_ASYNC_COPY) != 0 ? kAsyncCopyOn : 0;
+  return CreatedKernel{std::move(linkOut), exeInfo.value().note};
 }
 
-int32_t createKernel(const void* image, uint64_t size, ciLinkOut** linkOut,
-                     const KernelReport& report) {
-  if (size == 0 || image == nullptr || linkOut == nullptr) {
-    report.refuse(DiagCode::kKernelBadArguments, [&] {
-      return std::string(image == nullptr ? "the image pointer is null"
-                         : size == 0      ? "the image size is 0"
-                                          : "the address for the link-out is null");
-    });
-    return 0;
+// A refused stack text writes its line, as the host's call always has.
+void writeStackLine(const Reason& reason, const void* image) noexcept {
+  const Code code = reason.code();
+  if (code != Code::kKernelStackEmpty && code != Code::kKernelStackNotDecimal &&
+      code != Code::kKernelStackOutOfRange) {
+    return;
   }
-  *linkOut = nullptr;
-  // The image copy's size field is 32-bit: refused before anything is
-  // allocated or read.
-  if (size > kLargestSize) {
-    report.refuse(DiagCode::kKernelImageTooLarge,
-                  [&] { return "image of " + bytes(size) + " does not fit 32 bits"; });
-    return 0;
-  }
-  return buildKernel(image, static_cast<uint32_t>(size), linkOut, report);
+  const std::string_view text(static_cast<const char*>(image) + reason.fact(1),
+                              static_cast<size_t>(reason.fact(2)));
+  tovu_kernel::writeStackSizeLine(static_cast<StackCore>(reason.fact(0)), text, code);
 }
 
 }  // namespace
 
 CI_EXPORT int32_t _ciCreateKernelWithBinary(const void* image, uint64_t size, ciLinkOut** linkOut) {
-  try {
-    return createKernel(image, size, linkOut, KernelReport(nullptr));
-  } catch (...) {
-    // Not reached: the attribute reader's exceptions stop at exeInfoOf, and
-    // this path composes no message. No exception leaves a C entry point.
+  if (image == nullptr || size == 0 || linkOut == nullptr) {
     return 0;
   }
+  *linkOut = nullptr;
+  Outcome<CreatedKernel> created = tovu_kernel::createKernel(image, size);
+  if (!created.ok()) {
+    writeStackLine(created.reason(), image);
+    return 0;
+  }
+  *linkOut = created.value().linkOut.release();
+  return 1;
 }
 
 namespace tovu_kernel {
 
-int32_t createKernelWithBinary(const void* image, uint64_t size, ciLinkOut** linkOut,
-                               yarro_lib::Diagnostic& diagnostic) noexcept {
-  diagnostic = yarro_lib::Diagnostic{};
-  try {
-    return createKernel(image, size, linkOut, KernelReport(&diagnostic));
-  } catch (...) {
-    // Composing a message ran out of memory; the owners in buildKernel have
-    // released everything on the way out. The rule that refused, when one
-    // had, is still the reason.
-    if (!diagnostic.refused()) {
-      diagnostic.code = DiagCode::kAllocationFailed;
-    }
-    diagnostic.message.clear();
-    return 0;
+Outcome<CreatedKernel> createKernel(const void* image, uint64_t size) noexcept {
+  if (image == nullptr) {
+    return Reason(Code::kKernelBadArguments, BadArgument::kNullImage);
   }
+  if (size == 0) {
+    return Reason(Code::kKernelBadArguments, BadArgument::kEmptyImage);
+  }
+  // The image copy's size field is 32-bit: refused before anything is
+  // allocated or read.
+  if (size > kLargestSize) {
+    return Reason(Code::kKernelImageTooLarge, size);
+  }
+  return buildKernel(image, static_cast<uint32_t>(size));
 }
 
 }  // namespace tovu_kernel

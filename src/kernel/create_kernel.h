@@ -1,21 +1,32 @@
-// Kernel creation with the reason of a refusal, for callers inside the
-// project that show it (the inspector, the tests).
+// Kernel creation with the reason of a refusal: the core that
+// _ciCreateKernelWithBinary is the thin end of.
 #ifndef TOVU_KERNEL_CREATE_KERNEL_H
 #define TOVU_KERNEL_CREATE_KERNEL_H
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 
+#include "reason/reason.h"
 #include "tovu_ci_compiler.h"
-#include "yarro_lib/diagnostic.h"
 
 namespace tovu_kernel {
 
-// _ciCreateKernelWithBinary, and on a refusal the reason in `diagnostic`:
-// the image load's, or the kernel step's. A refused stack-size text goes
-// into the diagnostic instead of onto standard error. A note (the attribute
-// scan stopped early) may be set on success.
-int32_t createKernelWithBinary(const void* image, uint64_t size, ciLinkOut** linkOut,
-                               yarro_lib::Diagnostic& diagnostic) noexcept;
+struct LinkOutRelease {
+  void operator()(ciLinkOut* linkOut) const { ciFreeLinkOut(&linkOut); }
+};
+using LinkOutOwner = std::unique_ptr<ciLinkOut, LinkOutRelease>;
+
+// A kernel, and a note when its attribute scan stopped early.
+struct CreatedKernel {
+  LinkOutOwner linkOut;
+  std::optional<tovu_reason::Reason> note;
+};
+
+// The kernel of `image`, or the reason it is refused: the image load's or
+// the kernel step's. Writes nothing; the host's call writes the line of a
+// refused stack-size text from the reason.
+tovu_reason::Outcome<CreatedKernel> createKernel(const void* image, uint64_t size) noexcept;
 
 }  // namespace tovu_kernel
 

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <string>
+#include <optional>
 
 #include "kernel/local_block.h"
 #include "kernel/size_limit.h"
@@ -12,26 +12,21 @@ namespace tovu_kernel {
 
 namespace {
 
-using yarro_lib::DiagCode;
+using tovu_reason::AllocationFor;
+using tovu_reason::Code;
+using tovu_reason::Outcome;
+using tovu_reason::Reason;
 
-// The bytes of a section that are copied out of the image: empty when the
-// view cannot be copied (bytes claimed without a pointer, or more than a size
+// The bytes of a section that are copied out of the image, unless the view
+// cannot be copied (bytes claimed without a pointer, or more than a size
 // field holds).
-std::optional<TOVUELFSection> copyableSection(TOVUELF* elf, const char* name,
-                                              const KernelReport& report) {
-  const TOVUELFSection view = tovuELFGetSection_ci(elf, name);
+Outcome<TOVUELFSection> copyableSection(TOVUELF* elf, KernelSection section) {
+  const TOVUELFSection view = tovuELFGetSection_ci(elf, kernelSectionName(section));
   if (view.data == nullptr && view.size != 0) {
-    report.refuse(DiagCode::kKernelSectionWithoutBytes, [&] {
-      return "section " + std::string(name) + " has a view of " + bytes(view.size) +
-             " but no bytes";
-    });
-    return std::nullopt;
+    return Reason(Code::kKernelSectionWithoutBytes, section, view.size);
   }
   if (view.size > kLargestSize) {
-    report.refuse(DiagCode::kKernelSectionTooLarge, [&] {
-      return "section " + std::string(name) + " of " + bytes(view.size) + " does not fit 32 bits";
-    });
-    return std::nullopt;
+    return Reason(Code::kKernelSectionTooLarge, section, view.size);
   }
   return view;
 }
@@ -43,15 +38,11 @@ void copyInto(uint8_t* destination, TOVUELFSection view) {
 }
 
 // The header size of ".bss" or ".heap", which needs no contents in the image
-// and so may state any 64-bit size; empty when it does not fit 32 bits.
-std::optional<uint64_t> reservedSection(TOVUELF* elf, const char* name,
-                                        const KernelReport& report) {
-  const uint64_t size = tovuELFGetSectionSize_ci(elf, name);
+// and so may state any 64-bit size; refused when it does not fit 32 bits.
+Outcome<uint64_t> reservedSection(TOVUELF* elf, KernelSection section) {
+  const uint64_t size = tovuELFGetSectionSize_ci(elf, kernelSectionName(section));
   if (size > kLargestSize) {
-    report.refuse(DiagCode::kKernelSectionTooLarge, [&] {
-      return "section " + std::string(name) + " of " + bytes(size) + " does not fit 32 bits";
-    });
-    return std::nullopt;
+    return Reason(Code::kKernelSectionTooLarge, section, size);
   }
   return size;
 }
@@ -60,77 +51,63 @@ std::optional<uint64_t> reservedSection(TOVUELF* elf, const char* name,
 
 void* allocateBytes(uint64_t size) { return std::malloc(size == 0 ? 1 : size); }
 
-bool copySection(TOVUELF* elf, const char* name, void*& block, uint32_t& size,
-                 const KernelReport& report) {
-  const std::optional<TOVUELFSection> view = copyableSection(elf, name, report);
-  if (!view) {
-    return false;
+Outcome<CopiedBlock> copySection(TOVUELF* elf, KernelSection section) {
+  const Outcome<TOVUELFSection> view = copyableSection(elf, section);
+  if (!view.ok()) {
+    return view.reason();
   }
-  block = allocateBytes(view->size);
+  const uint64_t size = view.value().size;
+  void* block = allocateBytes(size);
   if (block == nullptr) {
-    report.refuse(DiagCode::kAllocationFailed,
-                  [&] { return noMemoryFor("the copy of " + std::string(name), view->size); });
-    return false;
+    return Reason(Code::kAllocationFailed, AllocationFor::kSectionCopy, size, section);
   }
-  copyInto(static_cast<uint8_t*>(block), *view);
-  size = static_cast<uint32_t>(view->size);
-  return true;
+  copyInto(static_cast<uint8_t*>(block), view.value());
+  return CopiedBlock{block, static_cast<uint32_t>(size)};
 }
 
-std::optional<uint32_t> buildLocalBlock(TOVUELF* elf, ciLinkOutBinary& binary,
-                                        const KernelReport& report) {
-  const std::optional<TOVUELFSection> data = copyableSection(elf, ".data", report);
-  if (!data) {
-    return std::nullopt;
+Outcome<uint32_t> buildLocalBlock(TOVUELF* elf, ciLinkOutBinary& binary) {
+  const Outcome<TOVUELFSection> data = copyableSection(elf, KernelSection::kData);
+  if (!data.ok()) {
+    return data.reason();
   }
-  const std::optional<TOVUELFSection> mapData = copyableSection(elf, ".tovu.map.data", report);
-  if (!mapData) {
-    return std::nullopt;
+  const Outcome<TOVUELFSection> mapData = copyableSection(elf, KernelSection::kMapData);
+  if (!mapData.ok()) {
+    return mapData.reason();
   }
-  const std::optional<TOVUELFSection> mapRodata = copyableSection(elf, ".tovu.map.rodata", report);
-  if (!mapRodata) {
-    return std::nullopt;
+  const Outcome<TOVUELFSection> mapRodata = copyableSection(elf, KernelSection::kMapRodata);
+  if (!mapRodata.ok()) {
+    return mapRodata.reason();
   }
+  const uint64_t dataSize = data.value().size;
+  const uint64_t mapDataSize = mapData.value().size;
+  const uint64_t mapRodataSize = mapRodata.value().size;
   const std::optional<LocalBlockLayout> layout =
-      layOutLocalBlock(data->size, mapData->size, mapRodata->size);
+      layOutLocalBlock(dataSize, mapDataSize, mapRodataSize);
   if (!layout) {
-    report.refuse(DiagCode::kKernelLocalBlockTooLarge, [&] {
-      return "local block of " +
-             bytes(localBlockBytes(data->size, mapData->size, mapRodata->size)) +
-             " does not fit 32 bits (.data " + bytes(data->size) + ", .tovu.map.data " +
-             bytes(mapData->size) + ", .tovu.map.rodata " + bytes(mapRodata->size) + ")";
-    });
-    return std::nullopt;
+    return Reason(Code::kKernelLocalBlockTooLarge, dataSize, mapDataSize, mapRodataSize);
   }
-  const std::optional<uint64_t> bss = reservedSection(elf, ".bss", report);
-  if (!bss) {
-    return std::nullopt;
+  const Outcome<uint64_t> bss = reservedSection(elf, KernelSection::kBss);
+  if (!bss.ok()) {
+    return bss.reason();
   }
-  const std::optional<uint64_t> heap = reservedSection(elf, ".heap", report);
-  if (!heap) {
-    return std::nullopt;
+  const Outcome<uint64_t> heap = reservedSection(elf, KernelSection::kHeap);
+  if (!heap.ok()) {
+    return heap.reason();
   }
-  const std::optional<uint32_t> memSize = localMemSize(layout->size, *bss, *heap);
+  const std::optional<uint32_t> memSize = localMemSize(layout->size, bss.value(), heap.value());
   if (!memSize) {
-    report.refuse(DiagCode::kKernelLocalMemTooLarge, [&] {
-      return "local memory of " + bytes(localMemBytes(layout->size, *bss, *heap)) +
-             " does not fit 32 bits (local block " + bytes(layout->size) + ", .bss " + bytes(*bss) +
-             ", .heap " + bytes(*heap) + ")";
-    });
-    return std::nullopt;
+    return Reason(Code::kKernelLocalMemTooLarge, layout->size, bss.value(), heap.value());
   }
   binary.local = std::calloc(layout->size == 0 ? 1 : layout->size, 1);
   if (binary.local == nullptr) {
-    report.refuse(DiagCode::kAllocationFailed,
-                  [&] { return noMemoryFor("the local block", layout->size); });
-    return std::nullopt;
+    return Reason(Code::kAllocationFailed, AllocationFor::kLocalBlock, layout->size);
   }
   auto* block = static_cast<uint8_t*>(binary.local);
-  copyInto(block, *data);
-  copyInto(block + layout->mapDataOffset, *mapData);
-  copyInto(block + layout->mapRodataOffset, *mapRodata);
+  copyInto(block, data.value());
+  copyInto(block + layout->mapDataOffset, mapData.value());
+  copyInto(block + layout->mapRodataOffset, mapRodata.value());
   binary.localSize = layout->size;
-  return memSize;
+  return *memSize;
 }
 
 }  // namespace tovu_kernel

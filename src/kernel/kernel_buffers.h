@@ -4,9 +4,9 @@
 #define TOVU_KERNEL_KERNEL_BUFFERS_H
 
 #include <cstdint>
-#include <optional>
 
-#include "kernel/kernel_report.h"
+#include "kernel/kernel_sections.h"
+#include "reason/reason.h"
 #include "tovu_ci_compiler.h"
 
 namespace tovu_kernel {
@@ -15,17 +15,20 @@ namespace tovu_kernel {
 // empty section still gives a valid pointer, whatever malloc(0) does.
 void* allocateBytes(uint64_t size);
 
-// Copies a section into a new block, `size` its length; an absent section
-// gives an empty one. False on a refusal, reported to `report`.
-bool copySection(TOVUELF* elf, const char* name, void*& block, uint32_t& size,
-                 const KernelReport& report);
+// A block from allocateBytes and the bytes it holds.
+struct CopiedBlock {
+  void* data;
+  uint32_t size;
+};
+
+// Copies a section into a new block; an absent section gives an empty one.
+tovu_reason::Outcome<CopiedBlock> copySection(TOVUELF* elf, KernelSection section);
 
 // Builds the local data block into the binary record and returns the device
-// memory it needs with ".bss" and ".heap"; empty on failure, including sizes
-// that would not fit 32 bits (refused before anything is reserved, rather
-// than wrapped to a size the device would overrun).
-std::optional<uint32_t> buildLocalBlock(TOVUELF* elf, ciLinkOutBinary& binary,
-                                        const KernelReport& report);
+// memory it needs with ".bss" and ".heap"; sizes that would not fit 32 bits
+// are refused before anything is reserved, rather than wrapped to a size the
+// device would overrun.
+tovu_reason::Outcome<uint32_t> buildLocalBlock(TOVUELF* elf, ciLinkOutBinary& binary);
 
 }  // namespace tovu_kernel
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 #include "tovu_ci_compiler.h"
@@ -34,7 +35,7 @@ bool isWidthDigit(char c) { return c >= '1' && c <= '9'; }
 // never reads as 0 (it holds no zero digit), and no type has width 0, so the
 // value falls among the unlisted widths.
 constexpr uint32_t kWidthTooLarge = 0;
-constexpr uint32_t kLargestWidth = 2147483647;
+constexpr uint32_t kLargestWidth = std::numeric_limits<int32_t>::max();
 
 // The first run of the digits 1 to 9, read as a decimal number: the leftmost
 // longest match of "[1-9]+". A 0 ends a run, so "u10" reads 1 and "u08"

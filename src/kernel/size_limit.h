@@ -6,10 +6,11 @@
 #define TOVU_KERNEL_SIZE_LIMIT_H
 
 #include <cstdint>
+#include <limits>
 
 namespace tovu_kernel {
 
-constexpr uint64_t kLargestSize = 4294967295;
+constexpr uint64_t kLargestSize = std::numeric_limits<uint32_t>::max();
 
 }  // namespace tovu_kernel
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <new>
-#include <string>
 
 #include "kernel/size_limit.h"
 
@@ -13,10 +13,12 @@ namespace tovu_kernel {
 
 namespace {
 
-using yarro_lib::DiagCode;
+using tovu_reason::Code;
+using tovu_reason::Outcome;
+using tovu_reason::Reason;
 
 // A stack text is read into a 32-bit signed integer.
-constexpr uint64_t kLargestStackValue = 2147483647;
+constexpr uint64_t kLargestStackValue = std::numeric_limits<int32_t>::max();
 
 // How a core's reservation grows from the size its text states: a fifth
 // more, plus the headroom, rounded down to the granule, plus the margin.
@@ -64,23 +66,6 @@ std::string_view errorPrefix(StackCore core) {
 
 uint64_t roundDown(uint64_t value, uint64_t granule) { return value / granule * granule; }
 
-std::string_view coreName(StackCore core) {
-  switch (core) {
-    case StackCore::kSpu:
-      return "SPU";
-    case StackCore::kVcu:
-      return "VCU";
-    case StackCore::kVpu:
-      return "VPU";
-  }
-  return {};
-}
-
-std::string hexByte(uint8_t byte) {
-  constexpr char kDigits[] = "0123456789abcdef";
-  return std::string{'0', 'x', kDigits[byte >> 4], kDigits[byte & 0x0F]};
-}
-
 // One line, composed whole and handed to std::cerr in one unformatted write:
 // a host's width and fill do not touch it, a host that replaced the stream's
 // buffer receives exactly these bytes, and with the standard streams
@@ -107,28 +92,6 @@ void writeErrorLine(StackCore core, std::string_view text, std::string_view suff
 
 }  // namespace
 
-StackValue parseStackText(std::string_view text) {
-  if (text.empty()) {
-    return {StackValue::Status::kNotDecimal, 0};
-  }
-  uint64_t value = 0;
-  bool tooLarge = false;
-  for (const char c : text) {
-    if (c < '0' || c > '9') {
-      return {StackValue::Status::kNotDecimal, 0};
-    }
-    // Stops accumulating once past the limit but goes on checking digits.
-    if (!tooLarge) {
-      value = value * 10 + static_cast<uint64_t>(c - '0');
-      tooLarge = value > kLargestStackValue;
-    }
-  }
-  if (tooLarge) {
-    return {StackValue::Status::kOutOfRange, 0};
-  }
-  return {StackValue::Status::kDecimal, static_cast<uint32_t>(value)};
-}
-
 std::optional<uint32_t> stackReservation(StackCore core, uint32_t value) {
   // Worked in 64 bits, so nothing wraps; the result must still fit the
   // 32-bit size fields of the link-out.
@@ -141,74 +104,46 @@ std::optional<uint32_t> stackReservation(StackCore core, uint32_t value) {
   return static_cast<uint32_t>(size);
 }
 
-const char* stackSectionName(StackCore core) {
-  switch (core) {
-    case StackCore::kSpu:
-      return ".tovu.stack.rv";
-    case StackCore::kVcu:
-      return ".tovu.stack.vcu";
-    case StackCore::kVpu:
-      return ".tovu.stack.vpu";
+Outcome<uint32_t> parseStackText(StackCore core, std::string_view text, uint64_t offset) {
+  const auto refuse = [&](Code code, bool valueTooLarge = false) {
+    return Reason(code, core, offset, text.size(), valueTooLarge);
+  };
+  if (text.empty()) {
+    return refuse(Code::kKernelStackEmpty);
   }
-  return "";
+  uint64_t value = 0;
+  bool tooLarge = false;
+  for (const char c : text) {
+    if (c < '0' || c > '9') {
+      return refuse(Code::kKernelStackNotDecimal);
+    }
+    // Stops accumulating once past the limit but goes on checking digits.
+    if (!tooLarge) {
+      value = value * 10 + static_cast<uint64_t>(c - '0');
+      tooLarge = value > kLargestStackValue;
+    }
+  }
+  if (tooLarge) {
+    return refuse(Code::kKernelStackOutOfRange, true);
+  }
+  return static_cast<uint32_t>(value);
 }
 
-StackReading checkStackSize(StackCore core, std::string_view text) {
-  const StackValue parsed = parseStackText(text);
-  if (parsed.status == StackValue::Status::kNotDecimal) {
-    return {text.empty() ? DiagCode::kKernelStackEmpty : DiagCode::kKernelStackNotDecimal, 0};
+Outcome<uint32_t> checkStackSize(StackCore core, std::string_view text, uint64_t offset) {
+  const Outcome<uint32_t> value = parseStackText(core, text, offset);
+  if (!value.ok()) {
+    return value;
   }
-  if (parsed.status == StackValue::Status::kOutOfRange) {
-    return {DiagCode::kKernelStackOutOfRange, 0};
-  }
-  const std::optional<uint32_t> size = stackReservation(core, parsed.value);
+  const std::optional<uint32_t> size = stackReservation(core, value.value());
   if (!size) {
-    return {DiagCode::kKernelStackOutOfRange, 0};
+    return Reason(Code::kKernelStackOutOfRange, core, offset, text.size(), false);
   }
-  return {DiagCode::kNone, *size};
+  return *size;
 }
 
-void writeStackSizeLine(StackCore core, std::string_view text, DiagCode refusal) noexcept {
-  writeErrorLine(
-      core, text,
-      refusal == DiagCode::kKernelStackOutOfRange ? kOutOfRangeSuffix : kNotDecimalSuffix);
-}
-
-std::string stackRefusalMessage(StackCore core, std::string_view text, DiagCode refusal) {
-  std::string message(coreName(core));
-  message += " stack size text";
-  switch (refusal) {
-    case DiagCode::kKernelStackEmpty:
-      message += " is empty";
-      break;
-    case DiagCode::kKernelStackNotDecimal: {
-      const size_t at = text.find_first_not_of("0123456789");
-      message += " \"" + std::string(text) + "\" is not a decimal integer: byte " +
-                 std::to_string(at) + " is " + hexByte(static_cast<uint8_t>(text[at]));
-      break;
-    }
-    default: {
-      const StackValue parsed = parseStackText(text);
-      message += " \"" + std::string(text) + "\"";
-      message += parsed.status == StackValue::Status::kOutOfRange
-                     ? " does not fit a 32-bit signed integer"
-                     : " gives a reservation that does not fit 32 bits";
-      break;
-    }
-  }
-  message += " (section ";
-  message += stackSectionName(core);
-  message += ")";
-  return message;
-}
-
-std::optional<uint32_t> readStackSize(StackCore core, std::string_view text) {
-  const StackReading reading = checkStackSize(core, text);
-  if (reading.refusal != DiagCode::kNone) {
-    writeStackSizeLine(core, text, reading.refusal);
-    return std::nullopt;
-  }
-  return reading.size;
+void writeStackSizeLine(StackCore core, std::string_view text, Code refusal) noexcept {
+  writeErrorLine(core, text,
+                 refusal == Code::kKernelStackOutOfRange ? kOutOfRangeSuffix : kNotDecimalSuffix);
 }
 
 }  // namespace tovu_kernel

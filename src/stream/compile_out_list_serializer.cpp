@@ -8,17 +8,21 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#include <string>
+#include <optional>
 #include <type_traits>
 
 #include "stream/read_stream.h"
 #include "stream/stream_item.h"
+#include "stream/stream_reason.h"
 #include "stream/write_stream.h"
 
 namespace ci_compiler {
 namespace {
 
-using yarro_lib::DiagCode;
+using tovu_reason::AllocationFor;
+using tovu_reason::Code;
+using tovu_reason::Outcome;
+using tovu_reason::Reason;
 
 using RecordFields = absl::Span<const WriteStream::RecordField>;
 
@@ -40,27 +44,6 @@ RecordFields fieldsWithAlignmentBytes(const ciFuncOutList* /*record*/) {
   return kFuncOutListFields;
 }
 RecordFields fieldsWithAlignmentBytes(const void* /*block*/) { return {}; }
-
-// The list's fields in the order the walk meets them, for the reason of a
-// refused restore.
-enum class ListField : uint8_t {
-  kListCount,
-  kCompileOutArray,
-  kCompileOut,
-  kFuncList,
-  kFuncCount,
-  kFuncArray,
-  kArgCount,
-  kArgTypes,
-  kArg,
-};
-
-// Where a restore stopped when the stream itself had no fault: a block the
-// list cannot do without, or one that could not be allocated.
-struct ListFault {
-  DiagCode code = DiagCode::kNone;
-  uint64_t length = 0;  // the block's length
-};
 
 // One walk over a list for either stream. Stream is the concrete, final
 // class, so every serialize below is a direct call of the same overrider a
@@ -94,7 +77,7 @@ class ListWalk {
       return account(write(field, static_cast<uint32_t>(length)));
     } else {
       if (length > kLargestStreamSize) {
-        return refuse(DiagCode::kListBlockTooLong, length);
+        return refuse(Code::kListBlockTooLong, length);
       }
       const uint32_t transferred = stream_.serialize(field, static_cast<uint32_t>(length), true);
       if (!account(transferred)) {
@@ -103,9 +86,8 @@ class ListWalk {
       if (*field == nullptr && length != 0) {
         // The empty item stands for an absent block; any other item left
         // null is a block that could not be allocated.
-        return refuse(transferred == kEmptyItemSize ? DiagCode::kListBlockMissing
-                                                    : DiagCode::kAllocationFailed,
-                      length);
+        return transferred == kEmptyItemSize ? refuse(Code::kListBlockMissing, length)
+                                             : refuse(Code::kAllocationFailed, length);
       }
       return true;
     }
@@ -145,7 +127,7 @@ class ListWalk {
         return false;
       }
       if (*field == nullptr && transferred != kEmptyItemSize) {
-        return refuse(DiagCode::kAllocationFailed, sizeof(T));
+        return refuse(Code::kAllocationFailed, sizeof(T));
       }
       return true;
     }
@@ -154,13 +136,15 @@ class ListWalk {
   void enterCompileOut(uint32_t index) { compileOut_ = index; }
   void enterFunction(uint32_t index) { function_ = index; }
 
-  // Where the walk stopped and, unless the stream's own fault says why, the
-  // list's reason.
-  ListField field() const { return field_; }
-  uint32_t compileOut() const { return compileOut_; }
-  uint32_t function() const { return function_; }
-  uint32_t argument() const { return argument_; }
-  const ListFault& fault() const { return fault_; }
+  // Why the walk stopped where it did: the list's own reason, or else the
+  // stream's fault at that field.
+  Reason reason() const {
+    const Reason& stop = fault_ ? *fault_ : *stream_.fault();
+    return Reason(stop.code(), stop.fact(kItemOffset), stop.fact(kItemHeader),
+                  stop.fact(kWantedPointer), stop.fact(kFieldSize), stop.fact(kItemStates),
+                  stop.fact(kBytesLeft), static_cast<uint64_t>(field_) | uint64_t{argument_} << 32,
+                  uint64_t{compileOut_} | uint64_t{function_} << 32);
+  }
 
  private:
   // The pointer item of the length bytes at *field, with any alignment bytes
@@ -183,8 +167,9 @@ class ListWalk {
     return transferred != 0;
   }
 
-  bool refuse(DiagCode code, uint64_t length) {
-    fault_ = ListFault{code, length};
+  // The block's length is the second fact, as an allocation's size is.
+  bool refuse(Code code, uint64_t length) {
+    fault_.emplace(code, AllocationFor::kListBlock, length);
     return false;
   }
 
@@ -194,7 +179,7 @@ class ListWalk {
   uint32_t compileOut_ = 0;
   uint32_t function_ = 0;
   uint32_t argument_ = 0;
-  ListFault fault_;
+  std::optional<Reason> fault_;  // the list's own reason
 };
 
 template <typename T>
@@ -286,85 +271,23 @@ void releaseRestored(ciCompileOutList& list) {
   list = ciCompileOutList{0, nullptr};
 }
 
-std::string placeOf(const ListWalk<ReadStream>& walk) {
-  std::string compileOut = "compile-out " + std::to_string(walk.compileOut());
-  const std::string function = "function " + std::to_string(walk.function()) + " of " + compileOut;
-  switch (walk.field()) {
-    case ListField::kListCount:
-      return "list count";
-    case ListField::kCompileOutArray:
-      return "compile-out array";
-    case ListField::kCompileOut:
-      return compileOut;
-    case ListField::kFuncList:
-      return "function list of " + compileOut;
-    case ListField::kFuncCount:
-      return "function count of " + compileOut;
-    case ListField::kFuncArray:
-      return "function array of " + compileOut;
-    case ListField::kArgCount:
-      return "argument count of " + function;
-    case ListField::kArgTypes:
-      return "argument descriptors of " + function;
-    case ListField::kArg:
-      return "argument " + std::to_string(walk.argument()) + " of " + function;
-  }
-  return {};
-}
-
-std::string describeListFault(const ListFault& fault) {
-  const std::string block = "block of " + std::to_string(fault.length) + " bytes";
-  switch (fault.code) {
-    case DiagCode::kListBlockTooLong:
-      return block + " is longer than a stream item holds";
-    case DiagCode::kListBlockMissing:
-      return "the stream has an empty item where a " + block + " must be";
-    default:
-      return "no memory for a " + block;
-  }
-}
-
-// Why the walk stopped, into diagnostic: the list's own reason, or else the
-// stream's, after the field the walk was at.
-void explain(const ListWalk<ReadStream>& walk, const ReadStream& stream,
-             yarro_lib::Diagnostic& diagnostic) {
-  const bool listFault = walk.fault().code != DiagCode::kNone;
-  diagnostic.code = listFault ? walk.fault().code : stream.fault().code;
-  diagnostic.message =
-      placeOf(walk) + ": " +
-      (listFault ? describeListFault(walk.fault()) : describeFault(stream.fault()));
-}
-
-// The restore both ciSerializeCompileOutList and the companion run; the
-// reason goes into diagnostic when there is one.
-uint32_t restoreList(ReadStream& stream, uint64_t newValue, ciCompileOutList& list,
-                     yarro_lib::Diagnostic* diagnostic) {
+// The restore under both ciSerializeCompileOutList and restoreCompileOutList.
+Outcome<uint32_t> restoreList(ReadStream& stream, uint64_t newValue, ciCompileOutList& list) {
   list = ciCompileOutList{0, nullptr};
   if (stream.isMapping()) {
     // Mapped blocks live in the stream's bytes; the caller could not own them.
-    if (diagnostic != nullptr) {
-      diagnostic->code = DiagCode::kListMappingStream;
-      diagnostic->message =
-          "a mapping stream restores no list: its blocks would not be the "
-          "caller's to free";
-    }
-    return 0;
+    return Reason(Code::kListMappingStream);
   }
-  if (stream.hasFailed()) {
+  if (const std::optional<Reason>& earlier = stream.fault()) {
     // Sticky: the stream transfers nothing more after its first fault.
-    if (diagnostic != nullptr) {
-      diagnostic->code = DiagCode::kStreamFailed;
-      diagnostic->message = "the stream failed before this list: " + describeFault(stream.fault());
-    }
-    return 0;
+    return Reason(Code::kStreamFailed, earlier->fact(kItemOffset), earlier->fact(kItemHeader),
+                  earlier->fact(kWantedPointer), earlier->fact(kFieldSize),
+                  earlier->fact(kItemStates), earlier->fact(kBytesLeft), earlier->code());
   }
   ListWalk<ReadStream> walk(stream);
   if (!walkList(walk, list, newValue)) {
     releaseRestored(list);
-    if (diagnostic != nullptr) {
-      explain(walk, stream, *diagnostic);
-    }
-    return 0;
+    return walk.reason();
   }
   return walk.transferred();
 }
@@ -378,28 +301,21 @@ uint32_t saveList(WriteStream& stream, uint64_t newValue, ciCompileOutList& list
 
 uint32_t serializeCompileOutList(ReadWriteStream& stream, uint64_t newValue,
                                  ciCompileOutList& list) {
-  if (auto* reader = dynamic_cast<ReadStream*>(&stream)) {
-    return restoreList(*reader, newValue, list, nullptr);
+  // Every stream is one of the two final classes, and isReadStream() says
+  // which, so the casts below are exact.
+  if (stream.isReadStream()) {
+    const Outcome<uint32_t> restored =
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-static-cast-downcast)
+        restoreList(static_cast<ReadStream&>(stream), newValue, list);
+    return restored.ok() ? restored.value() : 0;
   }
-  auto* writer = dynamic_cast<WriteStream*>(&stream);
-  // Every stream is one of the two final classes.
-  return writer != nullptr ? saveList(*writer, newValue, list) : 0;
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-static-cast-downcast)
+  return saveList(static_cast<WriteStream&>(stream), newValue, list);
 }
 
-uint32_t restoreCompileOutList(ReadStream& stream, uint64_t newValue, ciCompileOutList& list,
-                               yarro_lib::Diagnostic& diagnostic) noexcept {
-  diagnostic = yarro_lib::Diagnostic{};
-  try {
-    return restoreList(stream, newValue, list, &diagnostic);
-  } catch (...) {
-    // Only composing the message allocates with exceptions, after the list
-    // was released.
-    if (!diagnostic.refused()) {
-      diagnostic.code = DiagCode::kAllocationFailed;
-    }
-    diagnostic.message.clear();
-    return 0;
-  }
+Outcome<uint32_t> restoreCompileOutList(ReadStream& stream, uint64_t newValue,
+                                        ciCompileOutList& list) noexcept {
+  return restoreList(stream, newValue, list);
 }
 
 }  // namespace ci_compiler

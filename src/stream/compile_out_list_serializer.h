@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
+#include "reason/reason.h"
 #include "stream/read_stream.h"
 #include "stream/read_write_stream.h"
 #include "tovu_ci_compiler.h"
-#include "yarro_lib/diagnostic.h"
 
 namespace ci_compiler {
 
@@ -23,13 +23,12 @@ namespace ci_compiler {
 uint32_t serializeCompileOutList(ReadWriteStream& stream, uint64_t newValue,
                                  ciCompileOutList& list);
 
-// The restore of serializeCompileOutList, and when it restores nothing the
-// reason in `diagnostic`: the field where it stopped (such as "argument count
-// of function 0 of compile-out 1") and the stream's fault there, a block the
-// list cannot do without, a block that could not be allocated, a mapping
-// stream, or a stream that had already failed.
-uint32_t restoreCompileOutList(ReadStream& stream, uint64_t newValue, ciCompileOutList& list,
-                               yarro_lib::Diagnostic& diagnostic) noexcept;
+// The restore of serializeCompileOutList with the reason when it restores
+// nothing: the field where it stopped and the stream's fault there, a block
+// the list cannot do without, a block that could not be allocated, a mapping
+// stream, or a stream that had already failed (stream/stream_reason.h).
+tovu_reason::Outcome<uint32_t> restoreCompileOutList(ReadStream& stream, uint64_t newValue,
+                                                     ciCompileOutList& list) noexcept;
 
 }  // namespace ci_compiler
 

@@ -6,7 +6,7 @@
 namespace ci_compiler {
 namespace {
 
-using yarro_lib::DiagCode;
+using tovu_reason::Code;
 
 void storePointer(void* field, const void* pointer) {
   std::memcpy(field, &pointer, sizeof pointer);
@@ -26,7 +26,7 @@ uint32_t ReadStream::read(unsigned n, void* dst) {
     return 0;
   }
   if (n > remaining()) {
-    return fail(DiagCode::kStreamTruncated, pos_, false, n, n);
+    return fail(Code::kStreamTruncated, pos_, false, n, n);
   }
   if (n != 0) {
     std::memcpy(dst, data_ + pos_, n);
@@ -35,15 +35,11 @@ uint32_t ReadStream::read(unsigned n, void* dst) {
   return n;
 }
 
-uint32_t ReadStream::fail(DiagCode code, uint32_t offset, bool wantedPointer, uint32_t fieldSize,
+uint32_t ReadStream::fail(Code code, uint32_t offset, bool wantedPointer, uint32_t fieldSize,
                           uint64_t found) {
-  fault_.code = code;
-  fault_.offset = offset;
-  fault_.header = offset < size_ ? data_[offset] : 0;
-  fault_.wantedPointer = wantedPointer;
-  fault_.fieldSize = fieldSize;
-  fault_.found = found;
-  fault_.left = size_ - offset;
+  // In the order of StreamFact.
+  fault_.emplace(code, offset, offset < size_ ? data_[offset] : 0, wantedPointer, fieldSize, found,
+                 size_ - offset);
   return 0;
 }
 
@@ -60,34 +56,34 @@ uint32_t ReadStream::serializeItem(void* field, unsigned size, bool isPointer) {
 uint32_t ReadStream::refuseValue(uint32_t size) {
   const uint32_t at = pos_;
   if (remaining() == 0) {
-    return fail(DiagCode::kStreamTruncated, at, false, size, kEmptyItemSize);
+    return fail(Code::kStreamTruncated, at, false, size, kEmptyItemSize);
   }
   switch (data_[at]) {
     case kValueItem:
       break;
     case kEmptyValueItem:
-      return fail(DiagCode::kStreamWrongLength, at, false, size, 0);
+      return fail(Code::kStreamWrongLength, at, false, size, 0);
     case kPointerItem:
     case kEmptyPointerItem:
-      return fail(DiagCode::kStreamWrongKind, at, false, size);
+      return fail(Code::kStreamWrongKind, at, false, size);
     default:
-      return fail(DiagCode::kStreamBadHeader, at, false, size);
+      return fail(Code::kStreamBadHeader, at, false, size);
   }
   if (remaining() < kItemPrefixSize) {
-    return fail(DiagCode::kStreamTruncated, at, false, size, kItemPrefixSize);
+    return fail(Code::kStreamTruncated, at, false, size, kItemPrefixSize);
   }
   uint32_t length = 0;
   std::memcpy(&length, data_ + at + 1, sizeof length);
   if (length != size) {
-    return fail(DiagCode::kStreamWrongLength, at, false, size, length);
+    return fail(Code::kStreamWrongLength, at, false, size, length);
   }
-  return fail(DiagCode::kStreamTruncated, at, false, size, uint64_t{kItemPrefixSize} + length);
+  return fail(Code::kStreamTruncated, at, false, size, uint64_t{kItemPrefixSize} + length);
 }
 
 uint32_t ReadStream::serializePointer(void* field, uint32_t size) {
   const uint32_t at = pos_;
   if (remaining() == 0) {
-    return fail(DiagCode::kStreamTruncated, at, true, size, kEmptyItemSize);
+    return fail(Code::kStreamTruncated, at, true, size, kEmptyItemSize);
   }
   switch (data_[at]) {
     case kPointerItem:
@@ -100,20 +96,20 @@ uint32_t ReadStream::serializePointer(void* field, uint32_t size) {
       return kEmptyItemSize;
     case kValueItem:
     case kEmptyValueItem:
-      return fail(DiagCode::kStreamWrongKind, at, true, size);
+      return fail(Code::kStreamWrongKind, at, true, size);
     default:
-      return fail(DiagCode::kStreamBadHeader, at, true, size);
+      return fail(Code::kStreamBadHeader, at, true, size);
   }
   if (remaining() < kItemPrefixSize) {
-    return fail(DiagCode::kStreamTruncated, at, true, size, kItemPrefixSize);
+    return fail(Code::kStreamTruncated, at, true, size, kItemPrefixSize);
   }
   uint32_t length = 0;
   std::memcpy(&length, data_ + at + 1, sizeof length);
   if (length != size) {
-    return fail(DiagCode::kStreamWrongLength, at, true, size, length);
+    return fail(Code::kStreamWrongLength, at, true, size, length);
   }
   if (length > remaining() - kItemPrefixSize) {
-    return fail(DiagCode::kStreamTruncated, at, true, size, uint64_t{kItemPrefixSize} + length);
+    return fail(Code::kStreamTruncated, at, true, size, uint64_t{kItemPrefixSize} + length);
   }
   pos_ += kItemPrefixSize;
   return kItemPrefixSize + readPointerPayload(field, length);

@@ -3,14 +3,15 @@
 // and an item that is not exactly what the caller asks for is malformed.
 // After the first malformed item the stream transfers nothing more: the
 // caller checks for a 0 result instead of guarding every step, and fault()
-// says which item it was and why.
+// says which item it was and why (stream/stream_reason.h).
 #ifndef TOVU_STREAM_READ_STREAM_H
 #define TOVU_STREAM_READ_STREAM_H
 
 #include <cstdint>
+#include <optional>
 
+#include "reason/reason.h"
 #include "stream/read_write_stream.h"
-#include "stream/stream_fault.h"
 #include "stream/stream_item.h"
 #include "tovu_ci_compiler.h"
 
@@ -50,9 +51,9 @@ class ReadStream final : public ReadWriteStream {
   virtual uint32_t read(unsigned n, void* dst);
 
   uint32_t position() const { return pos_; }
-  bool hasFailed() const { return fault_.code != yarro_lib::DiagCode::kNone; }
-  // The first item refused; its code is kNone while none was.
-  const StreamFault& fault() const { return fault_; }
+  bool hasFailed() const { return fault_.has_value(); }
+  // The first item refused; empty while none was.
+  const std::optional<tovu_reason::Reason>& fault() const { return fault_; }
 
  private:
   uint32_t remaining() const { return size_ - pos_; }
@@ -64,7 +65,7 @@ class ReadStream final : public ReadWriteStream {
   uint32_t readPointerPayload(void* field, uint32_t length);
   // Fails the stream with the fault of the item at offset, which was asked
   // for as a pointer or a value of fieldSize bytes; returns 0.
-  uint32_t fail(yarro_lib::DiagCode code, uint32_t offset, bool wantedPointer, uint32_t fieldSize,
+  uint32_t fail(tovu_reason::Code code, uint32_t offset, bool wantedPointer, uint32_t fieldSize,
                 uint64_t found = 0);
 
   ciCallocFn allocFn_;
@@ -72,7 +73,7 @@ class ReadStream final : public ReadWriteStream {
   uint32_t size_;
   uint32_t pos_ = 0;
   bool mapping_;
-  StreamFault fault_;
+  std::optional<tovu_reason::Reason> fault_;
 };
 
 }  // namespace ci_compiler

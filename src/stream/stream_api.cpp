@@ -30,11 +30,13 @@ CI_EXPORT ciReadWriteStream* ciCreateWriteStream(ciMallocFn allocFn) {
 
 CI_EXPORT void* ciFlushWriteStream(ciReadWriteStream* handle, uint32_t* size) {
   // Null for no stream and for a read stream, which has nothing to flush.
-  auto* stream = dynamic_cast<ci_compiler::WriteStream*>(fromHandle(handle));
-  if (stream == nullptr) {
+  ci_compiler::ReadWriteStream* stream = fromHandle(handle);
+  if (stream == nullptr || stream->isReadStream()) {
     return nullptr;
   }
-  return stream->flush(size);
+  // Every stream is one of the two final classes, and isReadStream() says which.
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-static-cast-downcast)
+  return static_cast<ci_compiler::WriteStream*>(stream)->flush(size);
 }
 
 CI_EXPORT void ciFreeReadWriteStream(ciReadWriteStream* handle) { delete fromHandle(handle); }

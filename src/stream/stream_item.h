@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace ci_compiler {
 
@@ -25,7 +26,7 @@ constexpr uint32_t kEmptyItemSize = 1;
 
 // Lengths and positions on a stream are 32-bit, so neither a stream nor an
 // item payload holds more.
-constexpr uint64_t kLargestStreamSize = 4294967295;
+constexpr uint64_t kLargestStreamSize = std::numeric_limits<uint32_t>::max();
 
 // Bytes the value item of a field of size bytes takes on the stream.
 constexpr uint64_t valueItemSize(uint32_t size) {

@@ -6,27 +6,33 @@ namespace tovu_elf {
 
 namespace {
 
-using ErrTy = DebugDecoder::ErrTy;
-
 constexpr uint64_t kCfgRecordSize = 16;  // four 32-bit words
 constexpr uint64_t kLengthBytes = 8;     // a length-prefixed string, empty at least
 
-DecodeResult<std::string> readString(DebugDecoder& decoder) { return decoder.readStr(); }
+template <typename Decoder>
+auto readString(Decoder& decoder) {
+  return decoder.readStr();
+}
 
 // The key that starts an entry of a counted map, marked as the start of a
 // record so that a failed read can name its entry.
-DecodeResult<std::string> readEntryKey(DebugDecoder& decoder) {
+template <typename Decoder>
+auto readEntryKey(Decoder& decoder) {
   decoder.beginRecord();
   return decoder.readStr();
 }
 
-DecodeResult<SrcList> readSrcList(DebugDecoder& decoder) {
-  auto items = decoder.readVec(readString, kLengthBytes);
+template <typename Decoder>
+auto readSrcList(Decoder& decoder) -> typename Decoder::template Res<SrcList> {
+  using ErrTy = typename Decoder::ErrTy;
+  auto items = decoder.readVec(readString<Decoder>, kLengthBytes);
   if (!items.isOk()) return ErrTy{};
   return SrcList{std::move(items.getOk())};
 }
 
-DecodeResult<SymbolAddr> readSymbolAddr(DebugDecoder& decoder) {
+template <typename Decoder>
+auto readSymbolAddr(Decoder& decoder) -> typename Decoder::template Res<SymbolAddr> {
+  using ErrTy = typename Decoder::ErrTy;
   auto kind = decoder.readU8();
   if (!kind.isOk()) return ErrTy{};
   auto address = decoder.readU32();
@@ -34,9 +40,9 @@ DecodeResult<SymbolAddr> readSymbolAddr(DebugDecoder& decoder) {
   return SymbolAddr{kind.getOk(), address.getOk()};
 }
 
-}  // namespace
-
-DecodeResult<IdInfo> readIdInfo(DebugDecoder& decoder) {
+template <typename Decoder>
+auto readIdInfoWith(Decoder& decoder) -> typename Decoder::template Res<IdInfo> {
+  using ErrTy = typename Decoder::ErrTy;
   auto code = decoder.readU8();
   if (!code.isOk()) return ErrTy{};
   auto valueA = decoder.readU16();
@@ -46,7 +52,10 @@ DecodeResult<IdInfo> readIdInfo(DebugDecoder& decoder) {
   return IdInfo{code.getOk(), valueA.getOk(), valueB.getOk()};
 }
 
-DecodeResult<ControlFlowGraph> readControlFlowGraph(DebugDecoder& decoder) {
+template <typename Decoder>
+auto readControlFlowGraphWith(Decoder& decoder) ->
+    typename Decoder::template Res<ControlFlowGraph> {
+  using ErrTy = typename Decoder::ErrTy;
   ControlFlowGraph graph;
   // The entries that the bytes hold, known before any is read: one block.
   graph.entries.reserve(static_cast<size_t>(decoder.remaining() / kCfgRecordSize));
@@ -63,22 +72,28 @@ DecodeResult<ControlFlowGraph> readControlFlowGraph(DebugDecoder& decoder) {
   return graph;
 }
 
-DecodeResult<SrcInfo> readSrcInfo(DebugDecoder& decoder) {
-  auto entries = decoder.readMap(readEntryKey, readSrcList);
+template <typename Decoder>
+auto readSrcInfoWith(Decoder& decoder) -> typename Decoder::template Res<SrcInfo> {
+  using ErrTy = typename Decoder::ErrTy;
+  auto entries = decoder.readMap(readEntryKey<Decoder>, readSrcList<Decoder>);
   if (!entries.isOk()) return ErrTy{};
   return SrcInfo{std::move(entries.getOk())};
 }
 
-DecodeResult<SymbolInfo> readSymbolInfo(DebugDecoder& decoder) {
-  auto entries = decoder.readMap(readEntryKey, readSymbolAddr);
+template <typename Decoder>
+auto readSymbolInfoWith(Decoder& decoder) -> typename Decoder::template Res<SymbolInfo> {
+  using ErrTy = typename Decoder::ErrTy;
+  auto entries = decoder.readMap(readEntryKey<Decoder>, readSymbolAddr<Decoder>);
   if (!entries.isOk()) return ErrTy{};
   return SymbolInfo{std::move(entries.getOk())};
 }
 
-DecodeResult<Comment> readComment(DebugDecoder& decoder) {
+template <typename Decoder>
+auto readCommentWith(Decoder& decoder) -> typename Decoder::template Res<Comment> {
+  using ErrTy = typename Decoder::ErrTy;
   Comment comment;
   // One string per zero byte, counted in the bytes there: one block for them.
-  comment.entries.reserve(decoder.cursor().count(0));
+  comment.entries.reserve(decoder.countAhead(0));
   while (decoder.remaining() != 0) {
     decoder.beginRecord();
     auto text = decoder.readCStr();
@@ -87,5 +102,26 @@ DecodeResult<Comment> readComment(DebugDecoder& decoder) {
   }
   return comment;
 }
+
+}  // namespace
+
+DecodeResult<IdInfo> readIdInfo(DebugDecoder& decoder) { return readIdInfoWith(decoder); }
+CountingResult<IdInfo> readIdInfo(CountingDecoder& decoder) { return readIdInfoWith(decoder); }
+DecodeResult<ControlFlowGraph> readControlFlowGraph(DebugDecoder& decoder) {
+  return readControlFlowGraphWith(decoder);
+}
+CountingResult<ControlFlowGraph> readControlFlowGraph(CountingDecoder& decoder) {
+  return readControlFlowGraphWith(decoder);
+}
+DecodeResult<SrcInfo> readSrcInfo(DebugDecoder& decoder) { return readSrcInfoWith(decoder); }
+CountingResult<SrcInfo> readSrcInfo(CountingDecoder& decoder) { return readSrcInfoWith(decoder); }
+DecodeResult<SymbolInfo> readSymbolInfo(DebugDecoder& decoder) {
+  return readSymbolInfoWith(decoder);
+}
+CountingResult<SymbolInfo> readSymbolInfo(CountingDecoder& decoder) {
+  return readSymbolInfoWith(decoder);
+}
+DecodeResult<Comment> readComment(DebugDecoder& decoder) { return readCommentWith(decoder); }
+CountingResult<Comment> readComment(CountingDecoder& decoder) { return readCommentWith(decoder); }
 
 }  // namespace tovu_elf

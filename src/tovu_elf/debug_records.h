@@ -52,14 +52,19 @@ struct Comment {
 
 // ".tovu.dbg.id": code u8, valueA u16, valueB u16; later bytes are ignored.
 DecodeResult<IdInfo> readIdInfo(DebugDecoder& decoder);
+CountingResult<IdInfo> readIdInfo(CountingDecoder& decoder);
 // ".tovu.dbg.cfg": records of four u32 words filling the contents.
 DecodeResult<ControlFlowGraph> readControlFlowGraph(DebugDecoder& decoder);
+CountingResult<ControlFlowGraph> readControlFlowGraph(CountingDecoder& decoder);
 // ".tovu.dbg.src": map of string key to a sequence of strings.
 DecodeResult<SrcInfo> readSrcInfo(DebugDecoder& decoder);
+CountingResult<SrcInfo> readSrcInfo(CountingDecoder& decoder);
 // ".tovu.dbg.sym": map of string name to kind u8 and address u32.
 DecodeResult<SymbolInfo> readSymbolInfo(DebugDecoder& decoder);
+CountingResult<SymbolInfo> readSymbolInfo(CountingDecoder& decoder);
 // ".comment": zero-terminated strings filling the contents.
 DecodeResult<Comment> readComment(DebugDecoder& decoder);
+CountingResult<Comment> readComment(CountingDecoder& decoder);
 
 }  // namespace tovu_elf
 

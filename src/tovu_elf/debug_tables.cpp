@@ -6,10 +6,9 @@ namespace tovu_elf {
 
 namespace {
 
-using ErrTy = DebugDecoder::ErrTy;
-
 // Reads the location that starts a spill, instr or latency record.
-bool readInstrLoc(DebugDecoder& decoder, InstrLoc& loc) {
+template <typename Decoder>
+bool readInstrLoc(Decoder& decoder, InstrLoc& loc) {
   auto address = decoder.readU32();
   if (!address.isOk()) return false;
   auto index = decoder.readU8();
@@ -18,9 +17,9 @@ bool readInstrLoc(DebugDecoder& decoder, InstrLoc& loc) {
   return true;
 }
 
-}  // namespace
-
-DecodeResult<SpillInfo> readSpillInfo(DebugDecoder& decoder) {
+template <typename Decoder>
+auto readSpillInfoWith(Decoder& decoder) -> typename Decoder::template Res<SpillInfo> {
+  using ErrTy = typename Decoder::ErrTy;
   SpillInfo table;
   while (decoder.remaining() != 0) {
     decoder.beginRecord();
@@ -35,7 +34,9 @@ DecodeResult<SpillInfo> readSpillInfo(DebugDecoder& decoder) {
   return table;
 }
 
-DecodeResult<SwpInfo> readSwpInfo(DebugDecoder& decoder) {
+template <typename Decoder>
+auto readSwpInfoWith(Decoder& decoder) -> typename Decoder::template Res<SwpInfo> {
+  using ErrTy = typename Decoder::ErrTy;
   SwpInfo table;
   while (decoder.remaining() != 0) {
     decoder.beginRecord();
@@ -46,7 +47,9 @@ DecodeResult<SwpInfo> readSwpInfo(DebugDecoder& decoder) {
   return table;
 }
 
-DecodeResult<InstrInfo> readInstrInfo(DebugDecoder& decoder) {
+template <typename Decoder>
+auto readInstrInfoWith(Decoder& decoder) -> typename Decoder::template Res<InstrInfo> {
+  using ErrTy = typename Decoder::ErrTy;
   InstrInfo table;
   while (decoder.remaining() != 0) {
     decoder.beginRecord();
@@ -59,7 +62,9 @@ DecodeResult<InstrInfo> readInstrInfo(DebugDecoder& decoder) {
   return table;
 }
 
-DecodeResult<LatencyInfo> readLatencyInfo(DebugDecoder& decoder) {
+template <typename Decoder>
+auto readLatencyInfoWith(Decoder& decoder) -> typename Decoder::template Res<LatencyInfo> {
+  using ErrTy = typename Decoder::ErrTy;
   LatencyInfo table;
   while (decoder.remaining() != 0) {
     decoder.beginRecord();
@@ -74,6 +79,25 @@ DecodeResult<LatencyInfo> readLatencyInfo(DebugDecoder& decoder) {
     table.entries[loc].push_back(value);
   }
   return table;
+}
+
+}  // namespace
+
+DecodeResult<SpillInfo> readSpillInfo(DebugDecoder& decoder) { return readSpillInfoWith(decoder); }
+CountingResult<SpillInfo> readSpillInfo(CountingDecoder& decoder) {
+  return readSpillInfoWith(decoder);
+}
+DecodeResult<SwpInfo> readSwpInfo(DebugDecoder& decoder) { return readSwpInfoWith(decoder); }
+CountingResult<SwpInfo> readSwpInfo(CountingDecoder& decoder) { return readSwpInfoWith(decoder); }
+DecodeResult<InstrInfo> readInstrInfo(DebugDecoder& decoder) { return readInstrInfoWith(decoder); }
+CountingResult<InstrInfo> readInstrInfo(CountingDecoder& decoder) {
+  return readInstrInfoWith(decoder);
+}
+DecodeResult<LatencyInfo> readLatencyInfo(DebugDecoder& decoder) {
+  return readLatencyInfoWith(decoder);
+}
+CountingResult<LatencyInfo> readLatencyInfo(CountingDecoder& decoder) {
+  return readLatencyInfoWith(decoder);
 }
 
 }  // namespace tovu_elf

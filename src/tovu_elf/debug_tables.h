@@ -67,12 +67,16 @@ struct LatencyInfo {
 
 // ".tovu.dbg.spill": address u32, index u8, kind u8, zero-terminated text.
 DecodeResult<SpillInfo> readSpillInfo(DebugDecoder& decoder);
+CountingResult<SpillInfo> readSpillInfo(CountingDecoder& decoder);
 // ".tovu.dbg.swp": address u32.
 DecodeResult<SwpInfo> readSwpInfo(DebugDecoder& decoder);
+CountingResult<SwpInfo> readSwpInfo(CountingDecoder& decoder);
 // ".tovu.dbg.instr": address u32, index u8, kind u8.
 DecodeResult<InstrInfo> readInstrInfo(DebugDecoder& decoder);
+CountingResult<InstrInfo> readInstrInfo(CountingDecoder& decoder);
 // ".tovu.dbg.latency": address u32, index u8, five u8 values.
 DecodeResult<LatencyInfo> readLatencyInfo(DebugDecoder& decoder);
+CountingResult<LatencyInfo> readLatencyInfo(CountingDecoder& decoder);
 
 }  // namespace tovu_elf
 

@@ -7,16 +7,16 @@
 #include <optional>
 #include <string_view>
 
+#include "reason/reason.h"
 #include "tovu_elf/byte_span.h"
 #include "tovu_elf/debug_records.h"
 #include "tovu_elf/debug_tables.h"
 #include "tovu_elf/elf_reader.h"
-#include "yarro_lib/diagnostic.h"
 
 namespace tovu_elf {
 
 // Every span it hands out points into the image bytes its reader holds: a
-// heap copy (load) or the caller's bytes (loadBorrowed). Spans stay valid
+// heap copy (load, open) or the caller's bytes (openBorrowed). Spans stay valid
 // when the object is moved and end when the object that owns the reader is
 // destroyed. Movable, not copyable.
 class ELF {
@@ -24,17 +24,15 @@ class ELF {
   // Loads a private copy of `image`; the caller's bytes are not referred to
   // afterwards. Empty when the image is not loadable. Never throws.
   static std::optional<ELF> load(ByteSpan image) noexcept;
-  // The same as load, over `image` itself: for callers whose bytes outlive
+  // load with the reason of a refusal: the container rule, the debug section
+  // that does not decode, or the allocation that failed.
+  static tovu_reason::Outcome<ELF> open(ByteSpan image) noexcept;
+  // The same as open, over `image` itself: for callers whose bytes outlive
   // the object, such as a query that frees the object before it returns.
-  static std::optional<ELF> loadBorrowed(ByteSpan image) noexcept;
-  // load and loadBorrowed, and when the image is not loadable the reason in
-  // `diagnostic`: the container rule or the debug section that refused it.
-  static std::optional<ELF> load(ByteSpan image, yarro_lib::Diagnostic& diagnostic) noexcept;
-  static std::optional<ELF> loadBorrowed(ByteSpan image,
-                                         yarro_lib::Diagnostic& diagnostic) noexcept;
+  static tovu_reason::Outcome<ELF> openBorrowed(ByteSpan image) noexcept;
 
   // Only the loads can name a Built, so only they make objects this way:
-  // in place, inside the optional they return.
+  // in place, inside the outcome they return.
   class Built {
     friend class ELF;
     explicit Built() = default;
@@ -55,9 +53,6 @@ class ELF {
 
   // Stores a copy of `value` as the image's comment, replacing any earlier.
   void setComment(const Comment& value);
-  // The same, taking the strings over: the load stores the comment it has
-  // just decoded without copying it once more.
-  void setComment(Comment&& value);
 
   // Null only in a moved-from object.
   std::unique_ptr<ElfReader> reader;
@@ -78,16 +73,13 @@ class ELF {
   std::optional<ByteSpan> textSection;
 
  private:
-  // Both loads, with the reason of a refusal in `why` when it is not null.
-  static std::optional<ELF> loadImage(ByteSpan image, bool copy,
-                                      yarro_lib::Diagnostic* why) noexcept;
-  static std::optional<ELF> fromReader(std::unique_ptr<ElfReader> parsed,
-                                       yarro_lib::Diagnostic* why);
+  static tovu_reason::Outcome<ELF> openImage(ByteSpan image, bool copy) noexcept;
+  static tovu_reason::Outcome<ELF> fromReader(std::unique_ptr<ElfReader> parsed);
   // Decodes every debug section present, in a fixed order, stopping at the
-  // first that does not decode. False when one does not, and then, when
-  // `why` is not null, which one and where it stopped. Finds ".text" in the
-  // same pass over the section table (null when there is none).
-  bool decodeDebugSections(yarro_lib::Diagnostic* why, const SectionEntry*& text);
+  // first that does not decode, and gives where it stopped. Finds ".text" in
+  // the same pass over the section table and gives its entry (null when
+  // there is none).
+  tovu_reason::Outcome<const SectionEntry*> decodeDebugSections();
 };
 
 }  // namespace tovu_elf

@@ -4,63 +4,63 @@
 #include <string_view>
 #include <utility>
 
-#include "tovu_elf/debug_section_reasons.h"
+#include "tovu_elf/debug_sections.h"
 #include "tovu_elf/elf.h"
-#include "yarro_lib/refusal.h"
 
 namespace tovu_elf {
 
 namespace {
 
-using yarro_lib::DiagCode;
-using yarro_lib::Diagnostic;
+using tovu_reason::Code;
+using tovu_reason::Outcome;
+using tovu_reason::Reason;
 
-// A debug section with the code of its refusal and the layout its reason
-// is told by.
-struct DebugSection {
-  std::string_view name;
-  DiagCode code;
-  DebugSectionShape shape;
-};
+// The count a counted section announces in its first eight bytes; 0 when
+// they are not all there.
+uint64_t announcedCount(ByteSpan contents) {
+  yarro_lib::io::MemReader bytes(contents.data(), contents.size());
+  DecodeResult<uint64_t> count = DebugDecoder(bytes).readU64();
+  return count.isOk() ? count.getOk() : 0;
+}
 
-// In the order the load decodes them.
-constexpr std::array<DebugSection, 9> kDebugSections = {{
-    {".tovu.dbg.id", DiagCode::kDebugIdCutShort, {DebugLayout::kIdRecord, 5}},
-    {".tovu.dbg.spill", DiagCode::kDebugSpillCutShort, {DebugLayout::kSpillRecords, 6}},
-    {".tovu.dbg.swp", DiagCode::kDebugSwpCutShort, {DebugLayout::kFixedRecords, 4}},
-    {".tovu.dbg.instr", DiagCode::kDebugInstrCutShort, {DebugLayout::kFixedRecords, 6}},
-    {".tovu.dbg.latency", DiagCode::kDebugLatencyCutShort, {DebugLayout::kFixedRecords, 10}},
-    {".tovu.dbg.cfg", DiagCode::kDebugCfgCutShort, {DebugLayout::kFixedRecords, 16}},
-    {".tovu.dbg.src", DiagCode::kDebugSrcCutShort, {DebugLayout::kCountedEntries, 0}},
-    {".tovu.dbg.sym", DiagCode::kDebugSymCutShort, {DebugLayout::kCountedEntries, 0}},
-    {".comment", DiagCode::kDebugCommentCutShort, {DebugLayout::kStrings, 0}},
-}};
+// Where the read of a section that does not decode stops: the read runs
+// again over a reader that counts its records and keeps the short read.
+template <typename Record>
+Reason cutShort(const DebugSection& section, ByteSpan contents,
+                CountingResult<Record> (*count)(CountingDecoder&)) {
+  yarro_lib::io::CountingReader bytes(contents.data(), contents.size());
+  CountingDecoder decoder(bytes);
+  static_cast<void>(count(decoder));
+  return Reason(section.code, contents.size(), bytes.shortAt(), bytes.shortWanted(),
+                bytes.records(), bytes.recordStart(), announcedCount(contents));
+}
 
 // Decodes the section over its contents (zero bytes when it has none in
-// the file). Absent: `out` stays empty and that is fine.
+// the file). Absent: `out` stays empty and that is fine. `read` and `count`
+// are the section's one read, over the load's decoder and over the one that
+// counts.
 template <typename Record>
-bool decodeSection(const DebugSection& section, const SectionEntry* entry,
-                   DecodeResult<Record> (*read)(DebugDecoder&), std::optional<Record>& out,
-                   Diagnostic* why) {
+Outcome<> decodeSection(const DebugSection& section, const SectionEntry* entry,
+                        DecodeResult<Record> (*read)(DebugDecoder&),
+                        CountingResult<Record> (*count)(CountingDecoder&),
+                        std::optional<Record>& out) {
   if (entry == nullptr) {
-    return true;
+    return tovu_reason::Done{};
   }
   const ByteSpan contents = ElfReader::contentsOf(*entry);
   yarro_lib::io::MemReader bytes(contents.data(), contents.size());
   DebugDecoder decoder(bytes);
   DecodeResult<Record> decoded = read(decoder);
   if (!decoded.isOk()) {
-    return yarro_lib::refuse(why, section.code, [&] {
-      return debugStopText(section.name, section.shape, contents, bytes.cursor());
-    });
+    return cutShort(section, contents, count);
   }
   out.emplace(std::move(decoded.getOk()));
-  return true;
+  return tovu_reason::Done{};
 }
 
 }  // namespace
 
-bool ELF::decodeDebugSections(Diagnostic* why, const SectionEntry*& text) {
+Outcome<const SectionEntry*> ELF::decodeDebugSections() {
   // One pass over the section table finds all nine, and ".text" for the
   // step after this one.
   std::array<std::string_view, kDebugSections.size() + 1> names;
@@ -70,26 +70,49 @@ bool ELF::decodeDebugSections(Diagnostic* why, const SectionEntry*& text) {
   names.back() = ".text";
   std::array<const SectionEntry*, names.size()> found{};
   reader->findSections(names.data(), names.size(), found.data());
-  text = found.back();
 
   const auto& s = kDebugSections;
   std::optional<Comment> decodedComment;
-  const bool decoded = decodeSection(s[0], found[0], readIdInfo, idInfo, why) &&
-                       decodeSection(s[1], found[1], readSpillInfo, spillInfo, why) &&
-                       decodeSection(s[2], found[2], readSwpInfo, swpInfo, why) &&
-                       decodeSection(s[3], found[3], readInstrInfo, instrInfo, why) &&
-                       decodeSection(s[4], found[4], readLatencyInfo, latencyInfo, why) &&
-                       decodeSection(s[5], found[5], readControlFlowGraph, controlFlowGraph, why) &&
-                       decodeSection(s[6], found[6], readSrcInfo, srcInfo, why) &&
-                       decodeSection(s[7], found[7], readSymbolInfo, symbolInfo, why) &&
-                       decodeSection(s[8], found[8], readComment, decodedComment, why);
-  if (!decoded) {
-    return false;
+  // The first section that does not decode ends the load; the later ones
+  // are not read.
+  if (Outcome<> d = decodeSection(s[0], found[0], readIdInfo, readIdInfo, idInfo); !d.ok()) {
+    return d.reason();
+  }
+  if (Outcome<> d = decodeSection(s[1], found[1], readSpillInfo, readSpillInfo, spillInfo);
+      !d.ok()) {
+    return d.reason();
+  }
+  if (Outcome<> d = decodeSection(s[2], found[2], readSwpInfo, readSwpInfo, swpInfo); !d.ok()) {
+    return d.reason();
+  }
+  if (Outcome<> d = decodeSection(s[3], found[3], readInstrInfo, readInstrInfo, instrInfo);
+      !d.ok()) {
+    return d.reason();
+  }
+  if (Outcome<> d = decodeSection(s[4], found[4], readLatencyInfo, readLatencyInfo, latencyInfo);
+      !d.ok()) {
+    return d.reason();
+  }
+  if (Outcome<> d = decodeSection(s[5], found[5], readControlFlowGraph, readControlFlowGraph,
+                                  controlFlowGraph);
+      !d.ok()) {
+    return d.reason();
+  }
+  if (Outcome<> d = decodeSection(s[6], found[6], readSrcInfo, readSrcInfo, srcInfo); !d.ok()) {
+    return d.reason();
+  }
+  if (Outcome<> d = decodeSection(s[7], found[7], readSymbolInfo, readSymbolInfo, symbolInfo);
+      !d.ok()) {
+    return d.reason();
+  }
+  if (Outcome<> d = decodeSection(s[8], found[8], readComment, readComment, decodedComment);
+      !d.ok()) {
+    return d.reason();
   }
   if (decodedComment) {
-    setComment(std::move(*decodedComment));
+    setComment(*decodedComment);
   }
-  return true;
+  return found.back();
 }
 
 }  // namespace tovu_elf

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <limits>
 #include <new>
-#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -15,40 +14,45 @@ namespace {
 
 using tovu_elf::ByteSpan;
 using tovu_elf::ELF;
+using tovu_elf::ImageHandle;
+using tovu_reason::AllocationFor;
+using tovu_reason::Code;
+using tovu_reason::Outcome;
+using tovu_reason::Reason;
 
 const ELF* elfOf(const TOVUELF* handle) { return reinterpret_cast<const ELF*>(handle); }
 
-// Moves a loaded image to the heap; null when there is none or no memory.
-TOVUELF* handleOf(std::optional<ELF> loaded) noexcept {
-  if (!loaded) {
-    return nullptr;
+// Moves a loaded image to the heap.
+Outcome<ImageHandle> handleOf(Outcome<ELF> loaded, uint64_t size) noexcept {
+  if (!loaded.ok()) {
+    return loaded.reason();
   }
-  try {
-    return reinterpret_cast<TOVUELF*>(new ELF(std::move(*loaded)));
-  } catch (...) {
-    return nullptr;
+  auto* moved = new (std::nothrow) ELF(std::move(loaded.value()));
+  if (moved == nullptr) {
+    return Reason(Code::kAllocationFailed, AllocationFor::kImageLoad, size);
   }
-}
-
-std::optional<ByteSpan> spanOf(const void* image, uint64_t size) {
-  if (size > std::numeric_limits<size_t>::max()) {
-    return std::nullopt;
-  }
-  return ByteSpan(static_cast<const uint8_t*>(image), static_cast<size_t>(size));
+  return ImageHandle(reinterpret_cast<TOVUELF*>(moved));
 }
 
 }  // namespace
 
+namespace tovu_elf {
+
+Outcome<ImageHandle> openHandle(const void* image, uint64_t size, bool copy) noexcept {
+  if (size > std::numeric_limits<size_t>::max()) {
+    return Reason(Code::kAllocationFailed, AllocationFor::kImageLoadTooLarge, size);
+  }
+  const ByteSpan bytes(static_cast<const uint8_t*>(image), static_cast<size_t>(size));
+  return handleOf(copy ? ELF::open(bytes) : ELF::openBorrowed(bytes), size);
+}
+
+}  // namespace tovu_elf
+
 extern "C" {
 
 TOVUELF* tovuELFLoad_ci(const void* image, uint64_t size) {
-  const std::optional<ByteSpan> bytes = spanOf(image, size);
-  return bytes ? handleOf(ELF::load(*bytes)) : nullptr;
-}
-
-TOVUELF* tovuELFLoadBorrowed_ci(const void* image, uint64_t size) {
-  const std::optional<ByteSpan> bytes = spanOf(image, size);
-  return bytes ? handleOf(ELF::loadBorrowed(*bytes)) : nullptr;
+  Outcome<ImageHandle> opened = tovu_elf::openHandle(image, size, true);
+  return opened.ok() ? opened.value().release() : nullptr;
 }
 
 void tovuELFFree_ci(TOVUELF* elf) { delete reinterpret_cast<ELF*>(elf); }

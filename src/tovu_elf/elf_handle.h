@@ -4,7 +4,9 @@
 #define TOVU_ELF_ELF_HANDLE_H
 
 #include <cstdint>
+#include <memory>
 
+#include "reason/reason.h"
 #include "tovu_ci_compiler.h"
 
 extern "C" {
@@ -18,9 +20,6 @@ struct TOVUELFSection {
 
 // Load a private copy of the image; null when it is not a loadable image.
 TOVUELF* tovuELFLoad_ci(const void* image, uint64_t size);
-// The same as tovuELFLoad_ci, over the caller's bytes without copying them:
-// the bytes must stay valid and unchanged until the handle is freed.
-TOVUELF* tovuELFLoadBorrowed_ci(const void* image, uint64_t size);
 // Null does nothing.
 void tovuELFFree_ci(TOVUELF* elf);
 // Contents of the first section with that exact name; empty when absent.
@@ -28,5 +27,20 @@ TOVUELFSection tovuELFGetSection_ci(TOVUELF* elf, const char* name);
 // sh_size of the first section with that exact name; 0 when absent.
 uint64_t tovuELFGetSectionSize_ci(TOVUELF* elf, const char* name);
 }
+
+namespace tovu_elf {
+
+struct HandleRelease {
+  void operator()(TOVUELF* elf) const { tovuELFFree_ci(elf); }
+};
+using ImageHandle = std::unique_ptr<TOVUELF, HandleRelease>;
+
+// The load tovuELFLoad_ci is the thin end of: a handle over a private copy
+// of the image, or over the caller's bytes when `copy` is false (they must
+// then stay valid and unchanged until the handle is freed); or the reason
+// the image does not load.
+tovu_reason::Outcome<ImageHandle> openHandle(const void* image, uint64_t size, bool copy) noexcept;
+
+}  // namespace tovu_elf
 
 #endif  // TOVU_ELF_ELF_HANDLE_H

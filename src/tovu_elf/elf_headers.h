@@ -10,7 +10,7 @@
 
 #include "tovu_elf/byte_span.h"
 #include "tovu_elf/elf_layout.h"
-#include "yarro_lib/io/byte_cursor.h"
+#include "yarro_lib/io/byte_order.h"
 
 namespace tovu_elf {
 
@@ -49,22 +49,20 @@ struct SectionHeader {
 
 // A header's bytes as far as the image holds them; the rest reads as zero,
 // which is how a header cut short by the end of the image is taken. A whole
-// header is read in place; only one cut short is copied, through the cursor.
+// header is read in place; only one cut short is copied.
 class HeaderBytes {
  public:
   HeaderBytes(ByteSpan image, uint64_t offset, uint64_t size, bool bigEndian)
       : bigEndian_(bigEndian) {
-    if (offset >= image.size()) {
-      bytes_ = copy_.data();
+    const uint64_t inImage = offset < image.size() ? image.size() - offset : 0;
+    if (inImage >= size) {
+      bytes_ = image.data() + offset;
       return;
     }
-    yarro_lib::io::ByteCursor cursor(image.data() + offset, image.size() - offset);
-    if (cursor.has(size)) {
-      bytes_ = cursor.here();
-      return;
+    if (inImage != 0) {
+      std::memcpy(copy_.data(), image.data() + offset,
+                  static_cast<size_t>(std::min<uint64_t>(inImage, copy_.size())));
     }
-    // A short read is no error here: the bytes it could not copy stay zero.
-    cursor.read(copy_.data(), std::min<uint64_t>(size, copy_.size()));
     bytes_ = copy_.data();
   }
   // Not copied: it may point into its own bytes.
@@ -74,33 +72,19 @@ class HeaderBytes {
   HeaderBytes& operator=(HeaderBytes&&) = delete;
   ~HeaderBytes() = default;
 
-  // Fields are read as whole words and swapped when the image's byte order
-  // is not the host's: a loop over the bytes of every field made the header
-  // decoding the bulk of a query's cost.
   uint64_t field(layout::Field field) const {
     const uint8_t* at = bytes_ + field.offset;
     switch (field.width) {
       case 2:
-        return load<uint16_t>(at);
+        return yarro_lib::io::loadUnsigned<uint16_t>(at, bigEndian_);
       case 4:
-        return load<uint32_t>(at);
+        return yarro_lib::io::loadUnsigned<uint32_t>(at, bigEndian_);
       default:
-        return load<uint64_t>(at);
+        return yarro_lib::io::loadUnsigned<uint64_t>(at, bigEndian_);
     }
   }
 
  private:
-  template <typename Word>
-  Word load(const uint8_t* at) const {
-    Word value;
-    std::memcpy(&value, at, sizeof value);
-    return bigEndian_ == kHostBigEndian ? value : byteSwapped(value);
-  }
-  static constexpr bool kHostBigEndian = __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__;
-  static uint16_t byteSwapped(uint16_t value) { return __builtin_bswap16(value); }
-  static uint32_t byteSwapped(uint32_t value) { return __builtin_bswap32(value); }
-  static uint64_t byteSwapped(uint64_t value) { return __builtin_bswap64(value); }
-
   std::array<uint8_t, layout::kMaxHeaderSize> copy_{};  // a header cut short
   const uint8_t* bytes_ = nullptr;
   bool bigEndian_;
@@ -114,43 +98,34 @@ struct SectionFacts {
   uint64_t size;
 };
 
-inline SectionFacts decodeSectionFacts(ByteSpan image, uint64_t offset, unsigned elfClass,
-                                       bool bigEndian) {
-  const layout::SectionHeaderLayout& l = layout::sectionHeaderLayout(elfClass);
-  const HeaderBytes h(image, offset, l.size, bigEndian);
-  // Only the four fields are read, whatever the rest of the header holds.
-  return SectionFacts{static_cast<uint32_t>(h.field(l.name)),
-                      static_cast<uint32_t>(h.field(l.type)), h.field(l.offset), h.field(l.size_)};
-}
-
-// decodeSectionFacts of a whole header, for a class (Is64) and a byte order
-// (Swap: not the host's) known when compiled: the walk of a section table
-// reads these four fields of every header, and a choice made per field
-// showed in the cost of a query.
-template <bool Is64, bool Swap>
-SectionFacts wholeSectionFacts(const uint8_t* header) {
+// Those four fields of a whole header, for a class and a byte order known
+// when compiled: the walk of a section table reads them from every header,
+// and a choice made per field shows in the cost of a query.
+template <bool Is64, bool BigEndian>
+SectionFacts sectionFactsOf(const uint8_t* header) {
   using Word = std::conditional_t<Is64, uint64_t, uint32_t>;
   constexpr const layout::SectionHeaderLayout& l =
       Is64 ? layout::kSectionHeader64 : layout::kSectionHeader32;
-  const auto load = [header](unsigned offset, auto value) {
-    std::memcpy(&value, header + offset, sizeof value);
-    if constexpr (Swap) {
-      if constexpr (sizeof value == 8) return __builtin_bswap64(value);
-      if constexpr (sizeof value == 4) return __builtin_bswap32(value);
-    }
-    return value;
-  };
-  return SectionFacts{load(l.name.offset, uint32_t{}), load(l.type.offset, uint32_t{}),
-                      load(l.offset.offset, Word{}), load(l.size_.offset, Word{})};
+  using yarro_lib::io::loadUnsigned;
+  return SectionFacts{loadUnsigned<uint32_t>(header + l.name.offset, BigEndian),
+                      loadUnsigned<uint32_t>(header + l.type.offset, BigEndian),
+                      loadUnsigned<Word>(header + l.offset.offset, BigEndian),
+                      loadUnsigned<Word>(header + l.size_.offset, BigEndian)};
 }
 
 // The ELF header at the start of the image, read with the layout of
 // `elfClass` (32 or 64); bytes beyond the image read as zero.
 FileHeader decodeFileHeader(ByteSpan image, unsigned elfClass, bool bigEndian);
 
-// The section header at `offset`, read with the layout of `elfClass`.
+// The section header at `offset`, read with the layout of `elfClass`;
+// bytes beyond the image read as zero.
 SectionHeader decodeSectionHeader(ByteSpan image, uint64_t offset, unsigned elfClass,
                                   bool bigEndian);
+
+// The four fields the walk uses, of a header that may be cut short.
+inline SectionFacts sectionFactsOf(const SectionHeader& header) {
+  return SectionFacts{header.name, header.type, header.offset, header.size};
+}
 
 }  // namespace tovu_elf
 

@@ -5,18 +5,17 @@
 #include <cstring>
 #include <string>
 
-#include "tovu_elf/container_reasons.h"
-#include "yarro_lib/io/byte_cursor.h"
-#include "yarro_lib/refusal.h"
+#include "tovu_elf/dropped_class.h"
+#include "yarro_lib/io/mem_reader.h"
 
 namespace tovu_elf {
 
 namespace {
 
-using yarro_lib::DiagCode;
-using yarro_lib::Diagnostic;
-using yarro_lib::hex;
-using yarro_lib::refuse;
+using tovu_reason::Code;
+using tovu_reason::Outcome;
+using tovu_reason::Reason;
+using ReaderOutcome = Outcome<std::unique_ptr<ElfReader>>;
 
 // Every class the header may be read as, in the order they are tried. A
 // class byte that names neither leaves both open, 64-bit first.
@@ -42,9 +41,9 @@ bool entrySizeFitsClass(uint16_t shentsize, unsigned elfClass) {
 
 // The bytes of a section that lie in the file: none for SHT_NULL and
 // SHT_NOBITS or an offset outside the image, else up to sh_size bytes from
-// sh_offset, cut at the end of the image.
-// The entry is filled where it lies: a copy of an entry assembled field by
-// field elsewhere stalled on the partial stores it was made of.
+// sh_offset, cut at the end of the image. The entry is filled where it lies,
+// since a copy of an entry assembled field by field stalls on the partial
+// stores it is made of.
 void fillEntry(SectionEntry& entry, ByteSpan image, const SectionFacts& header) {
   entry.size = header.size;
   entry.nameOffset = header.name;
@@ -57,6 +56,11 @@ void fillEntry(SectionEntry& entry, ByteSpan image, const SectionFacts& header) 
     entry.contents = image.data() + header.offset;
     entry.contentsSize = size;
   }
+}
+
+// A dropped candidate as kContainerNoClassFits states it (DroppedClass).
+uint64_t droppedClass(unsigned elfClass, bool tooShort, uint16_t shentsize) {
+  return DroppedClass{elfClass, tooShort, shentsize}.fact();
 }
 
 // How many section entries the table walk creates: one per header from
@@ -80,8 +84,10 @@ uint64_t nameLengthAt(ByteSpan nameTable, uint64_t offset) {
   if (offset >= nameTable.size()) {
     return 0;
   }
-  yarro_lib::io::ByteCursor cursor(nameTable.data() + offset, nameTable.size() - offset);
-  return cursor.find(0);
+  const uint8_t* start = nameTable.data() + offset;
+  const uint64_t left = nameTable.size() - offset;
+  const void* zero = std::memchr(start, 0, static_cast<size_t>(left));
+  return zero == nullptr ? left : static_cast<uint64_t>(static_cast<const uint8_t*>(zero) - start);
 }
 
 constexpr size_t kNamesAtOnce = 32;  // the bits of a candidate set
@@ -98,53 +104,55 @@ size_t nameBucket(std::string_view name) {
 
 }  // namespace
 
-std::unique_ptr<ElfReader> ElfReader::readCopy(ByteSpan image, Diagnostic* why) {
+ReaderOutcome ElfReader::readCopy(ByteSpan image) {
   std::unique_ptr<ElfReader> reader(new ElfReader());
   if (!image.empty()) {
     // Not value-initialised: every byte is written by the copy right away.
     reader->ownedImage_.reset(new uint8_t[image.size()]);
     std::memcpy(reader->ownedImage_.get(), image.data(), image.size());
   }
-  if (!reader->read(ByteSpan(reader->ownedImage_.get(), image.size()), why)) {
-    return nullptr;
+  const Outcome<> read = reader->read(ByteSpan(reader->ownedImage_.get(), image.size()));
+  if (!read.ok()) {
+    return read.reason();
   }
-  return reader;
+  return ReaderOutcome(std::move(reader));
 }
 
-std::unique_ptr<ElfReader> ElfReader::readBorrowed(ByteSpan image, Diagnostic* why) {
+ReaderOutcome ElfReader::readBorrowed(ByteSpan image) {
   std::unique_ptr<ElfReader> reader(new ElfReader());
-  if (!reader->read(image, why)) {
-    return nullptr;
+  const Outcome<> read = reader->read(image);
+  if (!read.ok()) {
+    return read.reason();
   }
-  return reader;
+  return ReaderOutcome(std::move(reader));
 }
 
-bool ElfReader::read(ByteSpan image, Diagnostic* why) {
+Outcome<> ElfReader::read(ByteSpan image) {
   image_ = image;
   const uint64_t imageSize = image.size();
   std::array<uint8_t, layout::kIdentSize> ident{};
-  yarro_lib::io::ByteCursor cursor(image.data(), imageSize);
-  if (cursor.read(ident.data(), ident.size()) < ident.size()) {
-    return refuse(why, DiagCode::kContainerShorterThanIdent, [&] {
-      return "the image has " + std::to_string(imageSize) + " bytes, fewer than the 16 of e_ident";
-    });
+  yarro_lib::io::MemReader reader(image.data(), imageSize);
+  if (reader.read(ident.data(), ident.size()) < ident.size()) {
+    return Reason(Code::kContainerShorterThanIdent, imageSize);
   }
   if (std::memcmp(ident.data(), layout::kMagic, sizeof layout::kMagic) != 0) {
-    return refuse(why, DiagCode::kContainerBadMagic, [&] { return magicText(ident.data()); });
+    return Reason(Code::kContainerBadMagic, uint32_t{ident[0]} | uint32_t{ident[1]} << 8 |
+                                                uint32_t{ident[2]} << 16 |
+                                                uint32_t{ident[3]} << 24);
   }
   const bool bigEndian = ident[layout::kIdentData] != layout::kDataLittleEndian;
   const CandidateClasses candidates = candidateClasses(ident[layout::kIdentClass]);
 
-  std::array<DroppedClass, 2> dropped{};
+  std::array<uint64_t, 2> dropped{};
   size_t droppedCount = 0;
   for (const unsigned elfClass : candidates) {
     if (imageSize < layout::fileHeaderLayout(elfClass).size) {
-      dropped[droppedCount++] = DroppedClass{elfClass, true, 0};
+      dropped[droppedCount++] = droppedClass(elfClass, true, 0);
       continue;
     }
     const FileHeader header = decodeFileHeader(image, elfClass, bigEndian);
     if (candidates.size() > 1 && !entrySizeFitsClass(header.shentsize, elfClass)) {
-      dropped[droppedCount++] = DroppedClass{elfClass, false, header.shentsize};
+      dropped[droppedCount++] = droppedClass(elfClass, false, header.shentsize);
       continue;
     }
 
@@ -152,26 +160,20 @@ bool ElfReader::read(ByteSpan image, Diagnostic* why) {
     readSectionTable(header);
     if (header.shstrndx != 0) {
       if (header.shstrndx >= sections_.size()) {
-        return refuse(why, DiagCode::kContainerShstrndxOutsideTable, [&] {
-          return "e_shstrndx " + std::to_string(header.shstrndx) + " is not below the " +
-                 std::to_string(sections_.size()) + " section entries";
-        });
+        return Reason(Code::kContainerShstrndxOutsideTable, header.shstrndx, sections_.size());
       }
       nameSections(contentsOf(sections_[header.shstrndx]));
     }
 
     // Program headers play no part beyond this: nothing reads segments.
     if (header.phoff >= imageSize) {
-      return refuse(why, DiagCode::kContainerPhoffOutsideImage, [&] {
-        return "e_phoff " + hex(header.phoff) + " is not below the image size " + hex(imageSize);
-      });
+      return Reason(Code::kContainerPhoffOutsideImage, header.phoff, imageSize);
     }
     header_ = header;
-    return true;
+    return tovu_reason::Done{};
   }
-  return refuse(why, DiagCode::kContainerNoClassFits, [&] {
-    return noClassText(ident[layout::kIdentClass], dropped, droppedCount, imageSize);
-  });
+  return Reason(Code::kContainerNoClassFits, ident[layout::kIdentClass], droppedCount, imageSize,
+                dropped[0], dropped[1]);
 }
 
 void ElfReader::readSectionTable(const FileHeader& header) {
@@ -184,32 +186,31 @@ void ElfReader::readSectionTable(const FileHeader& header) {
     // Every entry reads the header at e_shoff: read it once.
     SectionEntry entry;
     fillEntry(entry, image_,
-              decodeSectionFacts(image_, header.shoff, header.elfClass, header.bigEndian));
+              sectionFactsOf(
+                  decodeSectionHeader(image_, header.shoff, header.elfClass, header.bigEndian)));
     sections_.assign(count, entry);
     return;
   }
   sections_.reserve(count);
-  const bool swap = header.bigEndian != (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__);
   if (header.elfClass == 64) {
-    swap ? walkSectionTable<true, true>(header, count)
-         : walkSectionTable<true, false>(header, count);
+    header.bigEndian ? walkSectionTable<true, true>(header, count)
+                     : walkSectionTable<true, false>(header, count);
   } else {
-    swap ? walkSectionTable<false, true>(header, count)
-         : walkSectionTable<false, false>(header, count);
+    header.bigEndian ? walkSectionTable<false, true>(header, count)
+                     : walkSectionTable<false, false>(header, count);
   }
 }
 
-template <bool Is64, bool Swap>
+template <bool Is64, bool BigEndian>
 void ElfReader::walkSectionTable(const FileHeader& header, size_t count) {
   const uint64_t headerSize = layout::sectionHeaderLayout(Is64 ? 64 : 32).size;
   uint64_t offset = header.shoff;
   for (size_t i = 0; i < count; ++i) {
     // Only the last header can be cut short by the end of the image.
-    yarro_lib::io::ByteCursor bytes(image_.data() + offset, image_.size() - offset);
     const SectionFacts facts =
-        bytes.has(headerSize)
-            ? wholeSectionFacts<Is64, Swap>(bytes.here())
-            : decodeSectionFacts(image_, offset, header.elfClass, header.bigEndian);
+        image_.size() - offset >= headerSize
+            ? sectionFactsOf<Is64, BigEndian>(image_.data() + offset)
+            : sectionFactsOf(decodeSectionHeader(image_, offset, header.elfClass, BigEndian));
     fillEntry(sections_.emplace_back(), image_, facts);
     offset += header.shentsize;  // stays inside the image for the entries counted
   }

@@ -12,13 +12,14 @@
 #define TOVU_ELF_ELF_READER_H
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string_view>
 #include <vector>
 
+#include "reason/reason.h"
 #include "tovu_elf/byte_span.h"
 #include "tovu_elf/elf_headers.h"
-#include "yarro_lib/diagnostic.h"
 
 namespace tovu_elf {
 
@@ -31,18 +32,16 @@ struct SectionEntry {
   uint32_t nameOffset = 0;  // into the section-name table
   uint32_t nameLength = 0;  // kLongName: at least that long, measured when needed
 
-  static constexpr uint32_t kLongName = UINT32_MAX;
+  static constexpr uint32_t kLongName = std::numeric_limits<uint32_t>::max();
 };
 
 class ElfReader {
  public:
-  // Reads a private copy of `image`; null when the container is rejected,
-  // and then, when `why` is not null, the rule that rejected it in `why`.
-  // Throws std::bad_alloc when the copy cannot be made.
-  static std::unique_ptr<ElfReader> readCopy(ByteSpan image, yarro_lib::Diagnostic* why = nullptr);
+  // Reads a private copy of `image`, or gives the rule that rejected the
+  // container. Throws std::bad_alloc when the copy cannot be made.
+  static tovu_reason::Outcome<std::unique_ptr<ElfReader>> readCopy(ByteSpan image);
   // Reads `image` in place; the bytes must outlive the reader.
-  static std::unique_ptr<ElfReader> readBorrowed(ByteSpan image,
-                                                 yarro_lib::Diagnostic* why = nullptr);
+  static tovu_reason::Outcome<std::unique_ptr<ElfReader>> readBorrowed(ByteSpan image);
 
   ElfReader(const ElfReader&) = delete;
   ElfReader& operator=(const ElfReader&) = delete;
@@ -74,9 +73,9 @@ class ElfReader {
   ElfReader() = default;
   void findSomeSections(const std::string_view* names, size_t count,
                         const SectionEntry** found) const;
-  bool read(ByteSpan image, yarro_lib::Diagnostic* why);
+  tovu_reason::Outcome<> read(ByteSpan image);
   void readSectionTable(const FileHeader& header);
-  template <bool Is64, bool Swap>
+  template <bool Is64, bool BigEndian>
   void walkSectionTable(const FileHeader& header, size_t count);
   void nameSections(ByteSpan nameTable);
 

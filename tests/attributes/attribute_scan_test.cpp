@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "reason_text/reason_text.h"
 #include "support/image_writer.h"
 #include "tovu_elf/elf_handle.h"
 
@@ -16,7 +17,7 @@ using tovu_test::Bytes;
 // caught by the address sanitizer.
 AttributeMap scan(const Bytes& section) {
   const Bytes copy(section);
-  return scanAttributeSection(absl::MakeConstSpan(copy));
+  return scanAttributeSection(absl::MakeConstSpan(copy)).attributes;
 }
 
 Bytes concat(std::initializer_list<Bytes> parts) {
@@ -153,7 +154,7 @@ TEST(ScanTest, TenByteTagIsTheTag) {
 // stores nothing, and nothing at or past the end is read (sanitizer build).
 // The stop says which part of which item was cut.
 TEST(ScanTest, CutItemEndsTheScanAndKeepsEarlierValues) {
-  using Cut = AttributeScanStop::Cut;
+  using Cut = AttributeCut;
   const Bytes stored = {0x74, 0x01};
   const struct {
     const char* what;
@@ -175,23 +176,23 @@ TEST(ScanTest, CutItemEndsTheScanAndKeepsEarlierValues) {
   for (const auto& cut : cuts) {
     SCOPED_TRACE(cut.what);
     const Bytes section = concat({stored, cut.tail});
-    AttributeScanStop stop;
-    EXPECT_EQ(scanAttributeSection(absl::MakeConstSpan(section), &stop),
-              (AttributeMap{{116, {1}}}));
-    EXPECT_EQ(stop.cut, cut.cut);
-    EXPECT_EQ(stop.itemOffset, 2U);
+    const AttributeScan scanned = scanAttributeSection(absl::MakeConstSpan(section));
+    EXPECT_EQ(scanned.attributes, (AttributeMap{{116, {1}}}));
+    ASSERT_TRUE(scanned.note.has_value());
+    const tovu_reason::Reason& stop = *scanned.note;
+    EXPECT_EQ(stop.code(), tovu_reason::Code::kAttributeScanStoppedEarly);
+    EXPECT_EQ(stop.fact(0), static_cast<uint64_t>(cut.cut));
+    EXPECT_EQ(stop.fact(1), 2U);  // the item's offset
     if (cut.cut != Cut::kTag) {
-      EXPECT_EQ(stop.tag, cut.tag);
+      EXPECT_EQ(stop.fact(2), cut.tag);
     }
-    EXPECT_EQ(stop.cutOffset, cut.cutOffset);
+    EXPECT_EQ(stop.fact(3), cut.cutOffset);
     EXPECT_EQ(scan(section), (AttributeMap{{116, {1}}}));
   }
 }
 
 TEST(ScanTest, AWholeScanLeavesNoStop) {
-  AttributeScanStop stop;
-  scanAttributeSection(absl::MakeConstSpan(Bytes{0x74, 0x01, 0x04, 0x00}), &stop);
-  EXPECT_EQ(stop.cut, AttributeScanStop::Cut::kNone);
+  EXPECT_FALSE(scanAttributeSection(absl::MakeConstSpan(Bytes{0x74, 0x01, 0x04, 0x00})).note);
 }
 
 // The companion notes the stop beside the map; it is never a refusal.
@@ -203,24 +204,24 @@ TEST(ParseAttributes, NotesAScanThatStoppedEarly) {
     const Bytes image = writer.build();
     TOVUELF* elf = tovuELFLoad_ci(image.data(), image.size());
     ASSERT_NE(elf, nullptr);
-    yarro_lib::Diagnostic diagnostic;
-    EXPECT_EQ(parseELFAttributes(elf, diagnostic), (AttributeMap{{116, {1}}}));
-    EXPECT_FALSE(diagnostic.refused());
+    const AttributeScan scanned = scanELFAttributes(elf);
+    EXPECT_EQ(scanned.attributes, (AttributeMap{{116, {1}}}));
+    EXPECT_EQ(parseELFAttributes(elf), (AttributeMap{{116, {1}}}));
     if (stops) {
-      EXPECT_EQ(diagnostic.noteCode, yarro_lib::DiagCode::kAttributeScanStoppedEarly);
-      EXPECT_EQ(diagnostic.note,
+      ASSERT_TRUE(scanned.note.has_value());
+      EXPECT_EQ(scanned.note->code(), tovu_reason::Code::kAttributeScanStoppedEarly);
+      EXPECT_EQ(tovu_reason::reasonText(*scanned.note, image),
                 "attribute scan stopped at the item at offset 0x2 of the 0x5-byte section: the "
                 "string of tag 5 at offset 0x4 has no zero byte before the end of the section");
     } else {
-      EXPECT_EQ(diagnostic.noteCode, yarro_lib::DiagCode::kNone);
-      EXPECT_TRUE(diagnostic.note.empty());
+      EXPECT_FALSE(scanned.note.has_value());
     }
     tovuELFFree_ci(elf);
   }
 }
 
 TEST(ScanTest, NullSectionIsEmpty) {
-  EXPECT_TRUE(scanAttributeSection(absl::Span<const uint8_t>()).empty());
+  EXPECT_TRUE(scanAttributeSection(absl::Span<const uint8_t>()).attributes.empty());
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ bool isLeadingPart(const AttributeMap& part, const AttributeMap& whole) {
 class GasSectionTest : public testing::TestWithParam<GasCase> {};
 
 TEST_P(GasSectionTest, ScanYieldsTheHandWorkedMap) {
-  EXPECT_EQ(scanAttributeSection(GetParam().section), GetParam().expected);
+  EXPECT_EQ(scanAttributeSection(GetParam().section).attributes, GetParam().expected);
 }
 
 // Each cut is scanned from an exactly sized heap copy, so the sanitizer build
@@ -100,7 +100,8 @@ TEST_P(GasSectionTest, EveryTruncationScansInBoundsAndKeepsWhatCameBefore) {
   for (size_t length = 0; length <= section.size(); ++length) {
     const std::unique_ptr<uint8_t[]> cut(new uint8_t[length]);
     std::copy(section.begin(), section.begin() + static_cast<std::ptrdiff_t>(length), cut.get());
-    const AttributeMap attributes = scanAttributeSection(absl::MakeConstSpan(cut.get(), length));
+    const AttributeMap attributes =
+        scanAttributeSection(absl::MakeConstSpan(cut.get(), length)).attributes;
     EXPECT_TRUE(isLeadingPart(attributes, GetParam().expected)) << "cut at " << length;
   }
 }

@@ -7,20 +7,20 @@
 #include <cstddef>
 #include <cstdlib>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "kernel/create_kernel.h"
 #include "support/failing_allocator.h"
 #include "support/kernel_image.h"
 #include "tovu_ci_compiler.h"
-#include "yarro_lib/diagnostic.h"
 
 namespace {
 
 using tovu_test::Bytes;
 using tovu_test::KernelImage;
 
-using yarro_lib::DiagCode;
+using tovu_reason::Code;
 
 // Creates a kernel from image with allocation n failing, for n = 1, 2, ...
 // until a call makes all its allocations; returns how many it makes. The
@@ -28,26 +28,34 @@ using yarro_lib::DiagCode;
 unsigned long failEachAllocationInTurn(const Bytes& image, bool companion) {
   for (unsigned long n = 1;; ++n) {
     ciLinkOut* linkOut = reinterpret_cast<ciLinkOut*>(0x1234);
-    yarro_lib::Diagnostic diagnostic;
+    std::optional<Code> code;
     tovu_test::failAllocation(n);
-    const int32_t result =
-        companion
-            ? tovu_kernel::createKernelWithBinary(image.data(), image.size(), &linkOut, diagnostic)
-            : _ciCreateKernelWithBinary(image.data(), image.size(), &linkOut);
+    int32_t result = 0;
+    if (companion) {
+      tovu_reason::Outcome<tovu_kernel::CreatedKernel> created =
+          tovu_kernel::createKernel(image.data(), image.size());
+      if (created.ok()) {
+        result = 1;
+        linkOut = created.value().linkOut.release();
+      } else {
+        linkOut = nullptr;
+        code = created.reason().code();
+      }
+    } else {
+      result = _ciCreateKernelWithBinary(image.data(), image.size(), &linkOut);
+    }
     const bool failed = tovu_test::allocationFailed();
     tovu_test::failAllocation(0);
     if (!failed) {
       EXPECT_EQ(result, 1);
-      EXPECT_EQ(diagnostic.code, DiagCode::kNone);
+      EXPECT_EQ(code, std::nullopt);
       ciFreeLinkOut(&linkOut);
       return n - 1;
     }
     EXPECT_EQ(result, 0) << "allocation " << n;
     EXPECT_EQ(linkOut, nullptr) << "allocation " << n;
     if (companion) {
-      EXPECT_EQ(diagnostic.code, DiagCode::kAllocationFailed)
-          << "allocation " << n << ": " << yarro_lib::codeName(diagnostic.code) << " "
-          << diagnostic.message;
+      EXPECT_EQ(code, Code::kAllocationFailed) << "allocation " << n;
     }
   }
 }

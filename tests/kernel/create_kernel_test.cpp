@@ -8,29 +8,25 @@
 #include <vector>
 
 #include "kernel/create_kernel.h"
+#include "reason_text/reason_text.h"
 #include "support/kernel_image.h"
 #include "tovu_ci_compiler.h"
-#include "yarro_lib/diagnostic.h"
 
 namespace {
 
 using namespace std::string_literals;
+using tovu_kernel::LinkOutOwner;
+using tovu_reason::Code;
 using tovu_test::Bytes;
 using tovu_test::bytesOf;
 using tovu_test::KernelImage;
-using yarro_lib::DiagCode;
-
-struct LinkOutRelease {
-  void operator()(ciLinkOut* linkOut) const { ciFreeLinkOut(&linkOut); }
-};
-using LinkOutOwner = std::unique_ptr<ciLinkOut, LinkOutRelease>;
 
 struct Creation {
   int32_t result;
   LinkOutOwner linkOut;
   std::string errors;  // what the call wrote to standard error
-  // The companion's reason for the same image.
-  DiagCode code;
+  // The companion's reason for the same image; empty when it made a kernel.
+  std::optional<Code> code;
   std::string message;
 };
 
@@ -51,20 +47,24 @@ Creation create(const void* image, uint64_t size) {
   const int32_t result = _ciCreateKernelWithBinary(image, size, &linkOut);
   std::string errors = testing::internal::GetCapturedStderr();
 
-  yarro_lib::Diagnostic diagnostic;
-  ciLinkOut* companionLinkOut = nullptr;
   testing::internal::CaptureStderr();
-  const int32_t companion =
-      tovu_kernel::createKernelWithBinary(image, size, &companionLinkOut, diagnostic);
+  const tovu_reason::Outcome<tovu_kernel::CreatedKernel> companion =
+      tovu_kernel::createKernel(image, size);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-  const LinkOutOwner companionOwner(companionLinkOut);
-  EXPECT_EQ(companion, result);
-  EXPECT_EQ(diagnostic.refused(), companion == 0) << diagnostic.message;
+  EXPECT_EQ(companion.ok(), result == 1);
+  Creation creation{result, LinkOutOwner(linkOut), std::move(errors), std::nullopt, ""};
   const ciLinkOutInfo info = infoOf(linkOut);
-  const ciLinkOutInfo companionInfo = infoOf(companionLinkOut);
+  const ciLinkOutInfo companionInfo =
+      infoOf(companion.ok() ? companion.value().linkOut.get() : nullptr);
   EXPECT_EQ(std::memcmp(&info, &companionInfo, sizeof info), 0);
-  return Creation{result, LinkOutOwner(linkOut), std::move(errors), diagnostic.code,
-                  std::move(diagnostic.message)};
+  if (!companion.ok()) {
+    creation.code = companion.reason().code();
+    // The reasons that quote the image read only bytes that it has.
+    const auto* bytes = static_cast<const uint8_t*>(image);
+    creation.message = tovu_reason::reasonText(
+        companion.reason(), absl::MakeConstSpan(bytes, size > (uint64_t{1} << 32) ? 0 : size));
+  }
+  return creation;
 }
 
 Creation create(const Bytes& image) { return create(image.data(), image.size()); }
@@ -132,34 +132,32 @@ struct RefusedStackCase {
   const char* what;
   KernelImage image;
   std::string errors;
-  DiagCode code;
+  Code code;
 };
 
 TEST(CreateKernel, RefusedStackTextsFailWithAtMostOneLine) {
   const RefusedStackCase cases[] = {
       {"SPU 12a; the later texts are not looked at", withStacks("12a\n", "x", "y"),
-       "[C+I Error] SPU stack size : 12a is not a decimal integer\n",
-       DiagCode::kKernelStackNotDecimal},
+       "[C+I Error] SPU stack size : 12a is not a decimal integer\n", Code::kKernelStackNotDecimal},
       {"CR LF", withStacks("1000\n", "12\r\n", "1000\n"),
        "[C+I Error] VCU stack size : 12\r is not a decimal integer\n",
-       DiagCode::kKernelStackNotDecimal},
+       Code::kKernelStackNotDecimal},
       {"two line feeds", withStacks("1000\n", "1000\n", "12\n\n"),
        "[C+I Error] VPU stack size : 12\n is not a decimal integer\n",
-       DiagCode::kKernelStackNotDecimal},
+       Code::kKernelStackNotDecimal},
       {"a lone line feed", withStacks("\n", "1000\n", "1000\n"),
-       "[C+I Error] SPU stack size :  is not a decimal integer\n", DiagCode::kKernelStackEmpty},
+       "[C+I Error] SPU stack size :  is not a decimal integer\n", Code::kKernelStackEmpty},
       {"zero-terminated", withStacks("1000\0"s, "1000\n", "1000\n"),
        "[C+I Error] SPU stack size : 1000\0 is not a decimal integer\n"s,
-       DiagCode::kKernelStackNotDecimal},
+       Code::kKernelStackNotDecimal},
       {"out of range", withStacks("1000\n", "2147483648\n", "1000\n"),
-       "[C+I Error] VCU stack size : 2147483648 is out of range\n",
-       DiagCode::kKernelStackOutOfRange},
+       "[C+I Error] VCU stack size : 2147483648 is out of range\n", Code::kKernelStackOutOfRange},
       {"missing VPU section", withStacks("1000\n", "1000\n", std::nullopt), "",
-       DiagCode::kKernelStackSectionMissing},
+       Code::kKernelStackSectionMissing},
       {"missing sections come before any text", withStacks("12a\n", std::nullopt, "1000\n"), "",
-       DiagCode::kKernelStackSectionMissing},
+       Code::kKernelStackSectionMissing},
       {"zero-byte section", withStacks("1000\n", "", "1000\n"), "",
-       DiagCode::kKernelStackSectionMissing},
+       Code::kKernelStackSectionMissing},
   };
   for (const RefusedStackCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -212,7 +210,7 @@ TEST(CreateKernel, StackSectionWithoutContentsFailsSilently) {
   const Creation made = create(image);
   EXPECT_EQ(made.result, 0);
   EXPECT_EQ(made.errors, "");
-  EXPECT_EQ(made.code, DiagCode::kKernelStackSectionMissing);
+  EXPECT_EQ(made.code, Code::kKernelStackSectionMissing);
   EXPECT_EQ(made.message, "section .tovu.stack.rv is absent or has no bytes (header size 5)");
 }
 
@@ -234,16 +232,16 @@ struct MemCase {
   uint64_t bss;
   uint64_t heap;
   std::optional<uint32_t> localMemSize;
-  DiagCode code;
+  std::optional<Code> code;
 };
 
 TEST(CreateKernel, LocalMemorySizeMustFit32Bits) {
   // ".bss" and ".heap" need no contents, so a small image can name any size.
   const MemCase cases[] = {
-      {0xFFFFFF00, 0xFC, 0xFFFFFFFC, DiagCode::kNone},
-      {0xFFFFFF00, 0xFD, std::nullopt, DiagCode::kKernelLocalMemTooLarge},
-      {uint64_t{1} << 32, 0, std::nullopt, DiagCode::kKernelSectionTooLarge},
-      {0, ~uint64_t{0}, std::nullopt, DiagCode::kKernelSectionTooLarge},
+      {0xFFFFFF00, 0xFC, 0xFFFFFFFC, std::nullopt},
+      {0xFFFFFF00, 0xFD, std::nullopt, Code::kKernelLocalMemTooLarge},
+      {uint64_t{1} << 32, 0, std::nullopt, Code::kKernelSectionTooLarge},
+      {0, ~uint64_t{0}, std::nullopt, Code::kKernelSectionTooLarge},
   };
   for (const MemCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.bss << " " << c.heap);
@@ -349,14 +347,14 @@ TEST(CreateKernel, AnAttributeScanThatStopsEarlyIsANoteNotARefusal) {
   KernelImage image;
   image.attributes = Bytes{116, 0, 122};  // the value of tag 122 is missing
   const Bytes bytes = tovu_test::buildKernelImage(image);
-  yarro_lib::Diagnostic diagnostic;
-  ciLinkOut* made = nullptr;
-  ASSERT_EQ(tovu_kernel::createKernelWithBinary(bytes.data(), bytes.size(), &made, diagnostic), 1);
-  const LinkOutOwner owner(made);
-  EXPECT_EQ(diagnostic.code, DiagCode::kNone);
-  EXPECT_EQ(diagnostic.noteCode, DiagCode::kAttributeScanStoppedEarly) << diagnostic.note;
-  EXPECT_FALSE(diagnostic.note.empty());
-  EXPECT_EQ(made->asyncCopy, 8U);  // the marker read before the cut still counts
+  const tovu_reason::Outcome<tovu_kernel::CreatedKernel> created =
+      tovu_kernel::createKernel(bytes.data(), bytes.size());
+  ASSERT_TRUE(created.ok());
+  const std::optional<tovu_reason::Reason>& note = created.value().note;
+  ASSERT_TRUE(note.has_value());
+  EXPECT_EQ(note->code(), Code::kAttributeScanStoppedEarly);
+  EXPECT_FALSE(tovu_reason::reasonText(*note, bytes).empty());
+  EXPECT_EQ(created.value().linkOut->asyncCopy, 8U);  // the marker read before the cut still counts
 }
 
 TEST(CreateKernel, CopiesTheImageTextAndConstants) {
@@ -391,20 +389,26 @@ TEST(CreateKernel, BadArgumentsLeaveTheCallersPointerAlone) {
   auto* const sentinel = reinterpret_cast<ciLinkOut*>(0x1234);
   for (const bool companion : {false, true}) {
     SCOPED_TRACE(companion ? "companion" : "host's call");
+    // The companion gives the kernel as its result, so it has no pointer to
+    // check; its reason is kKernelBadArguments.
     auto createInto = [companion](const void* bytes, uint64_t size, ciLinkOut** linkOut) {
-      yarro_lib::Diagnostic diagnostic;
-      const int32_t result =
-          companion ? tovu_kernel::createKernelWithBinary(bytes, size, linkOut, diagnostic)
-                    : _ciCreateKernelWithBinary(bytes, size, linkOut);
-      EXPECT_EQ(diagnostic.code, companion ? DiagCode::kKernelBadArguments : DiagCode::kNone);
-      return result;
+      if (!companion) {
+        return _ciCreateKernelWithBinary(bytes, size, linkOut);
+      }
+      const tovu_reason::Outcome<tovu_kernel::CreatedKernel> created =
+          tovu_kernel::createKernel(bytes, size);
+      EXPECT_FALSE(created.ok());
+      EXPECT_EQ(created.reason().code(), Code::kKernelBadArguments);
+      return int32_t{0};
     };
     ciLinkOut* linkOut = sentinel;
     EXPECT_EQ(createInto(nullptr, image.size(), &linkOut), 0);
     EXPECT_EQ(linkOut, sentinel);
     EXPECT_EQ(createInto(image.data(), 0, &linkOut), 0);
     EXPECT_EQ(linkOut, sentinel);
-    EXPECT_EQ(createInto(image.data(), image.size(), nullptr), 0);
+    if (!companion) {
+      EXPECT_EQ(createInto(image.data(), image.size(), nullptr), 0);
+    }
   }
 }
 
@@ -416,7 +420,7 @@ TEST(CreateKernel, ImagesOf4GiBOrMoreAreRefusedUnread) {
     EXPECT_EQ(made.result, 0);
     EXPECT_EQ(made.errors, "");
     EXPECT_EQ(made.linkOut, nullptr);
-    EXPECT_EQ(made.code, DiagCode::kKernelImageTooLarge);
+    EXPECT_EQ(made.code, Code::kKernelImageTooLarge);
   }
 }
 
@@ -426,10 +430,10 @@ TEST(CreateKernel, ImagesThatDoNotLoadFailSilently) {
   const Bytes unnamed = tovu_test::kernelImageWriter(KernelImage{}).override(badNames).build();
   const struct {
     Bytes image;
-    DiagCode code;
+    Code code;
   } cases[] = {
-      {bytesOf("not an image at all"), DiagCode::kContainerBadMagic},
-      {unnamed, DiagCode::kContainerShstrndxOutsideTable},
+      {bytesOf("not an image at all"), Code::kContainerBadMagic},
+      {unnamed, Code::kContainerShstrndxOutsideTable},
   };
   for (const auto& c : cases) {
     const Creation made = create(c.image);
@@ -437,7 +441,7 @@ TEST(CreateKernel, ImagesThatDoNotLoadFailSilently) {
     EXPECT_EQ(made.linkOut, nullptr);
     EXPECT_EQ(made.errors, "");
     // The load's own reason: the container rule that refused the image.
-    EXPECT_EQ(made.code, c.code) << yarro_lib::codeName(made.code);
+    EXPECT_EQ(made.code, c.code) << made.message;
   }
 }
 

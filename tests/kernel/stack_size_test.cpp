@@ -12,19 +12,37 @@
 namespace {
 
 using namespace std::string_literals;
-using tovu_kernel::parseStackText;
-using tovu_kernel::readStackSize;
 using tovu_kernel::StackCore;
 using tovu_kernel::stackReservation;
-using tovu_kernel::StackValue;
-using Status = tovu_kernel::StackValue::Status;
-using yarro_lib::DiagCode;
+using tovu_reason::Code;
+
+// What a text reads as: its value, or one of the three refusals.
+enum class Status : uint8_t { kDecimal, kNotDecimal, kOutOfRange };
 
 struct ParseCase {
   std::string text;
   Status status;
   uint32_t value;
 };
+
+Status statusOf(const tovu_reason::Outcome<uint32_t>& parsed) {
+  if (parsed.ok()) {
+    return Status::kDecimal;
+  }
+  return parsed.reason().code() == Code::kKernelStackOutOfRange ? Status::kOutOfRange
+                                                                : Status::kNotDecimal;
+}
+
+// The host's reading of a stack text: the reservation, or the line that a
+// refused text writes.
+std::optional<uint32_t> readStackSize(StackCore core, const std::string& text) {
+  const tovu_reason::Outcome<uint32_t> size = tovu_kernel::checkStackSize(core, text, 0);
+  if (!size.ok()) {
+    tovu_kernel::writeStackSizeLine(core, text, size.reason().code());
+    return std::nullopt;
+  }
+  return size.value();
+}
 
 TEST(StackText, IsDigitsOnlyAndFitsA32BitSignedValue) {
   const ParseCase cases[] = {
@@ -48,9 +66,10 @@ TEST(StackText, IsDigitsOnlyAndFitsA32BitSignedValue) {
   };
   for (const ParseCase& c : cases) {
     SCOPED_TRACE("text \"" + c.text + "\"");
-    const StackValue parsed = parseStackText(c.text);
-    EXPECT_EQ(parsed.status, c.status);
-    EXPECT_EQ(parsed.value, c.value);
+    const tovu_reason::Outcome<uint32_t> parsed =
+        tovu_kernel::parseStackText(StackCore::kSpu, c.text, 0);
+    EXPECT_EQ(statusOf(parsed), c.status);
+    EXPECT_EQ(parsed.ok() ? parsed.value() : 0, c.value);
   }
 }
 
@@ -89,24 +108,24 @@ struct LineCase {
   std::string text;
   std::string line;  // on standard error; empty for none
   std::optional<uint32_t> size;
-  DiagCode refusal = DiagCode::kNone;  // what checkStackSize says
+  std::optional<Code> refusal = std::nullopt;  // what checkStackSize says
 };
 
 TEST(StackSizeLine, RefusedTextsWriteTheCoresLineByteForByte) {
   const LineCase cases[] = {
       {StackCore::kSpu, "1000", "", 5632},
       {StackCore::kSpu, "12a", "[C+I Error] SPU stack size : 12a is not a decimal integer\n",
-       std::nullopt, DiagCode::kKernelStackNotDecimal},
+       std::nullopt, Code::kKernelStackNotDecimal},
       {StackCore::kVcu, "12\r", "[C+I Error] VCU stack size : 12\r is not a decimal integer\n",
-       std::nullopt, DiagCode::kKernelStackNotDecimal},
+       std::nullopt, Code::kKernelStackNotDecimal},
       {StackCore::kVpu, "", "[C+I Error] VPU stack size :  is not a decimal integer\n",
-       std::nullopt, DiagCode::kKernelStackEmpty},
+       std::nullopt, Code::kKernelStackEmpty},
       {StackCore::kVpu, "1000\0"s,
        "[C+I Error] VPU stack size : 1000\0 is not a decimal integer\n"s, std::nullopt,
-       DiagCode::kKernelStackNotDecimal},
+       Code::kKernelStackNotDecimal},
       {StackCore::kSpu, "2147483647", "", 2576984832},
       {StackCore::kVcu, "2147483648", "[C+I Error] VCU stack size : 2147483648 is out of range\n",
-       std::nullopt, DiagCode::kKernelStackOutOfRange},
+       std::nullopt, Code::kKernelStackOutOfRange},
   };
   for (const LineCase& c : cases) {
     SCOPED_TRACE("text \"" + c.text + "\"");
@@ -116,11 +135,13 @@ TEST(StackSizeLine, RefusedTextsWriteTheCoresLineByteForByte) {
     EXPECT_EQ(size, c.size);
     // The check alone writes nothing and gives the same answer.
     testing::internal::CaptureStderr();
-    const tovu_kernel::StackReading reading = tovu_kernel::checkStackSize(c.core, c.text);
+    const tovu_reason::Outcome<uint32_t> reading = tovu_kernel::checkStackSize(c.core, c.text, 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(reading.refusal, c.refusal);
+    EXPECT_EQ(reading.ok() ? std::nullopt : std::optional<Code>(reading.reason().code()),
+              c.refusal);
     if (c.size) {
-      EXPECT_EQ(reading.size, *c.size);
+      ASSERT_TRUE(reading.ok());
+      EXPECT_EQ(reading.value(), *c.size);
     }
   }
 }

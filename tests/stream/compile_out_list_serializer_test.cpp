@@ -15,7 +15,7 @@ using ci_compiler::ReadStream;
 using ci_compiler::restoreCompileOutList;
 using ci_compiler::serializeCompileOutList;
 using ci_compiler::WriteStream;
-using yarro_lib::DiagCode;
+using tovu_reason::Code;
 using namespace stream_test;
 
 constexpr uint64_t kInt32 = CI_TYB_INT32 | CI_TYB_VALUE;
@@ -206,9 +206,9 @@ TEST(ListRestore, MappingStreamRestoresNothing) {
   EXPECT_EQ(serializeCompileOutList(stream, 1, *restored), 0U);
   EXPECT_EQ(restored->count, 0U);
   EXPECT_EQ(restored->compileOuts, nullptr);
-  yarro_lib::Diagnostic diagnostic;
-  EXPECT_EQ(restoreCompileOutList(stream, 1, *restored, diagnostic), 0U);
-  EXPECT_EQ(diagnostic.code, DiagCode::kListMappingStream);
+  const tovu_reason::Outcome<uint32_t> restore = restoreCompileOutList(stream, 1, *restored);
+  ASSERT_FALSE(restore.ok());
+  EXPECT_EQ(restore.reason().code(), Code::kListMappingStream);
 }
 
 // Fails the allocation after a number of good ones, through the stream's own
@@ -243,9 +243,9 @@ TEST(ListRestore, FailedAllocationRestoresNothing) {
     EXPECT_EQ(restored->compileOuts, nullptr) << good;
     allocationsLeft = good;
     ReadStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), callocThenFail);
-    yarro_lib::Diagnostic diagnostic;
-    EXPECT_EQ(restoreCompileOutList(stream, 1, *restored, diagnostic), 0U) << good;
-    EXPECT_EQ(diagnostic.code, DiagCode::kAllocationFailed) << good << ": " << diagnostic.message;
+    const tovu_reason::Outcome<uint32_t> restore = restoreCompileOutList(stream, 1, *restored);
+    ASSERT_FALSE(restore.ok()) << good;
+    EXPECT_EQ(restore.reason().code(), Code::kAllocationFailed) << good;
   }
 }
 

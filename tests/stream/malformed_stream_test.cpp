@@ -3,9 +3,12 @@
 // without reading out of bounds or leaking what it had restored.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
+#include <string>
 
 #include "list_fixture.h"
+#include "reason_text/reason_text.h"
 #include "stream/compile_out_list_serializer.h"
 #include "stream/read_stream.h"
 #include "stream/write_stream.h"
@@ -16,7 +19,7 @@ using ci_compiler::ReadStream;
 using ci_compiler::restoreCompileOutList;
 using ci_compiler::serializeCompileOutList;
 using ci_compiler::WriteStream;
-using yarro_lib::DiagCode;
+using tovu_reason::Code;
 using namespace stream_test;
 
 const ListShape kShape = {Functions{{CI_TYB_INT32 | CI_TYB_VALUE, CI_TYB_FLOAT32 | CI_TYB_POINTER},
@@ -65,24 +68,32 @@ int descriptorChanges(const ListShape& shape) {
 
 // The companion's restore of bytes: it agrees with the host's restore on the
 // bytes consumed, and gives a reason exactly when it restores nothing.
-yarro_lib::Diagnostic reasonFor(const Bytes& bytes, uint32_t consumed, const std::string& what) {
+struct RestoreReason {
+  std::optional<Code> code;  // empty when the list was restored
+  std::string message;
+};
+
+RestoreReason reasonFor(const Bytes& bytes, uint32_t consumed, const std::string& what) {
   ListPtr restored = emptyList();
   ReadStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
-  yarro_lib::Diagnostic diagnostic;
-  EXPECT_EQ(restoreCompileOutList(stream, 77, *restored, diagnostic), consumed) << what;
-  EXPECT_EQ(diagnostic.refused(), consumed == 0) << what;
-  return diagnostic;
+  const tovu_reason::Outcome<uint32_t> restore = restoreCompileOutList(stream, 77, *restored);
+  EXPECT_EQ(restore.ok() ? restore.value() : 0U, consumed) << what;
+  EXPECT_EQ(restore.ok(), consumed != 0) << what;
+  if (restore.ok()) {
+    return {};
+  }
+  return {restore.reason().code(), tovu_reason::reasonText(restore.reason(), bytes)};
 }
 
 // Restores bytes and checks the outcome is all or nothing. Returns whether
 // the list was restored; *code receives the companion's reason.
-bool restoresAllOrNothing(const Bytes& bytes, const std::string& what, DiagCode* code = nullptr) {
+bool restoresAllOrNothing(const Bytes& bytes, const std::string& what, Code* code = nullptr) {
   ListPtr restored = emptyList();
   ReadStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
   const uint32_t consumed = serializeCompileOutList(stream, 77, *restored);
-  const yarro_lib::Diagnostic diagnostic = reasonFor(bytes, consumed, what);
-  if (code != nullptr) {
-    *code = diagnostic.code;
+  const RestoreReason reason = reasonFor(bytes, consumed, what);
+  if (code != nullptr && reason.code) {
+    *code = *reason.code;
   }
   if (consumed == 0) {
     EXPECT_EQ(restored->count, 0U) << what;
@@ -103,9 +114,9 @@ TEST(MalformedStream, EveryPrefixRestoresNothing) {
   const Bytes bytes = savedList();
   for (size_t length = 0; length < bytes.size(); ++length) {
     const Bytes prefix(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
-    DiagCode code = DiagCode::kNone;
+    Code code = Code::kAllocationFailed;
     EXPECT_FALSE(restoresAllOrNothing(prefix, "prefix of " + std::to_string(length), &code));
-    EXPECT_EQ(code, DiagCode::kStreamTruncated) << "prefix of " << length;
+    EXPECT_EQ(code, Code::kStreamTruncated) << "prefix of " << length;
   }
   EXPECT_TRUE(restoresAllOrNothing(bytes, "whole stream"));
 }
@@ -162,7 +173,7 @@ void secondCompileOut(Piece& p, const Bytes& items) {
 struct DisagreeingCase {
   const char* what;
   void (*change)(Piece&);
-  DiagCode code;  // the rule that refuses it
+  Code code;  // the rule that refuses it
 };
 
 // Test names show the case, not the bytes of the parameter (which hold addresses).
@@ -186,7 +197,7 @@ TEST_P(DisagreeingStream, RestoresNothing) {
   EXPECT_EQ(serializeCompileOutList(stream, 0, *restored), 0U) << GetParam().what;
   EXPECT_EQ(restored->count, 0U) << GetParam().what;
   EXPECT_EQ(restored->compileOuts, nullptr) << GetParam().what;
-  const yarro_lib::Diagnostic reason = reasonFor(bad, 0, GetParam().what);
+  const RestoreReason reason = reasonFor(bad, 0, GetParam().what);
   EXPECT_EQ(reason.code, GetParam().code) << reason.message;
 }
 
@@ -195,45 +206,45 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         DisagreeingCase{"list count above its array",
                         [](Piece& p) { p.listCount = valueItem(uint32_t{2}); },
-                        DiagCode::kStreamWrongLength},
+                        Code::kStreamWrongLength},
         DisagreeingCase{"list count whose array would pass 4 GiB",
                         [](Piece& p) { p.listCount = valueItem(uint32_t{0x20000001}); },
-                        DiagCode::kListBlockTooLong},
+                        Code::kListBlockTooLong},
         DisagreeingCase{"absent array for a non-zero count", [](Piece& p) { p.array = {0x03}; },
-                        DiagCode::kListBlockMissing},
+                        Code::kListBlockMissing},
         DisagreeingCase{"absent compile-out", [](Piece& p) { p.compileOut = {0x03}; },
-                        DiagCode::kListBlockMissing},
+                        Code::kListBlockMissing},
         DisagreeingCase{"short compile-out record",
                         [](Piece& p) { p.compileOut = pointerItem(Bytes(8, 0).data(), 8); },
-                        DiagCode::kStreamWrongLength},
+                        Code::kStreamWrongLength},
         DisagreeingCase{"long function-list record",
                         [](Piece& p) { p.funcList = pointerItem(Bytes(24, 0).data(), 24); },
-                        DiagCode::kStreamWrongLength},
+                        Code::kStreamWrongLength},
         DisagreeingCase{"function count above its array",
                         [](Piece& p) { p.funcCount = valueItem(uint32_t{2}); },
-                        DiagCode::kStreamWrongLength},
+                        Code::kStreamWrongLength},
         DisagreeingCase{"absent function array", [](Piece& p) { p.funcs = {0x03}; },
-                        DiagCode::kListBlockMissing},
+                        Code::kListBlockMissing},
         DisagreeingCase{"argument count above its array",
                         [](Piece& p) { p.argCount = valueItem(uint32_t{3}); },
-                        DiagCode::kStreamWrongLength},
+                        Code::kStreamWrongLength},
         DisagreeingCase{"huge argument count",
                         [](Piece& p) { p.argCount = valueItem(uint32_t{0xFFFFFFFF}); },
-                        DiagCode::kListBlockTooLong},
+                        Code::kListBlockTooLong},
         DisagreeingCase{"absent descriptor array", [](Piece& p) { p.argTypes = {0x03}; },
-                        DiagCode::kListBlockMissing},
+                        Code::kListBlockMissing},
         DisagreeingCase{"descriptor of 4 bytes",
                         [](Piece& p) {
                           p.descriptors = concat({valueItem(uint64_t{8}), valueItem(uint32_t{16})});
                         },
-                        DiagCode::kStreamWrongLength},
+                        Code::kStreamWrongLength},
         DisagreeingCase{"missing descriptor",
                         [](Piece& p) { p.descriptors = valueItem(uint64_t{8}); },
-                        DiagCode::kStreamTruncated},
+                        Code::kStreamTruncated},
         DisagreeingCase{"count as a pointer item", [](Piece& p) { p.funcCount[0] = 0x01; },
-                        DiagCode::kStreamWrongKind},
+                        Code::kStreamWrongKind},
         DisagreeingCase{"empty value item for a count", [](Piece& p) { p.argCount = {0x02}; },
-                        DiagCode::kStreamWrongLength}),
+                        Code::kStreamWrongLength}),
     CaseName());
 
 // The reason names the field where the restore stopped and the facts there.
@@ -282,11 +293,12 @@ TEST(MalformedStream, ARestoreAfterAFaultIsRefusedAsFailed) {
   ListPtr first = emptyList();
   ASSERT_NE(serializeCompileOutList(stream, 0, *first), 0U);
   ListPtr second = emptyList();
-  yarro_lib::Diagnostic diagnostic;
-  EXPECT_EQ(restoreCompileOutList(stream, 0, *second, diagnostic), 0U);
-  EXPECT_EQ(diagnostic.code, DiagCode::kStreamBadHeader);
-  EXPECT_EQ(restoreCompileOutList(stream, 0, *second, diagnostic), 0U);
-  EXPECT_EQ(diagnostic.code, DiagCode::kStreamFailed);
+  const tovu_reason::Outcome<uint32_t> faulted = restoreCompileOutList(stream, 0, *second);
+  ASSERT_FALSE(faulted.ok());
+  EXPECT_EQ(faulted.reason().code(), Code::kStreamBadHeader);
+  const tovu_reason::Outcome<uint32_t> failed = restoreCompileOutList(stream, 0, *second);
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.reason().code(), Code::kStreamFailed);
   EXPECT_EQ(second->count, 0U);
 }
 

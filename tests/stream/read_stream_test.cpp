@@ -6,12 +6,13 @@
 #include <cstring>
 
 #include "list_fixture.h"
+#include "stream/stream_reason.h"
 
 namespace {
 
 using ci_compiler::ReadStream;
 using stream_test::Bytes;
-using yarro_lib::DiagCode;
+using tovu_reason::Code;
 
 const Bytes kAbcPointer = {0x01, 0x03, 0x00, 0x00, 0x00, 0x61, 0x62, 0x63};
 const Bytes kSeven = {0x00, 0x04, 0x00, 0x00, 0x00, 0x07, 0x00, 0x00, 0x00};
@@ -107,7 +108,7 @@ struct MalformedCase {
   Bytes bytes;
   unsigned size;
   bool isPointer;
-  DiagCode code;  // the rule that refuses it
+  Code code;  // the rule that refuses it
 };
 
 // Test names show the case, not the bytes of the parameter (which hold addresses).
@@ -127,56 +128,57 @@ TEST_P(ReadStreamMalformed, TransfersNothing) {
   EXPECT_EQ(field[1], 0x2222222222222222U) << c.what;
   EXPECT_EQ(allocCalls, 0) << c.what;
   EXPECT_TRUE(stream.hasFailed()) << c.what;
-  EXPECT_EQ(stream.fault().code, c.code) << c.what;
-  EXPECT_EQ(stream.fault().offset, 0U) << c.what;
+  ASSERT_TRUE(stream.fault().has_value()) << c.what;
+  EXPECT_EQ(stream.fault()->code(), c.code) << c.what;
+  EXPECT_EQ(stream.fault()->fact(ci_compiler::kItemOffset), 0U) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Items, ReadStreamMalformed,
     testing::Values(
-        MalformedCase{"no header", {}, 4, false, DiagCode::kStreamTruncated},
-        MalformedCase{"length cut short", {0x00, 0x04, 0x00}, 4, false, DiagCode::kStreamTruncated},
+        MalformedCase{"no header", {}, 4, false, Code::kStreamTruncated},
+        MalformedCase{"length cut short", {0x00, 0x04, 0x00}, 4, false, Code::kStreamTruncated},
         MalformedCase{"payload cut short",
                       {0x00, 0x04, 0, 0, 0, 0x07, 0x00},
                       4,
                       false,
-                      DiagCode::kStreamTruncated},
+                      Code::kStreamTruncated},
         MalformedCase{"value longer than the field",
                       {0x00, 0x08, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8},
                       4,
                       false,
-                      DiagCode::kStreamWrongLength},
+                      Code::kStreamWrongLength},
         MalformedCase{"value shorter than the field",
                       {0x00, 0x02, 0, 0, 0, 1, 2},
                       4,
                       false,
-                      DiagCode::kStreamWrongLength},
+                      Code::kStreamWrongLength},
         MalformedCase{
-            "empty value for a non-empty field", {0x02}, 4, false, DiagCode::kStreamWrongLength},
+            "empty value for a non-empty field", {0x02}, 4, false, Code::kStreamWrongLength},
         MalformedCase{"value item where a pointer is asked", kSeven, 4, true,
-                      DiagCode::kStreamWrongKind},
+                      Code::kStreamWrongKind},
         MalformedCase{
-            "empty value where a pointer is asked", {0x02}, 0, true, DiagCode::kStreamWrongKind},
+            "empty value where a pointer is asked", {0x02}, 0, true, Code::kStreamWrongKind},
         MalformedCase{"pointer item where a value is asked", kAbcPointer, 3, false,
-                      DiagCode::kStreamWrongKind},
+                      Code::kStreamWrongKind},
         MalformedCase{
-            "empty pointer where a value is asked", {0x03}, 4, false, DiagCode::kStreamWrongKind},
+            "empty pointer where a value is asked", {0x03}, 4, false, Code::kStreamWrongKind},
         MalformedCase{"pointer payload past the end",
                       {0x01, 0x10, 0, 0, 0, 0x61},
                       16,
                       true,
-                      DiagCode::kStreamTruncated},
+                      Code::kStreamTruncated},
         MalformedCase{"pointer payload of a huge length",
                       {0x01, 0xFF, 0xFF, 0xFF, 0xFF},
                       0xFFFFFFFF,
                       true,
-                      DiagCode::kStreamTruncated},
+                      Code::kStreamTruncated},
         MalformedCase{"pointer block of another length", kAbcPointer, 4, true,
-                      DiagCode::kStreamWrongLength},
-        MalformedCase{"header with unknown bits", {0x04}, 0, false, DiagCode::kStreamBadHeader},
+                      Code::kStreamWrongLength},
+        MalformedCase{"header with unknown bits", {0x04}, 0, false, Code::kStreamBadHeader},
         MalformedCase{
-            "header 0x80", {0x80, 0x04, 0, 0, 0, 7, 0, 0, 0}, 4, false, DiagCode::kStreamBadHeader},
-        MalformedCase{"header 0xFF", {0xFF}, 0, true, DiagCode::kStreamBadHeader}),
+            "header 0x80", {0x80, 0x04, 0, 0, 0, 7, 0, 0, 0}, 4, false, Code::kStreamBadHeader},
+        MalformedCase{"header 0xFF", {0xFF}, 0, true, Code::kStreamBadHeader}),
     stream_test::CaseName());
 
 // Whatever follows a malformed item, the stream transfers no more of it.

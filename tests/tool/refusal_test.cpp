@@ -215,7 +215,9 @@ TEST(ToolRefusal, SavedFilesThatDoNotRestore) {
   for (const std::string& file : {random, kSample, std::string("/bin/ls")}) {
     const ToolRun run = runTool({"load", file});
     EXPECT_EQ(run.exitStatus, 1) << file;
-    EXPECT_EQ(run.err, refusal(file, "not a saved compile-out list")) << file;
+    // The restore's code and message follow.
+    const std::string prefix = "tovu-ci: " + file + ": not a saved compile-out list: ";
+    EXPECT_EQ(run.err.rfind(prefix, 0), 0U) << run.err;
   }
 }
 

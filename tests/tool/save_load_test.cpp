@@ -54,7 +54,10 @@ TEST_F(ToolSavedList, DamagedCopiesAreRefusedCleanly) {
                std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(size)));
     const ToolRun run = runTool({"load", damaged});
     EXPECT_EQ(run.exitStatus, 1) << size;
-    EXPECT_EQ(run.err, "tovu-ci: " + damaged + ": not a saved compile-out list\n") << size;
+    // A shorter file ends inside an item; the restore says which.
+    const std::string prefix =
+        "tovu-ci: " + damaged + ": not a saved compile-out list: stream/truncated: ";
+    EXPECT_EQ(run.err.rfind(prefix, 0), 0U) << run.err;
   }
   std::vector<uint8_t> longer = bytes;
   longer.push_back(0);
@@ -69,7 +72,8 @@ TEST_F(ToolSavedList, DamagedCopiesAreRefusedCleanly) {
     const ToolRun run = runTool({"load", damaged});
     EXPECT_TRUE(run.exitStatus == 0 || run.exitStatus == 1) << at << " " << run.signal;
     if (run.exitStatus == 1) {
-      EXPECT_EQ(run.err, "tovu-ci: " + damaged + ": not a saved compile-out list\n") << at;
+      const std::string prefix = "tovu-ci: " + damaged + ": not a saved compile-out list: ";
+      EXPECT_EQ(run.err.rfind(prefix, 0), 0U) << run.err;
     }
   }
 }

@@ -31,19 +31,17 @@ TEST(LoadAllocationFailure, EveryAllocationRefusesWithItsOwnCode) {
 
   unsigned long allocations = 0;
   for (unsigned long n = 1;; ++n) {
-    yarro_lib::Diagnostic why;
     failAllocation(n);
-    const bool loaded = ELF::load(bytes, why).has_value();
+    const tovu_reason::Outcome<ELF> opened = ELF::open(bytes);
     const bool failed = allocationFailed();
     failAllocation(0);
     if (!failed) {
-      EXPECT_TRUE(loaded);
-      EXPECT_FALSE(why.refused());
+      EXPECT_TRUE(opened.ok());
       allocations = n - 1;
       break;
     }
-    EXPECT_FALSE(loaded) << "allocation " << n;
-    EXPECT_EQ(why.code, yarro_lib::DiagCode::kAllocationFailed) << "allocation " << n;
+    ASSERT_FALSE(opened.ok()) << "allocation " << n;
+    EXPECT_EQ(opened.reason().code(), tovu_reason::Code::kAllocationFailed) << "allocation " << n;
 
     // Asked for no reason, the load fails all the same.
     failAllocation(n);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "debug_bytes.h"
+#include "reason_text/reason_text.h"
 #include "tovu_elf/elf.h"
 #include "tovu_elf/elf_handle.h"
 
@@ -15,9 +16,14 @@ namespace {
 
 using tovu_elf::ByteSpan;
 using tovu_elf::ELF;
-using yarro_lib::DiagCode;
-using yarro_lib::Diagnostic;
+using tovu_reason::Code;
 using namespace tovu_test;
+
+// The reason the image does not load, in words; empty when it loads.
+std::string refusalOf(const Bytes& image) {
+  const tovu_reason::Outcome<ELF> opened = ELF::open(ByteSpan(image.data(), image.size()));
+  return opened.ok() ? std::string() : tovu_reason::reasonText(opened.reason(), image);
+}
 
 std::optional<ELF> loadOf(const Bytes& image) {
   return ELF::load(ByteSpan(image.data(), image.size()));
@@ -28,7 +34,7 @@ std::optional<ELF> loadOf(const Bytes& image) {
 struct DebugSectionCase {
   const char* name;
   Bytes wellFormed;
-  DiagCode cutShort;  // the refusal of the contents cut short
+  Code cutShort;  // the refusal of the contents cut short
   bool engaged(const ELF& elf) const;
 };
 
@@ -49,18 +55,15 @@ void PrintTo(const DebugSectionCase& c, std::ostream* out) { *out << c.name; }
 
 const std::vector<DebugSectionCase>& debugSections() {
   static const std::vector<DebugSectionCase> cases = {
-      {".tovu.dbg.id", {7, 2, 1, 4, 3}, DiagCode::kDebugIdCutShort},
-      {".tovu.dbg.spill", concat({u32(16), u8(0), u8(1), cstr("t")}),
-       DiagCode::kDebugSpillCutShort},
-      {".tovu.dbg.swp", concat({u32(16), u32(8)}), DiagCode::kDebugSwpCutShort},
-      {".tovu.dbg.instr", concat({u32(16), u8(0), u8(1)}), DiagCode::kDebugInstrCutShort},
-      {".tovu.dbg.latency", concat({u32(16), u8(0), {1, 2, 3, 4, 5}}),
-       DiagCode::kDebugLatencyCutShort},
-      {".tovu.dbg.cfg", concat({u32(1), u32(2), u32(3), u32(4)}), DiagCode::kDebugCfgCutShort},
-      {".tovu.dbg.src", concat({u64(1), str("k"), u64(1), str("v")}), DiagCode::kDebugSrcCutShort},
-      {".tovu.dbg.sym", concat({u64(1), str("main"), u8(1), u32(0x100)}),
-       DiagCode::kDebugSymCutShort},
-      {".comment", cstr("GCC: (tovu) 1.0"), DiagCode::kDebugCommentCutShort},
+      {".tovu.dbg.id", {7, 2, 1, 4, 3}, Code::kDebugIdCutShort},
+      {".tovu.dbg.spill", concat({u32(16), u8(0), u8(1), cstr("t")}), Code::kDebugSpillCutShort},
+      {".tovu.dbg.swp", concat({u32(16), u32(8)}), Code::kDebugSwpCutShort},
+      {".tovu.dbg.instr", concat({u32(16), u8(0), u8(1)}), Code::kDebugInstrCutShort},
+      {".tovu.dbg.latency", concat({u32(16), u8(0), {1, 2, 3, 4, 5}}), Code::kDebugLatencyCutShort},
+      {".tovu.dbg.cfg", concat({u32(1), u32(2), u32(3), u32(4)}), Code::kDebugCfgCutShort},
+      {".tovu.dbg.src", concat({u64(1), str("k"), u64(1), str("v")}), Code::kDebugSrcCutShort},
+      {".tovu.dbg.sym", concat({u64(1), str("main"), u8(1), u32(0x100)}), Code::kDebugSymCutShort},
+      {".comment", cstr("GCC: (tovu) 1.0"), Code::kDebugCommentCutShort},
   };
   return cases;
 }
@@ -79,12 +82,14 @@ TEST_P(DebugSection, WellFormedEngagesItsMemberAndCutShortFailsTheLoad) {
   cut.addText(".text", "code").add(c.name, Bytes(c.wellFormed.begin(), c.wellFormed.end() - 1));
   const Bytes image = cut.build();
   EXPECT_FALSE(loadOf(image).has_value());
-  EXPECT_FALSE(ELF::loadBorrowed(ByteSpan(image.data(), image.size())).has_value());
+  EXPECT_FALSE(ELF::openBorrowed(ByteSpan(image.data(), image.size())).ok());
   EXPECT_EQ(tovuELFLoad_ci(image.data(), image.size()), nullptr);
-  Diagnostic why;
-  EXPECT_FALSE(ELF::loadBorrowed(ByteSpan(image.data(), image.size()), why).has_value());
-  EXPECT_EQ(yarro_lib::codeName(why.code), yarro_lib::codeName(c.cutShort)) << why.message;
-  EXPECT_EQ(why.message.rfind(std::string("debug section ") + c.name + ": ", 0), 0U) << why.message;
+  const tovu_reason::Outcome<ELF> opened = ELF::openBorrowed(ByteSpan(image.data(), image.size()));
+  ASSERT_FALSE(opened.ok());
+  const std::string message = tovu_reason::reasonText(opened.reason(), image);
+  EXPECT_EQ(tovu_reason::codeName(opened.reason().code()), tovu_reason::codeName(c.cutShort))
+      << message;
+  EXPECT_EQ(message.rfind(std::string("debug section ") + c.name + ": ", 0), 0U) << message;
 }
 
 TEST_P(DebugSection, ZeroBytesDecodeUnlessACountOrRecordIsRequired) {
@@ -134,7 +139,12 @@ TEST(DebugSections, EveryPresentSectionIsDecodedIntoItsMember) {
   const Bytes image = imageWithEveryDebugSection();
   for (const bool borrowed : {false, true}) {
     const ByteSpan bytes(image.data(), image.size());
-    std::optional<ELF> elf = borrowed ? ELF::loadBorrowed(bytes) : ELF::load(bytes);
+    std::optional<ELF> elf = ELF::load(bytes);
+    if (borrowed) {
+      tovu_reason::Outcome<ELF> opened = ELF::openBorrowed(bytes);
+      ASSERT_TRUE(opened.ok());
+      elf.emplace(std::move(opened.value()));
+    }
     ASSERT_TRUE(elf.has_value());
     EXPECT_EQ(elf->idInfo->valueB, 772);
     EXPECT_EQ(elf->spillInfo->entries.at(tovu_elf::InstrLoc{16, 0}).text, "t");
@@ -159,9 +169,9 @@ TEST(DebugSections, OneMalformedSectionFailsTheWholeLoad) {
   ImageWriter two;
   two.add(".tovu.dbg.src", Bytes{1, 2, 3}).add(".tovu.dbg.spill", Bytes{1, 2});
   const Bytes image = two.build();
-  Diagnostic why;
-  EXPECT_FALSE(ELF::load(ByteSpan(image.data(), image.size()), why).has_value());
-  EXPECT_EQ(why.code, DiagCode::kDebugSpillCutShort);
+  const tovu_reason::Outcome<ELF> opened = ELF::open(ByteSpan(image.data(), image.size()));
+  ASSERT_FALSE(opened.ok());
+  EXPECT_EQ(opened.reason().code(), Code::kDebugSpillCutShort);
 
   ImageWriter id;
   id.add(".tovu.dbg.id", Bytes{1, 2, 3, 4});
@@ -205,9 +215,8 @@ TEST(DebugSections, RefusalsNameTheRecordAndTheByte) {
     ImageWriter writer;
     writer.add(c.section, c.contents);
     const Bytes image = writer.build();
-    Diagnostic why;
-    EXPECT_FALSE(ELF::load(ByteSpan(image.data(), image.size()), why).has_value());
-    EXPECT_EQ(why.message, c.message);
+    EXPECT_FALSE(loadOf(image).has_value());
+    EXPECT_EQ(refusalOf(image), c.message);
   }
 }
 

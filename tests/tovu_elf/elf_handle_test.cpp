@@ -42,11 +42,11 @@ TEST(Handle, LoadsQueriesAndFrees) {
 
 TEST(Handle, BorrowedLoadViewsTheCallersBytes) {
   const Bytes image = sampleImage();
-  TOVUELF* elf = tovuELFLoadBorrowed_ci(image.data(), image.size());
-  ASSERT_NE(elf, nullptr);
-  EXPECT_EQ(tovuELFGetSection_ci(elf, ".text").data, image.data() + 64);
-  EXPECT_EQ(tovuELFGetSectionSize_ci(elf, ".bss"), 4096U);
-  tovuELFFree_ci(elf);
+  const tovu_reason::Outcome<tovu_elf::ImageHandle> elf =
+      tovu_elf::openHandle(image.data(), image.size(), false);
+  ASSERT_TRUE(elf.ok());
+  EXPECT_EQ(tovuELFGetSection_ci(elf.value().get(), ".text").data, image.data() + 64);
+  EXPECT_EQ(tovuELFGetSectionSize_ci(elf.value().get(), ".bss"), 4096U);
 }
 
 TEST(Handle, RejectsNonImagesAndFreeIgnoresNull) {
@@ -54,9 +54,9 @@ TEST(Handle, RejectsNonImagesAndFreeIgnoresNull) {
       "\x7F"
       "ELG-not-an-image-at-all";
   EXPECT_EQ(tovuELFLoad_ci(notElf.data(), notElf.size()), nullptr);
-  EXPECT_EQ(tovuELFLoadBorrowed_ci(notElf.data(), notElf.size()), nullptr);
+  EXPECT_FALSE(tovu_elf::openHandle(notElf.data(), notElf.size(), false).ok());
   EXPECT_EQ(tovuELFLoad_ci(nullptr, 0), nullptr);
-  EXPECT_EQ(tovuELFLoadBorrowed_ci(nullptr, 0), nullptr);
+  EXPECT_FALSE(tovu_elf::openHandle(nullptr, 0, false).ok());
   tovuELFFree_ci(nullptr);
 }
 

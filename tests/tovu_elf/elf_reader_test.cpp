@@ -6,27 +6,32 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "reason_text/reason_text.h"
 #include "support/image_writer.h"
-#include "yarro_lib/diagnostic.h"
 
 namespace {
 
 using tovu_elf::ByteSpan;
 using tovu_elf::ElfReader;
 using tovu_elf::SectionEntry;
+using tovu_reason::Code;
 using tovu_test::Bytes;
 using tovu_test::HeaderOverrides;
 using tovu_test::ImageWriter;
 using tovu_test::Section;
-using yarro_lib::DiagCode;
-using yarro_lib::Diagnostic;
+using ReadOutcome = tovu_reason::Outcome<std::unique_ptr<ElfReader>>;
+
+std::unique_ptr<ElfReader> readerOf(ReadOutcome read) {
+  return read.ok() ? std::move(read.value()) : nullptr;
+}
 
 std::unique_ptr<ElfReader> readOf(const Bytes& image) {
-  return ElfReader::readCopy(ByteSpan(image.data(), image.size()));
+  return readerOf(ElfReader::readCopy(ByteSpan(image.data(), image.size())));
 }
 
 std::vector<std::string> namesOf(const ElfReader& reader) {
@@ -61,7 +66,7 @@ Bytes prefix(Bytes image, size_t size) {
 struct AcceptanceCase {
   const char* what;
   std::function<Bytes()> image;
-  DiagCode refusal;                // kNone: accepted
+  std::optional<Code> refusal;     // empty: accepted
   unsigned elfClass;               // when accepted
   std::vector<std::string> names;  // when accepted
 };
@@ -73,14 +78,17 @@ class Acceptance : public testing::TestWithParam<AcceptanceCase> {};
 TEST_P(Acceptance, AcceptsOrRejectsByItsRuleAndNamesTheSections) {
   const AcceptanceCase& c = GetParam();
   const Bytes image = c.image();
-  Diagnostic why;
-  const std::unique_ptr<ElfReader> reader =
-      ElfReader::readBorrowed(ByteSpan(image.data(), image.size()), &why);
-  EXPECT_EQ(yarro_lib::codeName(why.code), yarro_lib::codeName(c.refusal)) << why.message;
-  EXPECT_EQ(why.message.empty(), c.refusal == DiagCode::kNone);
-  // Asked for no reason, the copying read decides the same.
-  ASSERT_EQ(readOf(image) != nullptr, c.refusal == DiagCode::kNone);
-  ASSERT_EQ(reader != nullptr, c.refusal == DiagCode::kNone);
+  ReadOutcome read = ElfReader::readBorrowed(ByteSpan(image.data(), image.size()));
+  if (c.refusal) {
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(tovu_reason::codeName(read.reason().code()), tovu_reason::codeName(*c.refusal))
+        << tovu_reason::reasonText(read.reason(), image);
+    EXPECT_FALSE(tovu_reason::reasonText(read.reason(), image).empty());
+  }
+  const std::unique_ptr<ElfReader> reader = readerOf(std::move(read));
+  // The copying read decides the same.
+  ASSERT_EQ(readOf(image) != nullptr, !c.refusal);
+  ASSERT_EQ(reader != nullptr, !c.refusal);
   if (reader) {
     EXPECT_EQ(reader->header().elfClass, c.elfClass);
     EXPECT_EQ(namesOf(*reader), c.names);
@@ -141,21 +149,20 @@ Bytes nameTableWithoutFinalZero() {
 INSTANTIATE_TEST_SUITE_P(
     Containers, Acceptance,
     testing::Values(
-        AcceptanceCase{
-            "empty", [] { return Bytes(); }, DiagCode::kContainerShorterThanIdent, 0, {}},
+        AcceptanceCase{"empty", [] { return Bytes(); }, Code::kContainerShorterThanIdent, 0, {}},
         AcceptanceCase{"15 bytes",
                        [] { return prefix(twoSections().build(), 15); },
-                       DiagCode::kContainerShorterThanIdent,
+                       Code::kContainerShorterThanIdent,
                        0,
                        {}},
         AcceptanceCase{"16 bytes, no room for a header",
                        [] { return prefix(twoSections().build(), 16); },
-                       DiagCode::kContainerNoClassFits,
+                       Code::kContainerNoClassFits,
                        0,
                        {}},
         AcceptanceCase{"63 bytes of a 64-bit image",
                        [] { return prefix(twoSections().build(), 63); },
-                       DiagCode::kContainerNoClassFits,
+                       Code::kContainerNoClassFits,
                        0,
                        {}},
         AcceptanceCase{"wrong magic",
@@ -164,40 +171,40 @@ INSTANTIATE_TEST_SUITE_P(
                          image[3] = 'G';
                          return image;
                        },
-                       DiagCode::kContainerBadMagic,
+                       Code::kContainerBadMagic,
                        0,
                        {}},
-        AcceptanceCase{"64-bit little-endian", [] { return twoSections(64).build(); },
-                       DiagCode::kNone, 64, kTwoNames},
+        AcceptanceCase{"64-bit little-endian", [] { return twoSections(64).build(); }, std::nullopt,
+                       64, kTwoNames},
         AcceptanceCase{"64-bit big-endian", [] { return twoSections(64, true).build(); },
-                       DiagCode::kNone, 64, kTwoNames},
-        AcceptanceCase{"32-bit little-endian", [] { return twoSections(32).build(); },
-                       DiagCode::kNone, 32, kTwoNames},
+                       std::nullopt, 64, kTwoNames},
+        AcceptanceCase{"32-bit little-endian", [] { return twoSections(32).build(); }, std::nullopt,
+                       32, kTwoNames},
         AcceptanceCase{"32-bit big-endian", [] { return twoSections(32, true).build(); },
-                       DiagCode::kNone, 32, kTwoNames},
+                       std::nullopt, 32, kTwoNames},
         // The table is not the last thing in the file, so an e_shnum read
         // too large is not cut back by the image's end.
         AcceptanceCase{"32-bit big-endian, program headers after the section table",
-                       [] { return twoSections(32, true).addSegment({}).build(); }, DiagCode::kNone,
+                       [] { return twoSections(32, true).addSegment({}).build(); }, std::nullopt,
                        32, kTwoNames},
         AcceptanceCase{"EI_DATA 0 reads big-endian",
                        [] {
                          return withOverrides(twoSections(64, true),
                                               [](HeaderOverrides& o) { o.identData = 0; });
                        },
-                       DiagCode::kNone, 64, kTwoNames},
+                       std::nullopt, 64, kTwoNames},
         AcceptanceCase{"EI_DATA 3 reads big-endian",
                        [] {
                          return withOverrides(twoSections(32, true),
                                               [](HeaderOverrides& o) { o.identData = 3; });
                        },
-                       DiagCode::kNone, 32, kTwoNames},
+                       std::nullopt, 32, kTwoNames},
         AcceptanceCase{"EI_DATA 3 over a little-endian image",
                        [] {
                          return withOverrides(twoSections(64),
                                               [](HeaderOverrides& o) { o.identData = 3; });
                        },
-                       DiagCode::kContainerShstrndxOutsideTable,
+                       Code::kContainerShstrndxOutsideTable,
                        0,
                        {}},
         AcceptanceCase{"EI_CLASS 0, 64-bit layout with e_shentsize 64",
@@ -205,13 +212,13 @@ INSTANTIATE_TEST_SUITE_P(
                          return withOverrides(twoSections(64),
                                               [](HeaderOverrides& o) { o.identClass = 0; });
                        },
-                       DiagCode::kNone, 64, kTwoNames},
+                       std::nullopt, 64, kTwoNames},
         AcceptanceCase{"EI_CLASS 7, 64-bit layout with e_shentsize 64",
                        [] {
                          return withOverrides(twoSections(64),
                                               [](HeaderOverrides& o) { o.identClass = 7; });
                        },
-                       DiagCode::kNone, 64, kTwoNames},
+                       std::nullopt, 64, kTwoNames},
         AcceptanceCase{"EI_CLASS 0, 64-bit e_shentsize 63, 32-bit layout gives 0",
                        [] {
                          return withOverrides(twoSections(64), [](HeaderOverrides& o) {
@@ -219,17 +226,17 @@ INSTANTIATE_TEST_SUITE_P(
                            o.shentsize = 63;
                          });
                        },
-                       DiagCode::kContainerNoClassFits,
+                       Code::kContainerNoClassFits,
                        0,
                        {}},
         AcceptanceCase{"EI_CLASS 0 falls back to the 32-bit layout",
                        thirtyTwoBitWithUnknownClass,
-                       DiagCode::kNone,
+                       std::nullopt,
                        32,
                        {"", ".zeros", ".text", ".shstrtab"}},
         AcceptanceCase{"EI_CLASS 0, room for the 32-bit header only",
                        shortThirtyTwoBitWithUnknownClass,
-                       DiagCode::kNone,
+                       std::nullopt,
                        32,
                        {}},
         AcceptanceCase{"EI_CLASS 0, 32-bit e_shentsize 63 fits the 32-bit layout",
@@ -243,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
                            o.shstrndx = 0;
                          });
                        },
-                       DiagCode::kNone,
+                       std::nullopt,
                        32,
                        {""}},
         AcceptanceCase{"EI_CLASS 0, 32-bit e_shentsize 64 fits neither",
@@ -255,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
                            o.shentsize = 64;
                          });
                        },
-                       DiagCode::kContainerNoClassFits,
+                       Code::kContainerNoClassFits,
                        0,
                        {}},
         AcceptanceCase{"EI_CLASS 1, e_shentsize 0 is not tested",
@@ -263,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
                          return withOverrides(twoSections(32),
                                               [&](HeaderOverrides& o) { o.shentsize = 0; });
                        },
-                       DiagCode::kNone,
+                       std::nullopt,
                        32,
                        {"", "", "", ""}},
         AcceptanceCase{"e_shnum 0",
@@ -273,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
                            o.shstrndx = 0;
                          });
                        },
-                       DiagCode::kNone,
+                       std::nullopt,
                        64,
                        {}},
         AcceptanceCase{"e_shoff at the end of the image",
@@ -284,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
                            o.shstrndx = 0;
                          });
                        },
-                       DiagCode::kNone,
+                       std::nullopt,
                        64,
                        {}},
         AcceptanceCase{"e_shstrndx 0 leaves every name empty",
@@ -292,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(
                          return withOverrides(twoSections(),
                                               [&](HeaderOverrides& o) { o.shstrndx = 0; });
                        },
-                       DiagCode::kNone,
+                       std::nullopt,
                        64,
                        {"", "", "", ""}},
         AcceptanceCase{"e_shstrndx equal to the section count",
@@ -300,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(
                          return withOverrides(twoSections(),
                                               [&](HeaderOverrides& o) { o.shstrndx = 4; });
                        },
-                       DiagCode::kContainerShstrndxOutsideTable,
+                       Code::kContainerShstrndxOutsideTable,
                        0,
                        {}},
         AcceptanceCase{"e_shstrndx beyond sections cut short by the image end",
@@ -308,12 +315,12 @@ INSTANTIATE_TEST_SUITE_P(
                          ImageWriter writer = twoSections();
                          return prefix(writer.build(), writer.sectionHeaderOffset(3));
                        },
-                       DiagCode::kContainerShstrndxOutsideTable,
+                       Code::kContainerShstrndxOutsideTable,
                        0,
                        {}},
         AcceptanceCase{"name table without a final zero byte",
                        nameTableWithoutFinalZero,
-                       DiagCode::kNone,
+                       std::nullopt,
                        64,
                        {"", ".one", ".tw", "", "e"}},
         AcceptanceCase{"e_phoff one below the image end",
@@ -323,7 +330,7 @@ INSTANTIATE_TEST_SUITE_P(
                            o.phoff = image.size() - 1;
                          });
                        },
-                       DiagCode::kNone, 64, kTwoNames},
+                       std::nullopt, 64, kTwoNames},
         AcceptanceCase{"e_phoff at the image end, e_phnum 0",
                        [] {
                          const Bytes image = twoSections().build();
@@ -332,7 +339,7 @@ INSTANTIATE_TEST_SUITE_P(
                            o.phnum = 0;
                          });
                        },
-                       DiagCode::kContainerPhoffOutsideImage,
+                       Code::kContainerPhoffOutsideImage,
                        0,
                        {}},
         AcceptanceCase{"e_phoff far beyond the image, 32-bit",
@@ -340,7 +347,7 @@ INSTANTIATE_TEST_SUITE_P(
                          return withOverrides(twoSections(32),
                                               [&](HeaderOverrides& o) { o.phoff = 0xFFFFFFFF; });
                        },
-                       DiagCode::kContainerPhoffOutsideImage,
+                       Code::kContainerPhoffOutsideImage,
                        0,
                        {}},
         AcceptanceCase{"e_phoff beyond the image with EI_CLASS 0 rejects at once",
@@ -350,7 +357,7 @@ INSTANTIATE_TEST_SUITE_P(
                            o.phoff = 1u << 30;
                          });
                        },
-                       DiagCode::kContainerPhoffOutsideImage,
+                       Code::kContainerPhoffOutsideImage,
                        0,
                        {}}),
     [](const testing::TestParamInfo<AcceptanceCase>& param) {
@@ -395,9 +402,9 @@ TEST(Refusals, MessagesStateTheRuleAndTheValues) {
        std::string("e_phoff ") + sizeHex + " is not below the image size " + sizeHex},
   };
   for (const auto& c : cases) {
-    Diagnostic why;
-    EXPECT_EQ(ElfReader::readBorrowed(ByteSpan(c.image.data(), c.image.size()), &why), nullptr);
-    EXPECT_EQ(why.message, c.message);
+    const ReadOutcome read = ElfReader::readBorrowed(ByteSpan(c.image.data(), c.image.size()));
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(tovu_reason::reasonText(read.reason(), c.image), c.message);
   }
 }
 
@@ -456,7 +463,7 @@ TEST_P(Contents, AreExactViewsIntoTheImage) {
       writer.addText(".before", "before").add(c.section);
       const Bytes image = writer.build();
       const ByteSpan bytes(image.data(), image.size());
-      const std::unique_ptr<ElfReader> reader = ElfReader::readBorrowed(bytes);
+      const std::unique_ptr<ElfReader> reader = readerOf(ElfReader::readBorrowed(bytes));
       ASSERT_NE(reader, nullptr);
       const SectionEntry* entry = reader->findSection(c.section.name);
       ASSERT_NE(entry, nullptr);

@@ -31,7 +31,7 @@ Bytes sampleImage() {
 
 TEST(Load, RejectsWhatIsNotAnImage) {
   EXPECT_FALSE(ELF::load(ByteSpan()).has_value());
-  EXPECT_FALSE(ELF::loadBorrowed(ByteSpan()).has_value());
+  EXPECT_FALSE(ELF::openBorrowed(ByteSpan()).ok());
   const Bytes notElf = tovu_test::bytesOf(
       "\x7F"
       "ELG and then some more bytes than sixteen");
@@ -52,11 +52,11 @@ TEST(Load, CopiesTheImageSoTheCallersBytesMayGo) {
 
 TEST(Load, BorrowedViewsPointIntoTheCallersBytes) {
   const Bytes image = sampleImage();
-  std::optional<ELF> elf = ELF::loadBorrowed(spanOf(image));
-  ASSERT_TRUE(elf.has_value());
-  EXPECT_EQ(elf->getSection(".text").data(), image.data() + 64);  // right after the header
-  EXPECT_EQ(textOf(elf->getSection(".text")), "instructions");
-  EXPECT_EQ(elf->getSectionSize(".bss"), 4096U);
+  tovu_reason::Outcome<ELF> elf = ELF::openBorrowed(spanOf(image));
+  ASSERT_TRUE(elf.ok());
+  EXPECT_EQ(elf.value().getSection(".text").data(), image.data() + 64);  // right after the header
+  EXPECT_EQ(textOf(elf.value().getSection(".text")), "instructions");
+  EXPECT_EQ(elf.value().getSectionSize(".bss"), 4096U);
 }
 
 TEST(Lookup, AnswersForTheFirstSectionOfAName) {

@@ -37,11 +37,11 @@ Bytes richImage(unsigned elfClass, bool bigEndian) {
 void expectLoadsAgree(const Bytes& image) {
   const ByteSpan bytes(image.data(), image.size());
   const std::optional<ELF> copied = ELF::load(bytes);
-  const std::optional<ELF> borrowed = ELF::loadBorrowed(bytes);
-  ASSERT_EQ(copied.has_value(), borrowed.has_value());
+  const tovu_reason::Outcome<ELF> borrowed = ELF::openBorrowed(bytes);
+  ASSERT_EQ(copied.has_value(), borrowed.ok());
   if (!copied) return;
   const tovu_elf::ElfReader& a = *copied->reader;
-  const tovu_elf::ElfReader& b = *borrowed->reader;
+  const tovu_elf::ElfReader& b = *borrowed.value().reader;
   ASSERT_EQ(a.sectionCount(), b.sectionCount());
   for (size_t i = 0; i < a.sectionCount(); ++i) {
     EXPECT_EQ(a.sectionName(i), b.sectionName(i));
@@ -52,8 +52,8 @@ void expectLoadsAgree(const Bytes& image) {
                 a.sectionContents(i).data() - a.image().data());
     }
   }
-  EXPECT_EQ(copied->comment.has_value(), borrowed->comment.has_value());
-  EXPECT_EQ(copied->srcInfo.has_value(), borrowed->srcInfo.has_value());
+  EXPECT_EQ(copied->comment.has_value(), borrowed.value().comment.has_value());
+  EXPECT_EQ(copied->srcInfo.has_value(), borrowed.value().srcInfo.has_value());
 }
 
 TEST(DamagedImages, EveryPrefixLoadsOrFails) {

@@ -112,8 +112,9 @@ TEST_P(RealFiles, AgreeWithReadelfAndObjcopy) {
   if (!bytes) GTEST_SKIP() << file.path << " is not readable";
   const ByteSpan image(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size());
 
-  const std::unique_ptr<ElfReader> reader = ElfReader::readCopy(image);
-  ASSERT_NE(reader, nullptr);
+  tovu_reason::Outcome<std::unique_ptr<ElfReader>> read = ElfReader::readCopy(image);
+  ASSERT_TRUE(read.ok());
+  const std::unique_ptr<ElfReader> reader = std::move(read.value());
   EXPECT_TRUE(tovu_elf::ELF::load(image).has_value());
 
   const std::vector<ReadelfSection> expected = readelfSections(file.path);
@@ -183,9 +184,10 @@ TEST(WrittenImages, WithProgramHeadersAfterTheTableAgreeWithReadelf) {
     const std::vector<ReadelfSection> expected = readelfSections(path);
     std::remove(path);
 
-    const std::unique_ptr<ElfReader> reader =
+    tovu_reason::Outcome<std::unique_ptr<ElfReader>> read =
         ElfReader::readCopy(ByteSpan(image.data(), image.size()));
-    ASSERT_NE(reader, nullptr);
+    ASSERT_TRUE(read.ok());
+    const std::unique_ptr<ElfReader> reader = std::move(read.value());
     ASSERT_EQ(expected.size(), 4U) << "readelf printed other sections";
     ASSERT_EQ(reader->sectionCount(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/image_writer.h"
+#include "yarro_lib/io/counting_reader.h"
 #include "yarro_lib/io/mem_reader.h"
 
 namespace {
@@ -29,6 +30,14 @@ struct Input {
   Decoder decoder{reader};
 };
 
+// The same over a reader that keeps where the reads fell short.
+struct CountingInput {
+  explicit CountingInput(Bytes data) : bytes(std::move(data)), reader(bytes.data(), bytes.size()) {}
+  Bytes bytes;
+  yarro_lib::io::CountingReader reader;
+  yarro_lib::serialize::binary::Decoder<yarro_lib::io::CountingReader> decoder{reader};
+};
+
 Bytes lengthPrefixed(const std::string& text) {
   return concat({littleEndian(text.size(), 8), bytesOf(text)});
 }
@@ -38,10 +47,10 @@ TEST(MemReader, CopiesWhatRemainsAndAdvances) {
   MemReader reader(bytes.data(), bytes.size());
   uint8_t out[4] = {};
   EXPECT_EQ(reader.read(out, 2), 2U);
-  EXPECT_EQ(reader.remaining(), 1U);
+  EXPECT_EQ(reader.remaining, 1U);
   EXPECT_EQ(reader.read(out, 4), 1U);
   EXPECT_EQ(out[0], 3);
-  EXPECT_EQ(reader.remaining(), 0U);
+  EXPECT_EQ(reader.remaining, 0U);
   EXPECT_EQ(reader.read(out, 1), 0U);
 
   MemReader nothing(nullptr, 0);
@@ -111,7 +120,7 @@ TEST_P(Integers, AreLittleEndianAndFailWhenCutShort) {
   if (c.ok) {
     EXPECT_EQ(value, c.value);
   }
-  EXPECT_EQ(in.reader.remaining(), c.remainingAfter);
+  EXPECT_EQ(in.reader.remaining, c.remainingAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -132,33 +141,34 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Decoder, LengthPrefixedStrings) {
   Input empty{Bytes(8, 0)};
   ASSERT_TRUE(empty.decoder.readStr().isOk());
-  EXPECT_EQ(empty.reader.remaining(), 0U);
+  EXPECT_EQ(empty.reader.remaining, 0U);
 
   Input withZeros{concat({lengthPrefixed(std::string("a\0b", 3)), {0x7F}})};
   auto text = withZeros.decoder.readStr();
   ASSERT_TRUE(text.isOk());
   EXPECT_EQ(text.getOk(), std::string("a\0b", 3));
-  EXPECT_EQ(withZeros.reader.remaining(), 1U);
+  EXPECT_EQ(withZeros.reader.remaining, 1U);
 
   Input cutShort{concat({littleEndian(5, 8), bytesOf("abcd")})};
   EXPECT_FALSE(cutShort.decoder.readStr().isOk());
 
   // A huge length fails on its own: nothing is reserved for it, and the
   // cursor keeps the read that the length asked for.
-  Input huge{concat({littleEndian(std::numeric_limits<uint64_t>::max(), 8), bytesOf("abcd")})};
+  CountingInput huge{
+      concat({littleEndian(std::numeric_limits<uint64_t>::max(), 8), bytesOf("abcd")})};
   EXPECT_FALSE(huge.decoder.readStr().isOk());
-  EXPECT_EQ(huge.decoder.cursor().shortAt(), 8U);
-  EXPECT_EQ(huge.decoder.cursor().shortWanted(), std::numeric_limits<uint64_t>::max());
+  EXPECT_EQ(huge.reader.shortAt(), 8U);
+  EXPECT_EQ(huge.reader.shortWanted(), std::numeric_limits<uint64_t>::max());
 
   Input shortLength{Bytes(7, 0)};
   EXPECT_FALSE(shortLength.decoder.readStr().isOk());
 }
 
 TEST(Decoder, AStringWithoutItsZeroByteConsumesTheRest) {
-  Input unterminated{bytesOf("abc")};
+  CountingInput unterminated{bytesOf("abc")};
   EXPECT_FALSE(unterminated.decoder.readCStr().isOk());
-  EXPECT_EQ(unterminated.reader.remaining(), 0U);
-  EXPECT_EQ(unterminated.decoder.cursor().shortAt(), 0U);
+  EXPECT_EQ(unterminated.reader.remaining, 0U);
+  EXPECT_EQ(unterminated.reader.shortAt(), 0U);
 }
 
 TEST(Decoder, ZeroTerminatedStrings) {
@@ -166,7 +176,7 @@ TEST(Decoder, ZeroTerminatedStrings) {
   auto text = abc.decoder.readCStr();
   ASSERT_TRUE(text.isOk());
   EXPECT_EQ(text.getOk(), "abc");
-  EXPECT_EQ(abc.reader.remaining(), 0U);
+  EXPECT_EQ(abc.reader.remaining, 0U);
 
   Input unterminated{bytesOf("abc")};
   EXPECT_FALSE(unterminated.decoder.readCStr().isOk());
@@ -175,7 +185,7 @@ TEST(Decoder, ZeroTerminatedStrings) {
   auto first = twoEmpty.decoder.readCStr();
   ASSERT_TRUE(first.isOk());
   EXPECT_EQ(first.getOk(), "");
-  EXPECT_EQ(twoEmpty.reader.remaining(), 1U);
+  EXPECT_EQ(twoEmpty.reader.remaining, 1U);
   auto second = twoEmpty.decoder.readCStr();
   ASSERT_TRUE(second.isOk());
   EXPECT_EQ(second.getOk(), "");
@@ -188,7 +198,7 @@ TEST(Decoder, SequencesReadTheirCountOfElementsAndLeaveTheRest) {
   auto values = in.decoder.readVec(readU16);
   ASSERT_TRUE(values.isOk());
   EXPECT_EQ(values.getOk(), (std::vector<uint16_t>{7, 8, 9}));
-  EXPECT_EQ(in.reader.remaining(), 1U);
+  EXPECT_EQ(in.reader.remaining, 1U);
 
   Input cut{concat({littleEndian(3, 8), littleEndian(7, 2), littleEndian(8, 2), {9}})};
   EXPECT_FALSE(cut.decoder.readVec(readU16).isOk());
@@ -216,7 +226,7 @@ TEST(Decoder, MapsKeepTheFirstOfEqualKeysAndConsumeEveryPair) {
   auto pairs = in.decoder.readMap(readU8, readStr);
   ASSERT_TRUE(pairs.isOk());
   EXPECT_EQ(pairs.getOk(), (std::map<uint8_t, std::string>{{2, "two"}, {5, "first"}}));
-  EXPECT_EQ(in.reader.remaining(), 2U);
+  EXPECT_EQ(in.reader.remaining, 2U);
 
   Input missingValue{concat({littleEndian(1, 8), {5}})};
   EXPECT_FALSE(missingValue.decoder.readMap(readU8, readStr).isOk());

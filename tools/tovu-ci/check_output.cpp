@@ -1,8 +1,7 @@
 #include "check_output.h"
 
-#include "diagnostic_text.h"
 #include "json_line.h"
-#include "quoted_text.h"
+#include "reason_text/reason_text.h"
 #include "utf8_text.h"
 
 namespace tovu_tool {
@@ -12,6 +11,15 @@ std::string count(size_t n, const char* one, const char* many) {
   return std::to_string(n) + ' ' + (n == 1 ? one : many);
 }
 
+std::string codeOf(const CheckResult& result) {
+  return std::string(tovu_reason::codeName(result.reason->code()));
+}
+
+// "CODE: MESSAGE", or "CODE" alone when the message is empty.
+std::string reasonLine(const CheckResult& result) {
+  return result.reasonText.empty() ? codeOf(result) : codeOf(result) + ": " + result.reasonText;
+}
+
 }  // namespace
 
 void writeCheckText(std::ostream& out, const std::string& file, const CheckResult& result) {
@@ -19,12 +27,12 @@ void writeCheckText(std::ostream& out, const std::string& file, const CheckResul
   switch (result.verdict) {
     case CheckVerdict::kOk:
       line += "ok";
-      if (result.diagnostic.noteCode != yarro_lib::DiagCode::kNone) {
-        line += " (note: " + terminalText(noteText(result.diagnostic)) + ")";
+      if (result.reason) {
+        line += " (note: " + terminalText(reasonLine(result)) + ")";
       }
       break;
     case CheckVerdict::kRefused:
-      line += "refused: " + terminalText(refusalText(result.diagnostic));
+      line += "refused: " + terminalText(reasonLine(result));
       break;
     case CheckVerdict::kUnreadable:
       line += result.readError;
@@ -35,19 +43,18 @@ void writeCheckText(std::ostream& out, const std::string& file, const CheckResul
 
 void writeCheckJson(std::ostream& out, const std::string& file, const CheckResult& result) {
   Json document = fileDocument(file);
-  const yarro_lib::Diagnostic& diagnostic = result.diagnostic;
   switch (result.verdict) {
     case CheckVerdict::kOk:
       document["verdict"] = "ok";
-      if (diagnostic.noteCode != yarro_lib::DiagCode::kNone) {
-        document["noteCode"] = std::string(yarro_lib::codeName(diagnostic.noteCode));
-        document["note"] = jsonText(withShortQuote(diagnostic.note));
+      if (result.reason) {
+        document["noteCode"] = codeOf(result);
+        document["note"] = jsonText(result.reasonText);
       }
       break;
     case CheckVerdict::kRefused:
       document["verdict"] = "refused";
-      document["code"] = std::string(yarro_lib::codeName(diagnostic.code));
-      document["message"] = jsonText(withShortQuote(diagnostic.message));
+      document["code"] = codeOf(result);
+      document["message"] = jsonText(result.reasonText);
       break;
     case CheckVerdict::kUnreadable:
       document["verdict"] = "unreadable";
@@ -65,7 +72,7 @@ void CheckSummary::add(const CheckResult& result) {
       break;
     case CheckVerdict::kRefused:
       ++refused_;
-      ++codes_[std::string(yarro_lib::codeName(result.diagnostic.code))];
+      ++codes_[codeOf(result)];
       break;
     case CheckVerdict::kUnreadable:
       ++unreadable_;

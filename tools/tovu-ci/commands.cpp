@@ -8,16 +8,16 @@
 #include <optional>
 #include <string>
 
-#include "attributes/attribute_map.h"
+#include "attributes/attribute_scan.h"
 #include "check_output.h"
 #include "check_run.h"
 #include "debug_output.h"
-#include "diagnostic_text.h"
 #include "file_io.h"
 #include "file_walk.h"
 #include "json_output.h"
 #include "kernel_image.h"
 #include "progress_line.h"
+#include "reason_text/reason_text.h"
 #include "saved_list.h"
 #include "section_table.h"
 #include "sections_output.h"
@@ -109,13 +109,14 @@ ExitStatus showLoadedImage(const Invocation& invocation, std::ostream& err, Show
   if (!contents.ok()) {
     return refuse(err, path, contents.error);
   }
-  yarro_lib::Diagnostic diagnostic;
-  const std::optional<tovu_elf::ELF> elf =
-      tovu_elf::ELF::loadBorrowed(spanOf(contents.bytes), diagnostic);
-  if (!elf) {
-    return refuse(err, path, "refused: " + terminalText(refusalText(diagnostic)));
+  const tovu_reason::Outcome<tovu_elf::ELF> elf =
+      tovu_elf::ELF::openBorrowed(spanOf(contents.bytes));
+  if (!elf.ok()) {
+    return refuse(
+        err, path,
+        "refused: " + terminalText(tovu_reason::codeAndText(elf.reason(), contents.bytes)));
   }
-  show(path, *elf);
+  show(path, elf.value());
   return ExitStatus::kSuccess;
 }
 
@@ -140,11 +141,6 @@ ExitStatus runDebug(const Invocation& invocation, std::ostream& out, std::ostrea
   });
 }
 
-struct ImageRelease {
-  void operator()(TOVUELF* elf) const { tovuELFFree_ci(elf); }
-};
-using ImageHandle = std::unique_ptr<TOVUELF, ImageRelease>;
-
 // The exported query answers all ones both for an image that does not load
 // and for one without attribute information; the internal interface tells
 // the two apart.
@@ -154,23 +150,24 @@ ExitStatus runFlags(const Invocation& invocation, std::ostream& out, std::ostrea
   if (!contents.ok()) {
     return refuse(err, path, contents.error);
   }
-  const ImageHandle image(tovuELFLoadBorrowed_ci(contents.bytes.data(), contents.bytes.size()));
-  if (!image) {
-    yarro_lib::Diagnostic diagnostic;
-    static_cast<void>(tovu_elf::ELF::loadBorrowed(spanOf(contents.bytes), diagnostic));
+  const tovu_reason::Outcome<tovu_elf::ImageHandle> image =
+      tovu_elf::openHandle(contents.bytes.data(), contents.bytes.size(), false);
+  if (!image.ok()) {
     return refuse(err, path,
-                  "not a loadable device image: " + terminalText(refusalText(diagnostic)));
+                  "not a loadable device image: " +
+                      terminalText(tovu_reason::codeAndText(image.reason(), contents.bytes)));
   }
-  yarro_lib::Diagnostic scan;
-  const bool hasAttributes = !parseELFAttributes(image.get(), scan).empty();
+  const AttributeScan scan = scanELFAttributes(image.value().get());
+  const bool hasAttributes = !scan.attributes.empty();
   const ciExeInfoFlag flags = _ciGetExeInfo(contents.bytes.data(), contents.bytes.size());
   // The library prints on the process's standard output.
   out.flush();
   std::cout.flush();
   _ciPrintExeInfo(flags);
   std::cout.flush();
-  if (scan.noteCode != yarro_lib::DiagCode::kNone) {
-    err << "tovu-ci: " << terminalText(path) << ": note: " << terminalText(noteText(scan)) << '\n';
+  if (scan.note) {
+    err << "tovu-ci: " << terminalText(path)
+        << ": note: " << terminalText(tovu_reason::codeAndText(*scan.note, contents.bytes)) << '\n';
   }
   if (!hasAttributes) {
     err << "tovu-ci: " << terminalText(path)
@@ -247,15 +244,14 @@ ExitStatus runLoad(const Invocation& invocation, std::ostream& out, std::ostream
   if (!contents.ok()) {
     return refuse(err, path, contents.error);
   }
-  const std::optional<CompileOutListReport> list =
-      restoreCompileOutList(contents.bytes, invocation.newValue);
-  if (!list) {
-    return refuse(err, path, "not a saved compile-out list");
+  const RestoredList restored = restoreSavedList(contents.bytes, invocation.newValue);
+  if (!restored.list) {
+    return refuse(err, path, "not a saved compile-out list: " + terminalText(restored.refusal));
   }
   if (invocation.json) {
-    writeCompileOutListJson(out, path, *list);
+    writeCompileOutListJson(out, path, *restored.list);
   } else {
-    writeCompileOutListText(out, path, *list);
+    writeCompileOutListText(out, path, *restored.list);
   }
   return ExitStatus::kSuccess;
 }

@@ -4,6 +4,8 @@
 
 #include "json_line.h"
 #include "names.h"
+#include "reason_text/reason_text.h"
+#include "tovu_elf/debug_sections.h"
 #include "utf8_text.h"
 
 namespace tovu_tool {
@@ -12,18 +14,19 @@ namespace {
 using tovu_elf::InstrLoc;
 
 // The sections in the order the load decodes them, with the member each
-// fills; `visit` gets the section's name, the member's name and the member.
+// fills; `visit` gets the section's table entry and the member.
 template <typename Visit>
 void forEachDebugSection(const tovu_elf::ELF& elf, Visit visit) {
-  visit(".tovu.dbg.id", "idInfo", elf.idInfo);
-  visit(".tovu.dbg.spill", "spillInfo", elf.spillInfo);
-  visit(".tovu.dbg.swp", "swpInfo", elf.swpInfo);
-  visit(".tovu.dbg.instr", "instrInfo", elf.instrInfo);
-  visit(".tovu.dbg.latency", "latencyInfo", elf.latencyInfo);
-  visit(".tovu.dbg.cfg", "controlFlowGraph", elf.controlFlowGraph);
-  visit(".tovu.dbg.src", "srcInfo", elf.srcInfo);
-  visit(".tovu.dbg.sym", "symbolInfo", elf.symbolInfo);
-  visit(".comment", "comment", elf.comment);
+  const auto& s = tovu_elf::kDebugSections;
+  visit(s[0], elf.idInfo);
+  visit(s[1], elf.spillInfo);
+  visit(s[2], elf.swpInfo);
+  visit(s[3], elf.instrInfo);
+  visit(s[4], elf.latencyInfo);
+  visit(s[5], elf.controlFlowGraph);
+  visit(s[6], elf.srcInfo);
+  visit(s[7], elf.symbolInfo);
+  visit(s[8], elf.comment);
 }
 
 // ---- Text ----------------------------------------------------------------
@@ -31,7 +34,7 @@ void forEachDebugSection(const tovu_elf::ELF& elf, Visit visit) {
 constexpr const char kIndent[] = "    ";
 
 std::string location(const InstrLoc& loc) {
-  return hex(loc.address) + ':' + std::to_string(loc.index);
+  return tovu_reason::hexText(loc.address) + ':' + std::to_string(loc.index);
 }
 
 std::string quotedText(const std::string& text) { return '"' + terminalText(text) + '"'; }
@@ -61,7 +64,7 @@ void writeLines(std::ostream& out, const tovu_elf::SpillInfo& spill) {
 
 void writeLines(std::ostream& out, const tovu_elf::SwpInfo& swp) {
   for (const tovu_elf::SwpLoc& loc : swp.locs) {
-    out << kIndent << hex(loc.address) << '\n';
+    out << kIndent << tovu_reason::hexText(loc.address) << '\n';
   }
 }
 
@@ -87,7 +90,7 @@ void writeLines(std::ostream& out, const tovu_elf::ControlFlowGraph& graph) {
   for (const tovu_elf::CfgEntry& entry : graph.entries) {
     out << kIndent << "words";
     for (const uint32_t word : entry.words) {
-      out << ' ' << hex(word);
+      out << ' ' << tovu_reason::hexText(word);
     }
     out << '\n';
   }
@@ -106,7 +109,7 @@ void writeLines(std::ostream& out, const tovu_elf::SrcInfo& src) {
 void writeLines(std::ostream& out, const tovu_elf::SymbolInfo& symbols) {
   for (const auto& [name, symbol] : symbols.entries) {
     out << kIndent << quotedText(name) << "  kind " << unsigned{symbol.kind} << "  address "
-        << hex(symbol.address) << '\n';
+        << tovu_reason::hexText(symbol.address) << '\n';
   }
 }
 
@@ -227,8 +230,8 @@ Json recordJson(const tovu_elf::Comment& comment) {
 
 void writeDebugText(std::ostream& out, const std::string& file, const tovu_elf::ELF& elf) {
   out << terminalText(file) << '\n';
-  forEachDebugSection(elf, [&out](const char* section, const char* member, const auto& record) {
-    out << "  " << section << " (" << member << "): ";
+  forEachDebugSection(elf, [&out](const tovu_elf::DebugSection& section, const auto& record) {
+    out << "  " << section.name << " (" << section.member << "): ";
     if (!record) {
       out << "absent\n";
       return;
@@ -239,10 +242,10 @@ void writeDebugText(std::ostream& out, const std::string& file, const tovu_elf::
 }
 
 void writeDebugJson(std::ostream& out, const std::string& file, const tovu_elf::ELF& elf) {
-  forEachDebugSection(elf, [&](const char* section, const char* member, const auto& record) {
+  forEachDebugSection(elf, [&](const tovu_elf::DebugSection& section, const auto& record) {
     Json document = fileDocument(file);
-    document["section"] = section;
-    document["member"] = member;
+    document["section"] = std::string(section.name);
+    document["member"] = std::string(section.member);
     document["present"] = record.has_value();
     if (record) {
       document["record"] = recordJson(*record);

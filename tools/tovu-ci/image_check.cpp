@@ -3,6 +3,7 @@
 #include "kernel/create_kernel.h"
 #include "kernel_image.h"
 #include "mapped_file.h"
+#include "reason_text/reason_text.h"
 
 namespace tovu_tool {
 
@@ -13,14 +14,17 @@ CheckResult checkImage(const std::string& path) {
     result.readError = image.error();
     return result;
   }
-  ciLinkOut* linkOut = nullptr;
-  const int32_t created =
-      tovu_kernel::createKernelWithBinary(image.data(), image.size(), &linkOut, result.diagnostic);
-  const LinkOutHandle kernel(linkOut);
-  result.verdict = created == 1 && kernel ? CheckVerdict::kOk : CheckVerdict::kRefused;
-  if (result.verdict == CheckVerdict::kRefused && !result.diagnostic.refused()) {
-    // Not a case the library has; said rather than shown as "none".
-    result.diagnostic.code = yarro_lib::DiagCode::kUnspecified;
+  const tovu_reason::Outcome<tovu_kernel::CreatedKernel> created =
+      tovu_kernel::createKernel(image.data(), image.size());
+  if (created.ok()) {
+    result.verdict = CheckVerdict::kOk;
+    result.reason = created.value().note;
+  } else {
+    result.verdict = CheckVerdict::kRefused;
+    result.reason = created.reason();
+  }
+  if (result.reason) {
+    result.reasonText = tovu_reason::reasonText(*result.reason, {image.data(), image.size()});
   }
   return result;
 }

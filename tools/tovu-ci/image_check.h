@@ -3,9 +3,10 @@
 #ifndef TOVU_TOOL_IMAGE_CHECK_H
 #define TOVU_TOOL_IMAGE_CHECK_H
 
+#include <optional>
 #include <string>
 
-#include "yarro_lib/diagnostic.h"
+#include "reason/reason.h"
 
 namespace tovu_tool {
 
@@ -17,8 +18,11 @@ enum class CheckVerdict {
 
 struct CheckResult {
   CheckVerdict verdict = CheckVerdict::kUnreadable;
-  std::string readError;             // kUnreadable: "cannot read: ..."
-  yarro_lib::Diagnostic diagnostic;  // kRefused: the reason; kOk: a note, if any
+  std::string readError;  // kUnreadable: "cannot read: ..."
+  // kRefused: why; kOk: a note, if any. Its words are composed while the
+  // file's bytes are at hand.
+  std::optional<tovu_reason::Reason> reason;
+  std::string reasonText;
 };
 
 // Maps the file and creates its kernel, which is released at once.

@@ -2,6 +2,7 @@
 
 #include "json_line.h"
 #include "names.h"
+#include "reason_text/reason_text.h"
 
 namespace tovu_tool {
 namespace {
@@ -9,7 +10,7 @@ namespace {
 Json argumentJson(size_t index, const ArgumentReport& arg) {
   Json json = Json::object();
   json["index"] = index;
-  json["descriptor"] = hex(arg.descriptor);
+  json["descriptor"] = tovu_reason::hexText(arg.descriptor);
   json["type"] = readableType(arg.descriptor);
   json["size"] = arg.size;
   return json;
@@ -33,7 +34,7 @@ Json compileOutJson(size_t index, const CompileOutReport& compileOut) {
   }
   Json json = Json::object();
   json["index"] = index;
-  json["value"] = hex(compileOut.value);
+  json["value"] = tovu_reason::hexText(compileOut.value);
   if (!compileOut.hasFunctionList) {
     json["functions"] = nullptr;
     return json;
@@ -59,7 +60,7 @@ Json compileOutsJson(const CompileOutListReport& list) {
 void writeKernelJson(std::ostream& out, const std::string& file, const KernelReport& kernel) {
   Json document = fileDocument(file);
   document["binaryVersion"] = kernel.binaryVersion;
-  document["exeInfo"] = hex(kernel.exeInfo);
+  document["exeInfo"] = tovu_reason::hexText(kernel.exeInfo);
   document["exeInfoFlags"] = exeInfoFlagNames(kernel.exeInfo);
   document["spuStackSize"] = kernel.spuStackSize;
   document["vcuStackSize"] = kernel.vcuStackSize;

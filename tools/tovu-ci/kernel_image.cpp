@@ -1,8 +1,7 @@
 #include "kernel_image.h"
 
 #include "compile_out_walk.h"
-#include "diagnostic_text.h"
-#include "kernel/create_kernel.h"
+#include "reason_text/reason_text.h"
 #include "tovu_elf/elf.h"
 
 namespace tovu_tool {
@@ -14,16 +13,16 @@ const void* imageBytes(const std::vector<uint8_t>& image) {
 
 KernelCreation createKernel(const std::vector<uint8_t>& image) {
   KernelCreation creation;
-  ciLinkOut* linkOut = nullptr;
-  if (tovu_kernel::createKernelWithBinary(imageBytes(image), image.size(), &linkOut,
-                                          creation.diagnostic) == 1 &&
-      linkOut != nullptr) {
+  tovu_reason::Outcome<tovu_kernel::CreatedKernel> created =
+      tovu_kernel::createKernel(imageBytes(image), image.size());
+  if (created.ok()) {
     creation.verdict = ImageVerdict::kKernel;
-    creation.linkOut.reset(linkOut);
+    creation.linkOut = std::move(created.value().linkOut);
     return creation;
   }
+  creation.refusal = tovu_reason::codeAndText(created.reason(), image);
   const bool loads =
-      tovu_elf::ELF::loadBorrowed(tovu_elf::ByteSpan(image.data(), image.size())).has_value();
+      tovu_elf::ELF::openBorrowed(tovu_elf::ByteSpan(image.data(), image.size())).ok();
   creation.verdict = loads ? ImageVerdict::kRefused : ImageVerdict::kNotLoadable;
   return creation;
 }
@@ -32,7 +31,7 @@ std::string refusalLine(const KernelCreation& creation) {
   const char* what = creation.verdict == ImageVerdict::kRefused
                          ? "kernel creation refused the image: "
                          : "not a loadable device image: ";
-  return what + refusalText(creation.diagnostic);
+  return what + creation.refusal;
 }
 
 KernelReport describeKernel(const ciLinkOut& linkOut, const std::vector<uint8_t>& image) {

@@ -3,19 +3,14 @@
 #define TOVU_TOOL_KERNEL_IMAGE_H
 
 #include <cstdint>
-#include <memory>
+#include <string>
 #include <vector>
 
+#include "kernel/create_kernel.h"
 #include "report.h"
 #include "tovu_ci_compiler.h"
-#include "yarro_lib/diagnostic.h"
 
 namespace tovu_tool {
-
-struct LinkOutRelease {
-  void operator()(ciLinkOut* linkOut) const { ciFreeLinkOut(&linkOut); }
-};
-using LinkOutHandle = std::unique_ptr<ciLinkOut, LinkOutRelease>;
 
 enum class ImageVerdict {
   kKernel,       // kernel creation succeeded
@@ -25,8 +20,8 @@ enum class ImageVerdict {
 
 struct KernelCreation {
   ImageVerdict verdict = ImageVerdict::kNotLoadable;
-  LinkOutHandle linkOut;             // set for kKernel only
-  yarro_lib::Diagnostic diagnostic;  // the reason of a refusal, or a note
+  tovu_kernel::LinkOutOwner linkOut;  // set for kKernel only
+  std::string refusal;                // "CODE: MESSAGE" when no kernel was made
 };
 
 // The image's bytes for kernel creation: never null, so that an empty file

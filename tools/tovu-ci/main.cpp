@@ -1,18 +1,17 @@
 // tovu-ci: inspect TOVU device images the way a host sees them, and say why
 // the library refuses one. The library's code is linked in whole: the
-// exported functions for what a host sees, the companions that give a
-// refusal's reason, and the image object for the section table and the
-// decoded debug sections.
+// exported functions for what a host sees, the cores they are the thin ends
+// of, which give a refusal's reason, the reasons' words, and the image object
+// for the section table and the decoded debug sections.
 //
 // Layers, in the order data flows: command_line (what is asked), descriptor,
 // file_io, mapped_file and file_walk (bytes of a file, files of a tree),
 // kernel_image, image_check, check_run and saved_list (the library's
 // functions), section_table, section_type_names and compile_out_walk (the
-// library's records into plain data, report.h), utf8_text, quoted_text,
-// diagnostic_text, text_output, json_line, json_output, check_output,
-// sections_output, debug_output and progress_line (the data as text),
-// standard_output (every write checked), commands (the commands tying them
-// together).
+// library's records into plain data, report.h), utf8_text, text_output,
+// json_line, json_output, check_output, sections_output, debug_output and
+// progress_line (the data as text), standard_output (every write checked),
+// commands (the commands tying them together).
 #include <exception>
 #include <iostream>
 #include <string>

@@ -1,31 +1,12 @@
 #include "names.h"
 
 #include <array>
-#include <cstdio>
 
+#include "attributes/flag_names.h"
 #include "tovu_ci_compiler.h"
 
 namespace tovu_tool {
 namespace {
-
-struct NamedBit {
-  uint64_t bit;
-  const char* name;
-};
-
-constexpr std::array<NamedBit, 11> kFlagNames = {{
-    {CI_EXFB_G, "CI_EXFB_G"},
-    {CI_EXFB_HAS_ASYNC_COPY, "CI_EXFB_HAS_ASYNC_COPY"},
-    {CI_EXFB_HAS_EDMA, "CI_EXFB_HAS_EDMA"},
-    {CI_EXFB_HAS_HSE_SET_WAIT, "CI_EXFB_HAS_HSE_SET_WAIT"},
-    {CI_EXFB_HAS_HSE_WAIT, "CI_EXFB_HAS_HSE_WAIT"},
-    {CI_EXFB_HAS_HSE_WAKE, "CI_EXFB_HAS_HSE_WAKE"},
-    {CI_EXFB_TOVU25, "CI_EXFB_TOVU25"},
-    {CI_EXFB_USE_OSG_BUFFER, "CI_EXFB_USE_OSG_BUFFER"},
-    {CI_EXFB_TOVU30, "CI_EXFB_TOVU30"},
-    {CI_EXFB_TOVU31, "CI_EXFB_TOVU31"},
-    {CI_EXFB_UNKNOWN, "CI_EXFB_UNKNOWN"},
-}};
 
 constexpr uint64_t kIntegerWidths = CI_TYB_INT8 | CI_TYB_INT16 | CI_TYB_INT32 | CI_TYB_INT64;
 
@@ -75,20 +56,18 @@ std::vector<std::string> exeInfoFlagNames(uint64_t flags) {
     return {"CI_EXFB_UNKNOWN"};
   }
   std::vector<std::string> names;
-  for (const NamedBit& flag : kFlagNames) {
-    if ((flags & flag.bit) != 0) {
-      names.emplace_back(flag.name);
+  for (unsigned bit = 0; bit < 64; ++bit) {
+    const uint64_t mask = uint64_t{1} << bit;
+    if ((flags & mask) == 0) {
+      continue;
+    }
+    for (const FlagName& flag : kFlagNames) {
+      if (flag.flag == mask) {
+        names.emplace_back(flag.name);
+      }
     }
   }
   return names;
-}
-
-std::string hex(uint64_t value) {
-  char text[19];
-  // "0x" and at most sixteen digits always fit: the length needs no check.
-  static_cast<void>(
-      std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(value)));
-  return text;
 }
 
 }  // namespace tovu_tool

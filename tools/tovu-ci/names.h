@@ -18,9 +18,6 @@ std::string readableType(uint64_t descriptor);
 // missing information and is named CI_EXFB_UNKNOWN alone.
 std::vector<std::string> exeInfoFlagNames(uint64_t flags);
 
-// "0x" and lower-case hexadecimal digits, no padding.
-std::string hex(uint64_t value);
-
 }  // namespace tovu_tool
 
 #endif

@@ -1,8 +1,12 @@
 #include "saved_list.h"
 
 #include <cstdlib>
+#include <limits>
 
 #include "compile_out_walk.h"
+#include "reason_text/reason_text.h"
+#include "stream/compile_out_list_serializer.h"
+#include "stream/read_stream.h"
 
 namespace tovu_tool {
 namespace {
@@ -42,24 +46,35 @@ std::optional<std::vector<uint8_t>> saveCompileOutList(ciCompileOutList* list, u
   return std::vector<uint8_t>(bytes, bytes + size);
 }
 
-std::optional<CompileOutListReport> restoreCompileOutList(const std::vector<uint8_t>& bytes,
-                                                          uint64_t newValue) {
-  if (bytes.empty() || bytes.size() > UINT32_MAX) {
-    return std::nullopt;
+RestoredList restoreSavedList(const std::vector<uint8_t>& bytes, uint64_t newValue) {
+  RestoredList restored;
+  if (bytes.size() > std::numeric_limits<uint32_t>::max()) {
+    restored.refusal = "more bytes than a stream holds";
+    return restored;
   }
   const auto size = static_cast<uint32_t>(bytes.size());
-  StreamHandle stream(ciCreateReadStream(bytes.data(), size));
+  ci_compiler::ReadStream stream(bytes.data(), size);
   // The record that receives the list comes from the C allocator, like every
   // block of a compile-out list, since the library releases it with the rest.
   ListHandle list(static_cast<ciCompileOutList*>(std::calloc(1, sizeof(ciCompileOutList))));
-  if (!stream || !list) {
-    return std::nullopt;
+  if (!list) {
+    restored.refusal = "no memory for the list";
+    return restored;
   }
-  const uint32_t consumed = ciSerializeCompileOutList(stream.get(), newValue, list.get());
-  if (consumed != size) {
-    return std::nullopt;
+  const tovu_reason::Outcome<uint32_t> consumed =
+      ci_compiler::restoreCompileOutList(stream, newValue, *list);
+  if (!consumed.ok()) {
+    restored.refusal = tovu_reason::codeAndText(consumed.reason(), bytes);
+  } else if (consumed.value() != size) {
+    restored.refusal =
+        "the list ends at byte " + std::to_string(consumed.value()) + " of " + std::to_string(size);
+  } else {
+    restored.list = walkCompileOutList(list.get());
+    if (!restored.list) {
+      restored.refusal = "the restored list is not consistent";
+    }
   }
-  return walkCompileOutList(list.get());
+  return restored;
 }
 
 }  // namespace tovu_tool

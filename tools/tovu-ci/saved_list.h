@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "report.h"
@@ -18,12 +19,19 @@ namespace tovu_tool {
 // (the bytes keep the values they had before).
 std::optional<std::vector<uint8_t>> saveCompileOutList(ciCompileOutList* list, uint64_t newValue);
 
+// A saved list read back: the list, or why the bytes are not exactly one.
+struct RestoredList {
+  std::optional<CompileOutListReport> list;
+  // "CODE: MESSAGE" of the library's restore, or where a list that restored
+  // ends short of the bytes.
+  std::string refusal;
+};
+
 // The restored list read into plain data, every compile-out's value being
-// newValue; empty when the bytes are not exactly one saved list (the read
-// stream stops short of the end or leaves the list inconsistent). The
-// restored list is released before the function returns.
-std::optional<CompileOutListReport> restoreCompileOutList(const std::vector<uint8_t>& bytes,
-                                                          uint64_t newValue);
+// newValue, unless the bytes are not exactly one saved list (the restore
+// refuses them, or stops short of the end). The restored list is released
+// before the function returns.
+RestoredList restoreSavedList(const std::vector<uint8_t>& bytes, uint64_t newValue);
 
 }  // namespace tovu_tool
 

@@ -4,57 +4,20 @@
 #include <set>
 #include <string_view>
 
+#include "reason_text/reason_text.h"
 #include "section_type_names.h"
+#include "tovu_elf/debug_sections.h"
 
 namespace tovu_tool {
 namespace {
 
-struct NamedUse {
-  std::string_view name;
-  KernelUse use;
-};
-
-// The sections kernel creation looks up, and how it uses each.
-constexpr std::array<NamedUse, 12> kKernelSections = {{
-    {".tovu.stack.rv", KernelUse::kRead},
-    {".tovu.stack.vcu", KernelUse::kRead},
-    {".tovu.stack.vpu", KernelUse::kRead},
-    {".tovu.kernel.info", KernelUse::kRead},
-    {".riscv.attributes", KernelUse::kRead},
-    {".bss", KernelUse::kSize},
-    {".heap", KernelUse::kSize},
-    {".text", KernelUse::kCopied},
-    {".rodata", KernelUse::kCopied},
-    {".data", KernelUse::kCopied},
-    {".tovu.map.data", KernelUse::kCopied},
-    {".tovu.map.rodata", KernelUse::kCopied},
-}};
-
-struct DebugSection {
-  std::string_view name;
-  const char* member;
-};
-
-// The debug sections the image load decodes, with the member each fills.
-constexpr std::array<DebugSection, 9> kDebugSections = {{
-    {".tovu.dbg.id", "idInfo"},
-    {".tovu.dbg.spill", "spillInfo"},
-    {".tovu.dbg.swp", "swpInfo"},
-    {".tovu.dbg.instr", "instrInfo"},
-    {".tovu.dbg.latency", "latencyInfo"},
-    {".tovu.dbg.cfg", "controlFlowGraph"},
-    {".tovu.dbg.src", "srcInfo"},
-    {".tovu.dbg.sym", "symbolInfo"},
-    {".comment", "comment"},
-}};
-
 void markUse(SectionRow& row) {
-  for (const NamedUse& entry : kKernelSections) {
+  for (const tovu_kernel::KernelSectionEntry& entry : tovu_kernel::kKernelSections) {
     if (row.name == entry.name) {
       row.kernelUse = entry.use;
     }
   }
-  for (const DebugSection& entry : kDebugSections) {
+  for (const tovu_elf::DebugSection& entry : tovu_elf::kDebugSections) {
     if (row.name == entry.name) {
       row.debugMember = entry.member;
     }
@@ -130,16 +93,14 @@ std::string sectionFlagLetters(uint64_t flags) {
   return letters;
 }
 
-const char* kernelUseName(KernelUse use) {
+const char* kernelUseName(tovu_kernel::KernelUse use) {
   switch (use) {
-    case KernelUse::kCopied:
+    case tovu_kernel::KernelUse::kCopied:
       return "copied";
-    case KernelUse::kRead:
+    case tovu_kernel::KernelUse::kRead:
       return "read";
-    case KernelUse::kSize:
+    case tovu_kernel::KernelUse::kSize:
       return "size";
-    case KernelUse::kNone:
-      break;
   }
   return "";
 }

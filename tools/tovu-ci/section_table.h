@@ -4,16 +4,15 @@
 #define TOVU_TOOL_SECTION_TABLE_H
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "kernel/kernel_sections.h"
 #include "tovu_elf/elf.h"
 
 namespace tovu_tool {
-
-// What kernel creation does with a section: nothing, copies its bytes into
-// the kernel, reads its bytes, or reads only its header size.
-enum class KernelUse { kNone, kCopied, kRead, kSize };
 
 struct SectionRow {
   size_t index = 0;
@@ -24,8 +23,8 @@ struct SectionRow {
   uint64_t offset = 0;
   uint64_t size = 0;    // sh_size
   uint64_t inFile = 0;  // the bytes that lie in the file: below size when the image cuts it
-  KernelUse kernelUse = KernelUse::kNone;
-  const char* debugMember = nullptr;  // the image-object member a debug section fills
+  std::optional<tovu_kernel::KernelUse> kernelUse;  // empty: kernel creation does not look
+  std::string_view debugMember;                     // the image-object member a debug section fills
 };
 
 // Every entry in table order. Lookups by name take the first section of a
@@ -34,8 +33,8 @@ std::vector<SectionRow> sectionTable(const tovu_elf::ELF& elf);
 
 // The flag letters readelf uses: "WA", "AX", "MS", ...
 std::string sectionFlagLetters(uint64_t flags);
-// "copied", "read", "size"; empty for kNone.
-const char* kernelUseName(KernelUse use);
+// "copied", "read", "size".
+const char* kernelUseName(tovu_kernel::KernelUse use);
 
 }  // namespace tovu_tool
 

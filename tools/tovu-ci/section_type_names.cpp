@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "names.h"
+#include "reason_text/reason_text.h"
 
 namespace tovu_tool {
 namespace {
@@ -201,7 +201,7 @@ std::string sectionTypeName(uint16_t machine, uint32_t type) {
   if (family != Family::kNone) {
     for (const FamilyTypeName& entry : kFamilyTypeNames) {
       if (entry.family == family && entry.type == type) {
-        return entry.name != nullptr ? entry.name : hex(type);
+        return entry.name != nullptr ? entry.name : tovu_reason::hexText(type);
       }
     }
   }
@@ -210,7 +210,7 @@ std::string sectionTypeName(uint16_t machine, uint32_t type) {
       return entry.name;
     }
   }
-  return hex(type);
+  return tovu_reason::hexText(type);
 }
 
 }  // namespace tovu_tool

@@ -5,24 +5,25 @@
 
 #include "json_line.h"
 #include "names.h"
+#include "reason_text/reason_text.h"
 #include "utf8_text.h"
 
 namespace tovu_tool {
 namespace {
 
 std::string useText(const SectionRow& row) {
-  switch (row.kernelUse) {
-    case KernelUse::kCopied:
-      return "kernel copies";
-    case KernelUse::kRead:
-      return "kernel reads";
-    case KernelUse::kSize:
-      return "kernel reads size";
-    case KernelUse::kNone:
-      break;
+  if (row.kernelUse) {
+    switch (*row.kernelUse) {
+      case tovu_kernel::KernelUse::kCopied:
+        return "kernel copies";
+      case tovu_kernel::KernelUse::kRead:
+        return "kernel reads";
+      case tovu_kernel::KernelUse::kSize:
+        return "kernel reads size";
+    }
   }
-  if (row.debugMember != nullptr) {
-    return std::string("decoded: ") + row.debugMember;
+  if (!row.debugMember.empty()) {
+    return "decoded: " + std::string(row.debugMember);
   }
   return {};
 }
@@ -47,9 +48,9 @@ Cells cellsOf(const SectionRow& row) {
           terminalText(row.name),
           row.typeName,
           sectionFlagLetters(row.flags),
-          hex(row.offset),
-          hex(row.size),
-          hex(row.inFile)};
+          tovu_reason::hexText(row.offset),
+          tovu_reason::hexText(row.size),
+          tovu_reason::hexText(row.inFile)};
 }
 
 // The heading, which also gives each column its least width.
@@ -110,13 +111,12 @@ void writeSectionsJson(std::ostream& out, const std::string& file,
     section["type"] = row.typeName;
     section["typeValue"] = row.type;
     section["flags"] = sectionFlagLetters(row.flags);
-    section["flagsValue"] = hex(row.flags);
+    section["flagsValue"] = tovu_reason::hexText(row.flags);
     section["offset"] = row.offset;
     section["size"] = row.size;
     section["inFile"] = row.inFile;
-    section["kernel"] =
-        row.kernelUse == KernelUse::kNone ? Json(nullptr) : Json(kernelUseName(row.kernelUse));
-    section["debug"] = row.debugMember == nullptr ? Json(nullptr) : Json(row.debugMember);
+    section["kernel"] = row.kernelUse ? Json(kernelUseName(*row.kernelUse)) : Json(nullptr);
+    section["debug"] = row.debugMember.empty() ? Json(nullptr) : Json(std::string(row.debugMember));
     sections.push_back(std::move(section));
   }
   Json document = fileDocument(file);

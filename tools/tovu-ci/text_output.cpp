@@ -3,6 +3,7 @@
 #include <iomanip>
 
 #include "names.h"
+#include "reason_text/reason_text.h"
 #include "utf8_text.h"
 
 namespace tovu_tool {
@@ -17,7 +18,7 @@ void field(std::ostream& out, const char* label, const std::string& value) {
 std::string bytes(uint32_t size) { return std::to_string(size) + " bytes"; }
 
 std::string flagWord(uint64_t flags) {
-  std::string text = hex(flags);
+  std::string text = tovu_reason::hexText(flags);
   for (const std::string& name : exeInfoFlagNames(flags)) {
     text += ' ' + name;
   }
@@ -32,8 +33,8 @@ void writeArguments(std::ostream& out, const FunctionReport& function) {
   for (size_t k = 0; k < function.arguments.size(); ++k) {
     const ArgumentReport& arg = function.arguments[k];
     out << "      " << std::right << std::setw(5) << k << "  " << std::left << std::setw(20)
-        << hex(arg.descriptor) << std::setw(5) << readableType(arg.descriptor) << std::right
-        << std::setw(6) << arg.size << '\n';
+        << tovu_reason::hexText(arg.descriptor) << std::setw(5) << readableType(arg.descriptor)
+        << std::right << std::setw(6) << arg.size << '\n';
   }
 }
 
@@ -43,7 +44,7 @@ void writeCompileOut(std::ostream& out, size_t index, const CompileOutReport& co
     field(out, label.c_str(), "none");
     return;
   }
-  std::string summary = "value " + hex(compileOut.value);
+  std::string summary = "value " + tovu_reason::hexText(compileOut.value);
   if (!compileOut.hasFunctionList) {
     summary += ", no function list";
   }

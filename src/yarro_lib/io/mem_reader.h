@@ -1,31 +1,80 @@
-// A forward-only cursor over bytes someone else owns.
+// A forward-only view of bytes someone else owns: the one reader of
+// untrusted bytes.
 #ifndef YARRO_LIB_IO_MEM_READER_H
 #define YARRO_LIB_IO_MEM_READER_H
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
-
-#include "yarro_lib/io/byte_cursor.h"
+#include <cstring>
 
 namespace yarro_lib::io {
 
-// The byte source of the debug decoder. Its reads are the cursor's, so a
-// decode that fails with a bare error still leaves behind where it stopped.
+// Reading consumes bytes from the front: `cursor` moves forward and
+// `remaining` shrinks by as much. A read never passes the end; one that
+// wants more than is left takes what is there and leaves the reader
+// exhausted, so every read after it fails as well.
 class MemReader {
  public:
   // The bytes must outlive the reader. Null with count 0 is an exhausted reader.
-  MemReader(const uint8_t* data, uint64_t size) : cursor_(data, size) {}
+  MemReader(const uint8_t* data, uint64_t size) : cursor(data), remaining(size) {}
 
-  // Copies up to n bytes, as many as remain, and returns how many it copied.
-  uint64_t read(void* destination, uint64_t n) { return cursor_.read(destination, n); }
+  const uint8_t* cursor;  // the next unread byte
+  uint64_t remaining;     // the bytes not read yet
 
-  uint64_t remaining() const { return cursor_.remaining(); }
+  // Copies up to n bytes, as many as remain, advances by that many and
+  // returns how many it copied.
+  uint64_t read(void* destination, uint64_t n) {
+    const uint64_t count = std::min(n, remaining);
+    if (count != 0) {
+      std::memcpy(destination, cursor, static_cast<size_t>(count));
+      advance(count);
+    }
+    return count;
+  }
 
-  // Where the reader stands, and where a read first fell short.
-  ByteCursor& cursor() { return cursor_; }
-  const ByteCursor& cursor() const { return cursor_; }
+  // Whether n more bytes are there; consumes nothing. A length or count from
+  // the input is tested with this before anything is allocated for it.
+  bool has(uint64_t n) const { return n <= remaining; }
+
+  // Passes over up to n bytes without copying them.
+  void skip(uint64_t n) { advance(std::min(n, remaining)); }
+
+  // Distance to the next `byte`; `remaining` when there is none.
+  uint64_t find(uint8_t byte) const {
+    if (remaining == 0) {
+      return 0;
+    }
+    const void* found = std::memchr(cursor, byte, static_cast<size_t>(remaining));
+    return found == nullptr ? remaining
+                            : static_cast<uint64_t>(static_cast<const uint8_t*>(found) - cursor);
+  }
+
+  // How many of the bytes left are `byte`.
+  size_t count(uint8_t byte) const {
+    size_t found = 0;
+    const uint8_t* at = cursor;
+    const uint8_t* const end = cursor + remaining;
+    while (at != end) {
+      const void* next = std::memchr(at, byte, static_cast<size_t>(end - at));
+      if (next == nullptr) {
+        break;
+      }
+      ++found;
+      at = static_cast<const uint8_t*>(next) + 1;
+    }
+    return found;
+  }
+
+  // Records are counted only by a reader that explains a stop
+  // (CountingReader); this one reads them like any other bytes.
+  void beginRecord() {}
 
  private:
-  ByteCursor cursor_;
+  void advance(uint64_t count) {
+    cursor += count;
+    remaining -= count;
+  }
 };
 
 }  // namespace yarro_lib::io

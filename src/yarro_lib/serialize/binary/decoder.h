@@ -5,8 +5,8 @@
 // A count or length from the input never reserves storage by itself: a
 // sequence grows as its elements decode, and a string is made only once its
 // bytes are known to be there, so a huge count fails when the input runs out.
-// The errors carry nothing; the reader's cursor keeps where the input ran
-// short, and the records a section's read marked on it.
+// The errors carry nothing. Run over a CountingReader, the same reads leave
+// behind where the input ran short and the records a section's read marked.
 #ifndef YARRO_LIB_SERIALIZE_BINARY_DECODER_H
 #define YARRO_LIB_SERIALIZE_BINARY_DECODER_H
 
@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "yarro_lib/io/byte_cursor.h"
+#include "yarro_lib/io/byte_order.h"
 #include "yarro_lib/result.h"
 
 namespace yarro_lib::serialize::binary {
@@ -46,26 +46,25 @@ class Decoder {
   // An 8-byte length, then that many bytes taken as they are.
   Res<std::string> readStr() {
     Res<uint64_t> length = readU64();
-    if (!length.isOk() || !reader_.cursor().has(length.getOk())) {
+    if (!length.isOk() || !reader_.has(length.getOk())) {
       return ErrTy{};
     }
-    std::string text(reinterpret_cast<const char*>(reader_.cursor().here()),
+    std::string text(reinterpret_cast<const char*>(reader_.cursor),
                      static_cast<size_t>(length.getOk()));
-    reader_.cursor().skip(length.getOk());
+    reader_.skip(length.getOk());
     return text;
   }
 
   // The bytes up to a zero byte, which must lie inside the input. Without
   // one, every byte is consumed, as a byte-by-byte read would.
   Res<std::string> readCStr() {
-    const uint64_t length = reader_.cursor().find(0);
-    if (length == reader_.cursor().remaining()) {
-      reader_.cursor().skip(length + 1);  // the shortfall: the string runs to the end
+    const uint64_t length = reader_.find(0);
+    if (length == reader_.remaining) {
+      reader_.skip(length + 1);  // the shortfall: the string runs to the end
       return ErrTy{};
     }
-    std::string text(reinterpret_cast<const char*>(reader_.cursor().here()),
-                     static_cast<size_t>(length));
-    reader_.cursor().skip(length + 1);
+    std::string text(reinterpret_cast<const char*>(reader_.cursor), static_cast<size_t>(length));
+    reader_.skip(length + 1);
     return text;
   }
 
@@ -121,38 +120,29 @@ class Decoder {
   }
 
   // Bytes not read yet; records that run to the end of their input loop on it.
-  uint64_t remaining() const { return reader_.remaining(); }
+  uint64_t remaining() const { return reader_.remaining; }
+  // How many of them are `byte`, for a read that reserves by it.
+  size_t countAhead(uint8_t byte) const { return reader_.count(byte); }
 
   // Marks the start of a record of the section being read, so that a read
-  // failing later can be placed in its record.
-  void beginRecord() { reader_.cursor().beginRecord(); }
-  const io::ByteCursor& cursor() const { return reader_.cursor(); }
+  // failing later can be placed in its record by a reader that counts them.
+  void beginRecord() { reader_.beginRecord(); }
 
  private:
   template <typename U>
   Res<U> readUnsigned() {
-    io::ByteCursor& cursor = reader_.cursor();
-    if (cursor.remaining() < sizeof(U)) {
+    if (!reader_.has(sizeof(U))) {
       // A short read still copies what is left, so the reader ends exhausted.
       uint8_t bytes[sizeof(U)] = {};
       reader_.read(bytes, sizeof(U));
       return ErrTy{};
     }
-    // A read of a fixed width in place: a copy of a width known only at run
-    // time was a call of its own for every integer of a record.
-    U value = 0;
-    std::memcpy(&value, cursor.here(), sizeof(U));
-    cursor.skip(sizeof(U));
-    if constexpr (kHostBigEndian && sizeof(U) > 1) {
-      value = byteSwapped(value);
-    }
+    // A read of a fixed width in place, since a copy of a width known only at
+    // run time is a call of its own for every integer of a record.
+    const U value = io::loadUnsigned<U>(reader_.cursor, false);
+    reader_.skip(sizeof(U));
     return value;
   }
-
-  static constexpr bool kHostBigEndian = __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__;
-  static uint16_t byteSwapped(uint16_t value) { return __builtin_bswap16(value); }
-  static uint32_t byteSwapped(uint32_t value) { return __builtin_bswap32(value); }
-  static uint64_t byteSwapped(uint64_t value) { return __builtin_bswap64(value); }
 
   Reader& reader_;
 };

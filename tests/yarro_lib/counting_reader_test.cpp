@@ -1,6 +1,6 @@
-// The bounds-checked cursor: reads never pass the end, and the first read
-// that fell short is what the cursor remembers.
-#include "yarro_lib/io/byte_cursor.h"
+// The reader a stopped decode runs again with: reads never pass the end,
+// and the first read that fell short is what it remembers.
+#include "yarro_lib/io/counting_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,11 @@
 namespace {
 
 using tovu_test::Bytes;
-using yarro_lib::io::ByteCursor;
+using yarro_lib::io::CountingReader;
 
-TEST(ByteCursor, KeepsTheFirstShortfallOnly) {
+TEST(CountingReader, KeepsTheFirstShortfallOnly) {
   const Bytes bytes = {1, 2, 3, 4, 5};
-  ByteCursor cursor(bytes.data(), bytes.size());
+  CountingReader cursor(bytes.data(), bytes.size());
   uint8_t out[8] = {};
   EXPECT_EQ(cursor.read(out, 2), 2U);
   EXPECT_FALSE(cursor.fellShort());
@@ -30,47 +30,48 @@ TEST(ByteCursor, KeepsTheFirstShortfallOnly) {
   // A later short read copies what is left, and changes nothing kept.
   EXPECT_EQ(cursor.read(out, 8), 3U);
   EXPECT_EQ(out[2], 5);
-  EXPECT_EQ(cursor.remaining(), 0U);
+  EXPECT_EQ(cursor.remaining, 0U);
   EXPECT_EQ(cursor.shortAt(), 2U);
   EXPECT_EQ(cursor.shortWanted(), 4U);
 }
 
-TEST(ByteCursor, ShortReadsAndSkipsStopAtTheEnd) {
+TEST(CountingReader, ShortReadsAndSkipsStopAtTheEnd) {
   const Bytes bytes = {1, 2, 3};
-  ByteCursor read(bytes.data(), bytes.size());
+  CountingReader read(bytes.data(), bytes.size());
   uint8_t out[4] = {9, 9, 9, 9};
   EXPECT_EQ(read.read(out, 4), 3U);
   EXPECT_EQ(out[3], 9);  // nothing is written past what was there
   EXPECT_EQ(read.shortAt(), 0U);
 
-  ByteCursor skip(bytes.data(), bytes.size());
-  EXPECT_EQ(skip.skip(1), 1U);
-  EXPECT_EQ(skip.skip(5), 2U);
-  EXPECT_EQ(skip.remaining(), 0U);
+  CountingReader skip(bytes.data(), bytes.size());
+  skip.skip(1);
+  EXPECT_EQ(skip.remaining, 2U);
+  skip.skip(5);
+  EXPECT_EQ(skip.remaining, 0U);
   EXPECT_EQ(skip.shortAt(), 1U);
   EXPECT_EQ(skip.shortWanted(), 5U);
 
-  ByteCursor nothing(nullptr, 0);
+  CountingReader nothing(nullptr, 0);
   EXPECT_EQ(nothing.read(out, 1), 0U);
   EXPECT_EQ(nothing.find(0), 0U);
   EXPECT_TRUE(nothing.fellShort());
 }
 
-TEST(ByteCursor, FindsAndCountsAByteFromWhereItStands) {
+TEST(CountingReader, FindsAndCountsAByteFromWhereItStands) {
   const Bytes bytes = {'a', 0, 'b', 0, 0, 'c'};
-  ByteCursor cursor(bytes.data(), bytes.size());
+  CountingReader cursor(bytes.data(), bytes.size());
   EXPECT_EQ(cursor.find(0), 1U);
   EXPECT_EQ(cursor.count(0), 3U);
   cursor.skip(5);
-  EXPECT_EQ(cursor.find(0), cursor.remaining());  // none: the distance to the end
+  EXPECT_EQ(cursor.find(0), cursor.remaining);  // none: the distance to the end
   EXPECT_EQ(cursor.count(0), 0U);
   EXPECT_FALSE(cursor.fellShort());
-  EXPECT_EQ(ByteCursor(nullptr, 0).count(0), 0U);
+  EXPECT_EQ(CountingReader(nullptr, 0).count(0), 0U);
 }
 
-TEST(ByteCursor, RemembersWhereTheLastRecordBegan) {
+TEST(CountingReader, RemembersWhereTheLastRecordBegan) {
   const Bytes bytes(10, 0);
-  ByteCursor cursor(bytes.data(), bytes.size());
+  CountingReader cursor(bytes.data(), bytes.size());
   EXPECT_EQ(cursor.records(), 0U);
   cursor.beginRecord();
   cursor.skip(6);

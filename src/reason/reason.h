@@ -1,0 +1,143 @@
+// Why a step refused its input, or what it noticed beside a success: a code
+// and the facts of the case, as plain numbers.
+//
+// A reason is made wherever a rule refuses, at the cost of a few stores; its
+// words are composed elsewhere (reason_text/), only for a caller that shows
+// them. Facts are numbers that stay true after the input is gone: offsets,
+// sizes, counts and indices, never a pointer into the input.
+#ifndef TOVU_REASON_REASON_H
+#define TOVU_REASON_REASON_H
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <variant>
+
+namespace tovu_reason {
+
+// Every reason of the library. Each name ("container/phoff-outside-image")
+// is what tools print and scripts match, so a published name never changes.
+// The facts of each code are listed beside it, in order.
+enum class Code : uint16_t {
+  // What the memory was for (AllocationFor), the size asked for, and for a
+  // section copy the kernel section.
+  kAllocationFailed,
+
+  // The container: the image size; e_ident's first four bytes, first byte
+  // lowest; the class byte, the candidate count, the image size and each
+  // dropped candidate (DroppedClass); e_phoff and the image size; e_shstrndx
+  // and the section count.
+  kContainerShorterThanIdent,
+  kContainerBadMagic,
+  kContainerNoClassFits,
+  kContainerPhoffOutsideImage,
+  kContainerShstrndxOutsideTable,
+
+  // A debug section that does not decode, one code for each, in the order of
+  // the debug section table: the contents' size, where the first short read
+  // began and how many bytes it wanted, the records begun, where the last one
+  // began, and the count a counted section announces.
+  kDebugIdCutShort,
+  kDebugSpillCutShort,
+  kDebugSwpCutShort,
+  kDebugInstrCutShort,
+  kDebugLatencyCutShort,
+  kDebugCfgCutShort,
+  kDebugSrcCutShort,
+  kDebugSymCutShort,
+  kDebugCommentCutShort,
+
+  // Kernel creation.
+  kKernelBadArguments,         // BadArgument
+  kKernelImageTooLarge,        // the image size
+  kKernelStackSectionMissing,  // the core, the section's header size
+  // The core, the offset of the text in the image and its length, and for
+  // kKernelStackOutOfRange whether the value itself is too large.
+  kKernelStackEmpty,
+  kKernelStackNotDecimal,
+  kKernelStackOutOfRange,
+  kKernelInfoWithoutBytes,     // the view's size
+  kKernelTooManyArguments,     // the argument count
+  kKernelSectionWithoutBytes,  // the kernel section, the view's size
+  kKernelSectionTooLarge,      // the kernel section, its size
+  kKernelLocalBlockTooLarge,   // the sizes of .data, .tovu.map.data, .tovu.map.rodata
+  kKernelLocalMemTooLarge,     // the local block's size, .bss's, .heap's
+
+  // A note, never a refusal: the attribute scan ended before its section
+  // did. The part cut (AttributeCut), the item's offset, its tag, where the
+  // cut part begins, the section's size.
+  kAttributeScanStoppedEarly,
+
+  // Stream reads and list restore: stream/stream_reason.h gives the facts.
+  kStreamTruncated,
+  kStreamBadHeader,
+  kStreamWrongKind,
+  kStreamWrongLength,
+  kStreamFailed,
+  kListMappingStream,
+  kListBlockTooLong,
+  kListBlockMissing,
+};
+
+// The first fact of kAllocationFailed: what the memory was for.
+enum class AllocationFor : uint8_t {
+  kImageLoad,            // an image load; the second fact is the image size
+  kImageLoadTooLarge,    // a container larger than the allocator can give
+  kKernelRecords,        // the kernel's records with an image copy
+  kFunctionList,         // the kernel's function list
+  kArgumentDescriptors,  // the argument descriptor array
+  kAttributeMap,         // the attribute map
+  kSectionCopy,          // the copy of a kernel section (third fact)
+  kLocalBlock,           // the local data block
+  kListBlock,            // a block of a restored list (stream/stream_reason.h)
+};
+
+// kKernelBadArguments' fact.
+enum class BadArgument : uint8_t { kNullImage, kEmptyImage };
+
+class Reason {
+ public:
+  static constexpr size_t kFactCount = 8;
+
+  template <typename... Facts>
+  explicit constexpr Reason(Code code, Facts... facts)
+      : code_(code), facts_{static_cast<uint64_t>(facts)...} {
+    static_assert(sizeof...(Facts) <= kFactCount, "a reason holds at most eight facts");
+  }
+
+  constexpr Code code() const { return code_; }
+  constexpr uint64_t fact(size_t index) const { return facts_[index]; }
+
+ private:
+  Code code_;
+  std::array<uint64_t, kFactCount> facts_;
+};
+
+// What a step that has no value gives on success.
+struct Done {};
+
+// A step's value, or the reason it refused.
+template <typename T = Done>
+class Outcome {
+ public:
+  Outcome(T value) : held_(std::in_place_index<0>, std::move(value)) {}  // NOLINT: implicit
+  Outcome(Reason reason) : held_(std::in_place_index<1>, reason) {}      // NOLINT: implicit
+  // The value made in place.
+  template <typename... Args>
+  explicit Outcome(std::in_place_t /*unused*/, Args&&... args)
+      : held_(std::in_place_index<0>, std::forward<Args>(args)...) {}
+
+  bool ok() const { return held_.index() == 0; }
+  // Callers test ok() first.
+  T& value() { return *std::get_if<0>(&held_); }
+  const T& value() const { return *std::get_if<0>(&held_); }
+  const Reason& reason() const { return *std::get_if<1>(&held_); }
+
+ private:
+  std::variant<T, Reason> held_;
+};
+
+}  // namespace tovu_reason
+
+#endif  // TOVU_REASON_REASON_H

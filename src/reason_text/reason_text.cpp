@@ -1,0 +1,464 @@
+#include "reason_text/reason_text.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+#include "attributes/attribute_scan.h"
+#include "kernel/kernel_sections.h"
+#include "kernel/local_block.h"
+#include "kernel/stack_size.h"
+#include "stream/stream_item.h"
+#include "stream/stream_reason.h"
+#include "tovu_elf/debug_sections.h"
+#include "tovu_elf/dropped_class.h"
+#include "tovu_elf/elf_layout.h"
+
+namespace tovu_reason {
+
+namespace {
+
+using tovu_elf::DebugLayout;
+using tovu_elf::DebugSection;
+
+// "0x6b": one byte with two digits.
+std::string hexByte(uint8_t byte) {
+  constexpr char kDigits[] = "0123456789abcdef";
+  return std::string{'0', 'x', kDigits[byte >> 4], kDigits[byte & 0x0F]};
+}
+
+// "7f": one byte as a hex dump shows it.
+std::string dumpByte(uint8_t byte) {
+  constexpr char kDigits[] = "0123456789abcdef";
+  return std::string{kDigits[byte >> 4], kDigits[byte & 0x0F]};
+}
+
+// "1 byte", "24 bytes".
+std::string bytes(uint64_t count) {
+  return std::to_string(count) + (count == 1 ? " byte" : " bytes");
+}
+
+std::string decimal(uint64_t value) { return std::to_string(value); }
+
+const char* kernelSection(uint64_t fact) {
+  return tovu_kernel::kernelSectionName(static_cast<tovu_kernel::KernelSection>(fact));
+}
+
+std::string noMemoryFor(const std::string& what, uint64_t size) {
+  return "no memory for " + what + " of " + bytes(size);
+}
+
+// ---- Streams and lists -----------------------------------------------------------
+
+using ci_compiler::ListField;
+
+// "argument count of function 0 of compile-out 1": where the walk was.
+std::string placeText(const Reason& r) {
+  const uint64_t field = r.fact(ci_compiler::kPlaceField);
+  const uint64_t indices = r.fact(ci_compiler::kPlaceIndices);
+  std::string compileOut = "compile-out " + decimal(indices & 0xFFFFFFFF);
+  const std::string function = "function " + decimal(indices >> 32) + " of " + compileOut;
+  switch (static_cast<ListField>(field & 0xFF)) {
+    case ListField::kListCount:
+      return "list count";
+    case ListField::kCompileOutArray:
+      return "compile-out array";
+    case ListField::kCompileOut:
+      return compileOut;
+    case ListField::kFuncList:
+      return "function list of " + compileOut;
+    case ListField::kFuncCount:
+      return "function count of " + compileOut;
+    case ListField::kFuncArray:
+      return "function array of " + compileOut;
+    case ListField::kArgCount:
+      return "argument count of " + function;
+    case ListField::kArgTypes:
+      return "argument descriptors of " + function;
+    case ListField::kArg:
+      return "argument " + decimal(field >> 32) + " of " + function;
+  }
+  return {};
+}
+
+// "item at offset 12 holds 8 bytes; the field has 4", and the like.
+std::string itemText(Code code, const Reason& r) {
+  const std::string itemAt = "item at offset " + decimal(r.fact(ci_compiler::kItemOffset));
+  const auto header = static_cast<uint8_t>(r.fact(ci_compiler::kItemHeader));
+  const uint64_t fieldSize = r.fact(ci_compiler::kFieldSize);
+  switch (code) {
+    case Code::kStreamTruncated:
+      return itemAt + " needs " + bytes(r.fact(ci_compiler::kItemStates)) + "; " +
+             bytes(r.fact(ci_compiler::kBytesLeft)) + " left in the stream";
+    case Code::kStreamBadHeader:
+      return itemAt + " has header byte " + hexByte(header) + ", which is none of 0x00 to 0x03";
+    case Code::kStreamWrongKind:
+      return itemAt + " is a " + ((header & ci_compiler::kPointerBit) != 0 ? "pointer" : "value") +
+             " item (header " + hexByte(header) + "); " +
+             (r.fact(ci_compiler::kWantedPointer) != 0
+                  ? std::string("a pointer item was expected")
+                  : "a value item of " + decimal(fieldSize) + " bytes was expected");
+    case Code::kStreamWrongLength:
+      return itemAt + " holds " + bytes(r.fact(ci_compiler::kItemStates)) + "; the field has " +
+             bytes(fieldSize);
+    default:
+      return {};
+  }
+}
+
+// A list's own refusal at its place: "compile-out 0: the stream has an empty
+// item where a block of 16 bytes must be".
+std::string listText(const Reason& r) {
+  const std::string block = "block of " + decimal(r.fact(1)) + " bytes";
+  std::string text = placeText(r) + ": ";
+  switch (r.code()) {
+    case Code::kListBlockTooLong:
+      return text + block + " is longer than a stream item holds";
+    case Code::kListBlockMissing:
+      return text + "the stream has an empty item where a " + block + " must be";
+    default:
+      return text + "no memory for a " + block;
+  }
+}
+
+// ---- Memory ----------------------------------------------------------------
+
+std::string allocationText(const Reason& r) {
+  const uint64_t size = r.fact(1);
+  switch (static_cast<AllocationFor>(r.fact(0))) {
+    case AllocationFor::kImageLoad:
+      return "allocation failed while loading an image of " + decimal(size) + " bytes";
+    case AllocationFor::kImageLoadTooLarge:
+      return "allocation too large while loading an image of " + decimal(size) + " bytes";
+    case AllocationFor::kKernelRecords:
+      return noMemoryFor("the kernel's records with an image copy", size);
+    case AllocationFor::kFunctionList:
+      return "no memory for the kernel's function list";
+    case AllocationFor::kArgumentDescriptors:
+      return noMemoryFor("the argument descriptors", size);
+    case AllocationFor::kAttributeMap:
+      return "no memory for the attribute map";
+    case AllocationFor::kSectionCopy:
+      return noMemoryFor(std::string("the copy of ") + kernelSection(r.fact(2)), size);
+    case AllocationFor::kLocalBlock:
+      return noMemoryFor("the local block", size);
+    case AllocationFor::kListBlock:
+      return listText(r);
+  }
+  return {};
+}
+
+// ---- The container -----------------------------------------------------------
+
+std::string droppedText(tovu_elf::DroppedClass dropped, uint64_t imageSize) {
+  const std::string as = "read as " + decimal(dropped.elfClass) + "-bit, ";
+  if (dropped.tooShort) {
+    return as + "the image has " + decimal(imageSize) + " bytes, fewer than the " +
+           decimal(tovu_elf::layout::fileHeaderLayout(dropped.elfClass).size) +
+           " of the ELF header";
+  }
+  return as + "e_shentsize " + decimal(dropped.shentsize) +
+         (dropped.elfClass == 32 ? " is not from 40 to 63" : " is below 64");
+}
+
+// "EI_CLASS 0 names neither class: read as 64-bit, e_shentsize 63 is below
+// 64; read as 32-bit, ...": every candidate and why it was dropped.
+std::string noClassText(const Reason& r) {
+  const uint64_t count = r.fact(1);
+  std::string text = "EI_CLASS " + decimal(r.fact(0));
+  text += count > 1 ? " names neither class: " : ": ";
+  for (uint64_t i = 0; i < count && i < 2; ++i) {
+    text += (i == 0 ? "" : "; ") +
+            droppedText(tovu_elf::DroppedClass::fromFact(r.fact(3 + i)), r.fact(2));
+  }
+  return text;
+}
+
+// "e_ident starts 7f 45 4c 47, not 7f 45 4c 46".
+std::string magicText(uint64_t firstBytes) {
+  std::string text = "e_ident starts";
+  for (size_t i = 0; i < sizeof tovu_elf::layout::kMagic; ++i) {
+    text += ' ' + dumpByte(static_cast<uint8_t>(firstBytes >> (8 * i)));
+  }
+  text += ", not";
+  for (const uint8_t byte : tovu_elf::layout::kMagic) {
+    text += ' ' + dumpByte(byte);
+  }
+  return text;
+}
+
+// ---- Debug sections ------------------------------------------------------------
+
+// The facts of a debug section's stop.
+struct DebugStop {
+  uint64_t size;         // of the contents
+  uint64_t shortAt;      // where the first short read began
+  uint64_t shortWanted;  // and the bytes it wanted
+  uint64_t records;      // records begun
+  uint64_t recordStart;  // where the last one began
+  uint64_t announced;    // the count a counted section announces
+
+  explicit DebugStop(const Reason& r)
+      : size(r.fact(0)),
+        shortAt(r.fact(1)),
+        shortWanted(r.fact(2)),
+        records(r.fact(3)),
+        recordStart(r.fact(4)),
+        announced(r.fact(5)) {}
+};
+
+// The read that fell short: "a read of 4 bytes at offset 0x25 finds 3".
+std::string shortRead(const DebugStop& stop) {
+  const uint64_t left = stop.shortAt <= stop.size ? stop.size - stop.shortAt : 0;
+  return "a read of " + bytes(stop.shortWanted) + " at offset " + hexText(stop.shortAt) +
+         " finds " + decimal(left);
+}
+
+std::string fixedRecords(const DebugSection& section, const DebugStop& stop) {
+  const uint64_t complete = stop.records == 0 ? 0 : stop.records - 1;
+  const uint64_t left = stop.size - stop.recordStart;
+  const std::string size = decimal(section.recordSize);
+  if (complete == 0) {
+    return bytes(left) + ", fewer than one record (records are " + size + " bytes)";
+  }
+  return bytes(left) + " left at offset " + hexText(stop.recordStart) + " after record " +
+         decimal(complete) + " (records are " + size + " bytes)";
+}
+
+std::string spillRecord(const DebugSection& section, const DebugStop& stop) {
+  const uint64_t have = stop.size - stop.recordStart;
+  const std::string record =
+      "record " + decimal(stop.records) + " at offset " + hexText(stop.recordStart);
+  if (have < section.recordSize) {
+    return record + " ends after " + decimal(have) + " of its " + decimal(section.recordSize) +
+           " fixed bytes";
+  }
+  return "the text of " + record + " has no zero byte before the end of the section at " +
+         hexText(stop.size);
+}
+
+std::string countedEntry(const DebugStop& stop) {
+  if (stop.records == 0) {
+    return bytes(stop.size) + ", fewer than the 8 of the entry count";
+  }
+  return "entry " + decimal(stop.records) + " of " + decimal(stop.announced) + " at offset " +
+         hexText(stop.recordStart) + " is cut short: " + shortRead(stop);
+}
+
+std::string unterminatedString(const DebugStop& stop) {
+  return "string " + decimal(stop.records) + " at offset " + hexText(stop.recordStart) +
+         " has no zero byte before the end of the section at " + hexText(stop.size);
+}
+
+// "debug section .tovu.dbg.instr: 2 bytes left at offset 0x3c after record
+// 10 (records are 6 bytes)": the section, the record and the byte.
+std::string debugStopText(const DebugSection& section, const Reason& r) {
+  const DebugStop stop(r);
+  std::string text = "debug section ";
+  text.append(section.name);
+  text += ": ";
+  switch (section.layout) {
+    case DebugLayout::kIdRecord:
+      return text + bytes(stop.size) + ", fewer than the " + decimal(section.recordSize) +
+             " of the record";
+    case DebugLayout::kFixedRecords:
+      return text + fixedRecords(section, stop);
+    case DebugLayout::kSpillRecords:
+      return text + spillRecord(section, stop);
+    case DebugLayout::kCountedEntries:
+      return text + countedEntry(stop);
+    case DebugLayout::kStrings:
+      return text + unterminatedString(stop);
+  }
+  return text + shortRead(stop);
+}
+
+// ---- Kernel creation ----------------------------------------------------------
+
+std::string coreName(uint64_t core) {
+  constexpr const char* kNames[] = {"SPU", "VCU", "VPU"};
+  return core < 3 ? kNames[core] : "";
+}
+
+std::string stackSectionName(uint64_t core) {
+  return tovu_kernel::kernelSectionName(
+      tovu_kernel::stackSection(static_cast<tovu_kernel::StackCore>(core)));
+}
+
+// The most bytes of a quoted text of the image that the words show: a stack
+// size text of a million bytes would otherwise make a line of a million
+// characters.
+constexpr size_t kQuotedBytesShown = 32;
+
+bool isUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// `"2k"`, or for a longer text its first kQuotedBytesShown bytes, cut at the
+// start of a UTF-8 sequence, and its length: `"1111..." (1000000 bytes)`.
+std::string quoted(const std::string& text) {
+  if (text.size() <= kQuotedBytesShown) {
+    return '"' + text + '"';
+  }
+  size_t cut = kQuotedBytesShown;
+  while (cut > 0 && isUtf8Continuation(text[cut])) {
+    --cut;
+  }
+  return '"' + text.substr(0, cut) + "...\" (" + bytes(text.size()) + ")";
+}
+
+// "SPU stack size text "2k" is not a decimal integer: byte 1 is 0x6b
+// (section .tovu.stack.rv)": the text quoted from the image.
+std::string stackText(const Reason& r, absl::Span<const uint8_t> input) {
+  const uint64_t offset = r.fact(1);
+  const uint64_t length = r.fact(2);
+  const std::string text =
+      offset <= input.size() && length <= input.size() - offset
+          ? std::string(input.begin() + offset, input.begin() + offset + length)
+          : std::string();
+  std::string message = coreName(r.fact(0)) + " stack size text";
+  switch (r.code()) {
+    case Code::kKernelStackEmpty:
+      message += " is empty";
+      break;
+    case Code::kKernelStackNotDecimal: {
+      const size_t at = text.find_first_not_of("0123456789");
+      message += " " + quoted(text) + " is not a decimal integer: byte " + decimal(at) + " is " +
+                 (at < text.size() ? hexByte(static_cast<uint8_t>(text[at])) : "");
+      break;
+    }
+    default:
+      message += " " + quoted(text);
+      message += r.fact(3) != 0 ? " does not fit a 32-bit signed integer"
+                                : " gives a reservation that does not fit 32 bits";
+      break;
+  }
+  return message + " (section " + stackSectionName(r.fact(0)) + ")";
+}
+
+// ".data 5 bytes": a kernel section and its size.
+std::string sectionSize(tovu_kernel::KernelSection section, uint64_t size) {
+  return std::string(tovu_kernel::kernelSectionName(section)) + " " + bytes(size);
+}
+
+std::string localBlockText(const Reason& r) {
+  using tovu_kernel::KernelSection;
+  return "local block of " + bytes(tovu_kernel::localBlockBytes(r.fact(0), r.fact(1), r.fact(2))) +
+         " does not fit 32 bits (" + sectionSize(KernelSection::kData, r.fact(0)) + ", " +
+         sectionSize(KernelSection::kMapData, r.fact(1)) + ", " +
+         sectionSize(KernelSection::kMapRodata, r.fact(2)) + ")";
+}
+
+std::string localMemText(const Reason& r) {
+  using tovu_kernel::KernelSection;
+  const auto localSize = static_cast<uint32_t>(r.fact(0));
+  return "local memory of " + bytes(tovu_kernel::localMemBytes(localSize, r.fact(1), r.fact(2))) +
+         " does not fit 32 bits (local block " + bytes(r.fact(0)) + ", " +
+         sectionSize(KernelSection::kBss, r.fact(1)) + ", " +
+         sectionSize(KernelSection::kHeap, r.fact(2)) + ")";
+}
+
+// ---- The attribute scan's note ----------------------------------------------------
+
+// "attribute scan stopped at the item at offset 0x12 of the 0x20-byte
+// section: ...": where the scan ended, and which part of the item was cut.
+std::string attributeStopText(const Reason& r) {
+  std::string text = "attribute scan stopped at the item at offset " + hexText(r.fact(1)) +
+                     " of the " + hexText(r.fact(4)) + "-byte section: ";
+  const std::string tag = "tag " + decimal(r.fact(2));
+  switch (static_cast<AttributeCut>(r.fact(0))) {
+    case AttributeCut::kTag:
+      return text + "its ULEB128 tag runs past the end of the section";
+    case AttributeCut::kValue:
+      return text + "the ULEB128 value of " + tag + " runs past the end of the section";
+    case AttributeCut::kString:
+      return text + "the string of " + tag + " at offset " + hexText(r.fact(3)) +
+             " has no zero byte before the end of the section";
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string reasonText(const Reason& r, absl::Span<const uint8_t> input) {
+  if (const DebugSection* section = tovu_elf::debugSectionOf(r.code())) {
+    return debugStopText(*section, r);
+  }
+  switch (r.code()) {
+    case Code::kAllocationFailed:
+      return allocationText(r);
+    case Code::kContainerShorterThanIdent:
+      return "the image has " + decimal(r.fact(0)) + " bytes, fewer than the 16 of e_ident";
+    case Code::kContainerBadMagic:
+      return magicText(r.fact(0));
+    case Code::kContainerNoClassFits:
+      return noClassText(r);
+    case Code::kContainerPhoffOutsideImage:
+      return "e_phoff " + hexText(r.fact(0)) + " is not below the image size " + hexText(r.fact(1));
+    case Code::kContainerShstrndxOutsideTable:
+      return "e_shstrndx " + decimal(r.fact(0)) + " is not below the " + decimal(r.fact(1)) +
+             " section entries";
+    case Code::kKernelBadArguments:
+      return static_cast<BadArgument>(r.fact(0)) == BadArgument::kNullImage
+                 ? "the image pointer is null"
+                 : "the image size is 0";
+    case Code::kKernelImageTooLarge:
+      return "image of " + bytes(r.fact(0)) + " does not fit 32 bits";
+    case Code::kKernelStackSectionMissing:
+      return "section " + stackSectionName(r.fact(0)) + " is absent or has no bytes (header size " +
+             decimal(r.fact(1)) + ")";
+    case Code::kKernelStackEmpty:
+    case Code::kKernelStackNotDecimal:
+    case Code::kKernelStackOutOfRange:
+      return stackText(r, input);
+    case Code::kKernelInfoWithoutBytes:
+      return std::string("section ") +
+             kernelSection(static_cast<uint64_t>(tovu_kernel::KernelSection::kKernelInfo)) +
+             " has a view of " + bytes(r.fact(0)) + " but no bytes";
+    case Code::kKernelTooManyArguments:
+      return "kernel information lists " + decimal(r.fact(0)) +
+             " arguments; the count does not fit 32 bits";
+    case Code::kKernelSectionWithoutBytes:
+      return std::string("section ") + kernelSection(r.fact(0)) + " has a view of " +
+             bytes(r.fact(1)) + " but no bytes";
+    case Code::kKernelSectionTooLarge:
+      return std::string("section ") + kernelSection(r.fact(0)) + " of " + bytes(r.fact(1)) +
+             " does not fit 32 bits";
+    case Code::kKernelLocalBlockTooLarge:
+      return localBlockText(r);
+    case Code::kKernelLocalMemTooLarge:
+      return localMemText(r);
+    case Code::kAttributeScanStoppedEarly:
+      return attributeStopText(r);
+    case Code::kStreamTruncated:
+    case Code::kStreamBadHeader:
+    case Code::kStreamWrongKind:
+    case Code::kStreamWrongLength:
+      return placeText(r) + ": " + itemText(r.code(), r);
+    case Code::kStreamFailed:
+      return "the stream failed before this list: " +
+             itemText(static_cast<Code>(r.fact(ci_compiler::kEarlierCode)), r);
+    case Code::kListMappingStream:
+      return "a mapping stream restores no list: its blocks would not be the caller's to free";
+    case Code::kListBlockTooLong:
+    case Code::kListBlockMissing:
+      return listText(r);
+    default:
+      break;
+  }
+  return {};
+}
+
+std::string hexText(uint64_t value) {
+  char text[24];
+  const int length = std::snprintf(text, sizeof text, "0x%" PRIx64, value);
+  return std::string(text, length > 0 ? static_cast<size_t>(length) : 0);
+}
+
+std::string codeAndText(const Reason& reason, absl::Span<const uint8_t> input) {
+  std::string line(codeName(reason.code()));
+  const std::string text = reasonText(reason, input);
+  if (!text.empty()) {
+    line += ": " + text;
+  }
+  return line;
+}
+
+}  // namespace tovu_reason

@@ -1,0 +1,33 @@
+// The words of every reason: the one place they are composed, for a caller
+// that shows them. The shared library does not link this; it carries
+// reasons as codes and facts.
+#ifndef TOVU_REASON_TEXT_REASON_TEXT_H
+#define TOVU_REASON_TEXT_REASON_TEXT_H
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "absl/types/span.h"
+#include "reason/reason.h"
+
+namespace tovu_reason {
+
+// The stable name of a code: "area/rule" in lower case with dashes.
+std::string_view codeName(Code code);
+
+// The facts of `reason` in words. `input` is the bytes the reason was made
+// from (the image, or the stream's bytes): a refused stack text is quoted
+// from it.
+std::string reasonText(const Reason& reason, absl::Span<const uint8_t> input);
+
+// "0x50c": "0x" and lower-case hexadecimal digits, no padding, as offsets
+// and sizes are written in the words and wherever they are shown.
+std::string hexText(uint64_t value);
+
+// "CODE: TEXT", or "CODE" alone when the text is empty.
+std::string codeAndText(const Reason& reason, absl::Span<const uint8_t> input);
+
+}  // namespace tovu_reason
+
+#endif  // TOVU_REASON_TEXT_REASON_TEXT_H
