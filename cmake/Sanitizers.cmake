@@ -21,7 +21,9 @@ set(tovu_sanitized_flags "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${tovu_config}} $
 if(TOVU_SANITIZE)
   string(APPEND tovu_sanitized_flags " -fsanitize=${TOVU_SANITIZE}")
 endif()
+set(TOVU_SANITIZED OFF)
 if(tovu_sanitized_flags MATCHES "-fsanitize=")
+  set(TOVU_SANITIZED ON)
   include(CheckCXXSourceCompiles)
   include(CMakePushCheckState)
   # One result per set of flags, so a changed configuration tries again.
