@@ -13,6 +13,19 @@
 
 namespace tovu_reason {
 
+// One code as its list shows it: the stable name, what the code means, and
+// the line a host's standard error shows for it (empty for the codes whose
+// refusal writes none).
+struct CodeEntry {
+  Code code;
+  std::string_view name;
+  std::string_view meaning;
+  std::string_view hostLine = {};
+};
+
+// Every code once, in the order of Code: the one table of names and meanings.
+absl::Span<const CodeEntry> everyCode();
+
 // The stable name of a code: "area/rule" in lower case with dashes.
 std::string_view codeName(Code code);
 

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # check_no_reason_words.sh LIBRARY TOOL
 # Passes when the shared library holds none of the words of the reasons
-# (their names and messages), which only the callers that show them link,
-# while the tool, which links them, holds every one: so the search is shown
-# to find what it looks for.
+# (their names, meanings and messages), which only the callers that show
+# them link, while the tool, which links them, holds every one: so the
+# search is shown to find what it looks for.
 set -euo pipefail
 lib=$1
 tool=$2
@@ -15,6 +15,8 @@ words=(
   "is not a decimal integer: byte"
   "left in the stream"
   "attribute scan stopped at the item"
+  "neither a 32-bit nor a 64-bit reading of the header fits"
+  "CORE stack size : TEXT is out of range"
 )
 fail=0
 for word in "${words[@]}"; do

@@ -128,6 +128,37 @@ TEST(CreateKernel, StackSizesFromTheThreeTexts) {
   }
 }
 
+// Whether `errors` is the line the table of codes gives for `code`: CORE
+// stands for one of the three cores, TEXT for any bytes; a code without a
+// line writes nothing.
+bool isTheListedLine(const std::string& errors, Code code) {
+  const std::string listed(tovu_reason::everyCode()[static_cast<size_t>(code)].hostLine);
+  if (listed.empty()) {
+    return errors.empty();
+  }
+  const std::string corePattern = "CORE";
+  const std::string textPattern = "TEXT";
+  for (const char* core : {"SPU", "VCU", "VPU"}) {
+    std::string line = listed;
+    line.replace(line.find(corePattern), corePattern.size(), core);
+    line += '\n';
+    const size_t text = line.find(textPattern);
+    if (text == std::string::npos) {
+      if (errors == line) {
+        return true;
+      }
+      continue;
+    }
+    const std::string before = line.substr(0, text);
+    const std::string after = line.substr(text + textPattern.size());
+    if (errors.size() >= before.size() + after.size() && errors.rfind(before, 0) == 0 &&
+        errors.compare(errors.size() - after.size(), after.size(), after) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
 struct RefusedStackCase {
   const char* what;
   KernelImage image;
@@ -166,6 +197,8 @@ TEST(CreateKernel, RefusedStackTextsFailWithAtMostOneLine) {
     EXPECT_EQ(made.linkOut, nullptr);
     EXPECT_EQ(made.errors, c.errors);
     EXPECT_EQ(made.code, c.code) << made.message;
+    // `tovu-ci help codes` lists this line for this code.
+    EXPECT_TRUE(isTheListedLine(made.errors, c.code)) << made.errors;
   }
 }
 

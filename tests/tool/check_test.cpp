@@ -354,23 +354,6 @@ TEST(ToolCheckNames, EachStrayByteIsReplacedOnItsOwn) {
   }
 }
 
-// The README's lines of a block: those after `first`, up to the block's end.
-std::vector<std::string> readmeLinesAfter(const std::string& first) {
-  std::ifstream readme(TOVU_README);
-  std::vector<std::string> found;
-  bool inside = false;
-  for (std::string line; std::getline(readme, line);) {
-    if (inside && line == "```") {
-      break;
-    }
-    if (inside) {
-      found.push_back(line);
-    }
-    inside = inside || line == first;
-  }
-  return found;
-}
-
 // The README's example for right after scripts/run.sh, run as it says in a
 // copy of build/tools/sample: the output is the README's, line for line.
 TEST(ToolCheckReadme, TheExampleAfterRunSh) {

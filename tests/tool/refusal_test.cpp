@@ -64,7 +64,9 @@ TEST(ToolRefusal, EachKindOfImageWithItsMessage) {
   const std::vector<Case> cases = {
       {dir + "/missing.elf", "cannot read: No such file or directory"},
       {dir, "cannot read: Is a directory"},
-      {empty, "not a loadable device image: kernel/bad-arguments: the image size is 0"},
+      // Kernel creation refuses a size of 0 before it loads anything: the
+      // words are kernel creation's, not a load's.
+      {empty, "kernel creation refused the image: kernel/bad-arguments: the image size is 0"},
       {random, "not a loadable device image: container/bad-magic: e_ident starts " +
                    magicOf(random) + ", not 7f 45 4c 46"},
       {"/bin/ls",

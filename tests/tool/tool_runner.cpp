@@ -250,4 +250,20 @@ void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
             static_cast<std::streamsize>(bytes.size()));
 }
 
+std::vector<std::string> readmeLinesAfter(const std::string& first) {
+  std::ifstream readme(TOVU_README);
+  std::vector<std::string> found;
+  bool inside = false;
+  for (std::string line; std::getline(readme, line);) {
+    if (inside && line == "```") {
+      break;
+    }
+    if (inside) {
+      found.push_back(line);
+    }
+    inside = inside || line == first;
+  }
+  return found;
+}
+
 }  // namespace tovu_test

@@ -48,6 +48,10 @@ std::vector<nlohmann::json> jsonLines(const std::string& text);
 // The lines of a text, without their line feeds.
 std::vector<std::string> lines(const std::string& text);
 
+// The README's lines of a block: those after the line `first`, up to the
+// block's end.
+std::vector<std::string> readmeLinesAfter(const std::string& first);
+
 // A fresh, empty directory of the current test's own under the build tree;
 // called once per test, since each call empties it.
 std::string scratchDirectory();

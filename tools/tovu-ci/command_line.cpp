@@ -7,6 +7,8 @@
 #include <optional>
 #include <utility>
 
+#include "code_list.h"
+
 namespace tovu_tool {
 namespace {
 
@@ -26,6 +28,7 @@ constexpr const char kOverview[] =
     "  tovu-ci help, tovu-ci --help       this text\n"
     "  tovu-ci help COMMAND               help for one command, with its exit statuses\n"
     "  tovu-ci COMMAND --help             the same\n"
+    "  tovu-ci help codes                 every code of a refusal or a note, with its meaning\n"
     "  tovu-ci --version                  the version of tovu-ci\n"
     "\n"
     "--json writes JSON Lines: one compact document per line.\n"
@@ -218,20 +221,27 @@ ParsedCommandLine usageError(std::string error, const char* help) {
   return parsed;
 }
 
-ParsedCommandLine textResult(ParsedCommandLine::Kind kind, const char* text) {
+ParsedCommandLine textResult(ParsedCommandLine::Kind kind, std::string text) {
   ParsedCommandLine parsed;
   parsed.kind = kind;
-  parsed.text = text;
+  parsed.text = std::move(text);
   return parsed;
 }
 
-// "help" alone gives the overview, "help COMMAND" the command's help.
+// The operand of `help` that lists the codes; no command has its name.
+constexpr const char kCodesTopic[] = "codes";
+
+// "help" alone gives the overview, "help COMMAND" the command's help, "help
+// codes" the list of codes.
 ParsedCommandLine helpFor(const std::vector<std::string>& args) {
   if (args.size() == 1) {
     return textResult(ParsedCommandLine::Kind::kHelp, kOverview);
   }
   if (args.size() > 2) {
     return usageError("help takes at most one COMMAND", kOverview);
+  }
+  if (args[1] == kCodesTopic) {
+    return textResult(ParsedCommandLine::Kind::kHelp, codeListText());
   }
   const CommandEntry* entry = findCommand(args[1]);
   if (entry == nullptr) {

@@ -2,9 +2,27 @@
 
 #include "compile_out_walk.h"
 #include "reason_text/reason_text.h"
-#include "tovu_elf/elf.h"
 
 namespace tovu_tool {
+
+namespace {
+
+// Whether the image load, the step inside kernel creation that reads the
+// container and decodes the debug sections, made the reason; kernel creation
+// makes the others, before the load (its arguments, the image's size) or
+// after it.
+bool madeByImageLoad(const tovu_reason::Reason& reason) {
+  using tovu_reason::AllocationFor;
+  using tovu_reason::Code;
+  const Code code = reason.code();
+  if (code == Code::kAllocationFailed) {
+    const auto what = static_cast<AllocationFor>(reason.fact(0));
+    return what == AllocationFor::kImageLoad || what == AllocationFor::kImageLoadTooLarge;
+  }
+  return code >= Code::kContainerShorterThanIdent && code <= Code::kDebugCommentCutShort;
+}
+
+}  // namespace
 
 const void* imageBytes(const std::vector<uint8_t>& image) {
   static constexpr uint8_t kNoBytes = 0;
@@ -21,9 +39,8 @@ KernelCreation createKernel(const std::vector<uint8_t>& image) {
     return creation;
   }
   creation.refusal = tovu_reason::codeAndText(created.reason(), image);
-  const bool loads =
-      tovu_elf::ELF::openBorrowed(tovu_elf::ByteSpan(image.data(), image.size())).ok();
-  creation.verdict = loads ? ImageVerdict::kRefused : ImageVerdict::kNotLoadable;
+  creation.verdict =
+      madeByImageLoad(created.reason()) ? ImageVerdict::kNotLoadable : ImageVerdict::kRefused;
   return creation;
 }
 

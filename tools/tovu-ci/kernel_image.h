@@ -14,8 +14,8 @@ namespace tovu_tool {
 
 enum class ImageVerdict {
   kKernel,       // kernel creation succeeded
-  kNotLoadable,  // the image does not load
-  kRefused,      // the image loads, but kernel creation refuses it
+  kNotLoadable,  // the image load refused the image
+  kRefused,      // kernel creation refused it, before the load or after it
 };
 
 struct KernelCreation {
@@ -28,9 +28,8 @@ struct KernelCreation {
 // is refused for its size of 0 rather than for a null pointer.
 const void* imageBytes(const std::vector<uint8_t>& image);
 
-// Creates the kernel with the library's reason for a refusal. Whether a
-// refused image loads at all is asked of the image loader afterwards, so a
-// kernel that is made costs one call.
+// Creates the kernel with the library's reason for a refusal, and which
+// step made it: the image load, or kernel creation itself.
 KernelCreation createKernel(const std::vector<uint8_t>& image);
 
 // "not a loadable device image: CODE: MESSAGE" or "kernel creation refused
