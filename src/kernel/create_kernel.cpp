@@ -24,6 +24,7 @@
 #include "kernel/kernel_info.h"
 #include "kernel/section_text.h"
 #include "kernel/size_limit.h"
+#include "kernel/stack_section_cause.h"
 #include "kernel/stack_size.h"
 #include "tovu_ci_compiler.h"
 #include "tovu_elf/elf_handle.h"
@@ -103,9 +104,10 @@ Outcome<StackSizes> readStackSizes(TOVUELF* elf, const uint8_t* base) {
   }
   for (size_t i = 0; i < 3; ++i) {
     if (views[i].data == nullptr) {
+      // The cause is looked for only now, off the path of an image that loads.
       const char* name = kernelSectionName(tovu_kernel::stackSection(kCores[i]));
-      return Reason(Code::kKernelStackSectionMissing, kCores[i],
-                    tovuELFGetSectionSize_ci(elf, name));
+      return tovu_kernel::stackSectionMissing(tovu_elf::readerOf(elf), kCores[i],
+                                              tovuELFGetSectionSize_ci(elf, name));
     }
   }
   uint32_t sizes[3] = {};

@@ -49,9 +49,12 @@ enum class Code : uint16_t {
   kDebugCommentCutShort,
 
   // Kernel creation.
-  kKernelBadArguments,         // BadArgument
-  kKernelImageTooLarge,        // the image size
-  kKernelStackSectionMissing,  // the core, the section's header size
+  kKernelBadArguments,   // BadArgument
+  kKernelImageTooLarge,  // the image size
+  // The core, the section's header size (sh_size of the first section of
+  // that name; 0 when none is found), the cause (StackSectionCause) and the
+  // cause's facts, listed beside each cause.
+  kKernelStackSectionMissing,
   // The core, the offset of the text in the image and its length, and for
   // kKernelStackOutOfRange whether the value itself is too large.
   kKernelStackEmpty,
@@ -91,6 +94,33 @@ enum class AllocationFor : uint8_t {
   kSectionCopy,          // the copy of a kernel section (third fact)
   kLocalBlock,           // the local data block
   kListBlock,            // a block of a restored list (stream/stream_reason.h)
+};
+
+// Why kernel creation found no bytes of a stack section: the third fact of
+// kKernelStackSectionMissing, which the facts from the fourth on follow.
+enum class StackSectionCause : uint8_t {
+  // No section has the name: the section count and e_shstrndx.
+  kNotInTable,
+  // e_shoff is not below the image size, so there is no table: e_shoff, the
+  // image size, e_shnum.
+  kNoSectionTable,
+  // e_shentsize is 0, so every entry reads the one header at e_shoff:
+  // e_shnum, e_shoff.
+  kRepeatedHeader,
+  // The end of the image cuts the table: the entries read, e_shnum,
+  // e_shoff, e_shentsize, the image size.
+  kTableCutShort,
+  // e_shstrndx is 0, so no section has a name: the section count.
+  kNoNameTable,
+  // The name table has no bytes in the file: e_shstrndx, its sh_type,
+  // sh_offset and sh_size.
+  kNameTableWithoutBytes,
+  // Found by name but without bytes in the file: its index, sh_type,
+  // sh_offset, sh_size, and the image size.
+  kNobits,
+  kNullType,
+  kOffsetOutsideImage,
+  kNoBytes,
 };
 
 // kKernelBadArguments' fact.

@@ -284,6 +284,70 @@ std::string stackSectionName(uint64_t core) {
       tovu_kernel::stackSection(static_cast<tovu_kernel::StackCore>(core)));
 }
 
+// A section type as the facts give it: the common names, else the number.
+std::string sectionTypeText(uint64_t type) {
+  switch (type) {
+    case 0:
+      return "NULL";
+    case 1:
+      return "PROGBITS";
+    case 2:
+      return "SYMTAB";
+    case 3:
+      return "STRTAB";
+    case 8:
+      return "NOBITS";
+    default:
+      return hexText(type);
+  }
+}
+
+// "(index 3, type NOBITS, sh_offset 0x40, sh_size 5)": a found section's header.
+std::string foundSectionFacts(const Reason& r) {
+  return "(index " + decimal(r.fact(3)) + ", type " + sectionTypeText(r.fact(4)) + ", sh_offset " +
+         hexText(r.fact(5)) + ", sh_size " + decimal(r.fact(6)) + ")";
+}
+
+// kKernelStackSectionMissing: the section, then what the table shows of why
+// it has no bytes.
+std::string stackMissingText(const Reason& r) {
+  const std::string section = "section " + stackSectionName(r.fact(0));
+  switch (static_cast<StackSectionCause>(r.fact(2))) {
+    case StackSectionCause::kNotInTable:
+      return section + " is absent: none of the " + decimal(r.fact(3)) +
+             " section entries has that name (names from section " + decimal(r.fact(4)) + ")";
+    case StackSectionCause::kNoSectionTable:
+      return section + " is absent: the image has no section entries (e_shoff " +
+             hexText(r.fact(3)) + ", image size " + hexText(r.fact(4)) + ", e_shnum " +
+             decimal(r.fact(5)) + ")";
+    case StackSectionCause::kRepeatedHeader:
+      return section + " is not found: e_shentsize is 0, so all " + decimal(r.fact(3)) +
+             " section entries read the one header at e_shoff " + hexText(r.fact(4));
+    case StackSectionCause::kTableCutShort:
+      return section + " is not among the " + decimal(r.fact(3)) +
+             " section entries in the file: e_shnum is " + decimal(r.fact(4)) +
+             ", and the table at e_shoff " + hexText(r.fact(5)) + " with e_shentsize " +
+             decimal(r.fact(6)) + " is cut by the end of the image at " + hexText(r.fact(7));
+    case StackSectionCause::kNoNameTable:
+      return section + " cannot be found by name: e_shstrndx is 0, so none of the " +
+             decimal(r.fact(3)) + " section entries has a name";
+    case StackSectionCause::kNameTableWithoutBytes:
+      return section + " cannot be found by name: the name table, section " + decimal(r.fact(3)) +
+             " (e_shstrndx), has no bytes in the file (type " + sectionTypeText(r.fact(4)) +
+             ", sh_offset " + hexText(r.fact(5)) + ", sh_size " + decimal(r.fact(6)) + ")";
+    case StackSectionCause::kNobits:
+      return section + " is NOBITS, so it has no bytes in the file " + foundSectionFacts(r);
+    case StackSectionCause::kNullType:
+      return section + " has type NULL, so it has no bytes " + foundSectionFacts(r);
+    case StackSectionCause::kOffsetOutsideImage:
+      return section + " lies outside the image: its sh_offset is not below the image size " +
+             hexText(r.fact(7)) + " " + foundSectionFacts(r);
+    case StackSectionCause::kNoBytes:
+      return section + " has no bytes " + foundSectionFacts(r);
+  }
+  return section + " has no bytes";
+}
+
 // The most bytes of a quoted text of the image that the words show: a stack
 // size text of a million bytes would otherwise make a line of a million
 // characters.
@@ -402,8 +466,7 @@ std::string reasonText(const Reason& r, absl::Span<const uint8_t> input) {
     case Code::kKernelImageTooLarge:
       return "image of " + bytes(r.fact(0)) + " does not fit 32 bits";
     case Code::kKernelStackSectionMissing:
-      return "section " + stackSectionName(r.fact(0)) + " is absent or has no bytes (header size " +
-             decimal(r.fact(1)) + ")";
+      return stackMissingText(r);
     case Code::kKernelStackEmpty:
     case Code::kKernelStackNotDecimal:
     case Code::kKernelStackOutOfRange:

@@ -38,6 +38,8 @@ Outcome<ImageHandle> handleOf(Outcome<ELF> loaded, uint64_t size) noexcept {
 
 namespace tovu_elf {
 
+const ElfReader& readerOf(const TOVUELF* elf) { return *elfOf(elf)->reader; }
+
 Outcome<ImageHandle> openHandle(const void* image, uint64_t size, bool copy) noexcept {
   if (size > std::numeric_limits<size_t>::max()) {
     return Reason(Code::kAllocationFailed, AllocationFor::kImageLoadTooLarge, size);

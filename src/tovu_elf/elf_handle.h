@@ -30,6 +30,12 @@ uint64_t tovuELFGetSectionSize_ci(TOVUELF* elf, const char* name);
 
 namespace tovu_elf {
 
+class ElfReader;
+
+// The container reader behind a loaded handle, for a step that explains a
+// failed lookup from the section table itself.
+const ElfReader& readerOf(const TOVUELF* elf);
+
 struct HandleRelease {
   void operator()(TOVUELF* elf) const { tovuELFFree_ci(elf); }
 };

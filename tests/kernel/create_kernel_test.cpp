@@ -27,6 +27,7 @@ struct Creation {
   std::string errors;  // what the call wrote to standard error
   // The companion's reason for the same image; empty when it made a kernel.
   std::optional<Code> code;
+  std::optional<tovu_reason::Reason> reason;
   std::string message;
 };
 
@@ -52,13 +53,15 @@ Creation create(const void* image, uint64_t size) {
       tovu_kernel::createKernel(image, size);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(companion.ok(), result == 1);
-  Creation creation{result, LinkOutOwner(linkOut), std::move(errors), std::nullopt, ""};
+  Creation creation{result,       LinkOutOwner(linkOut), std::move(errors),
+                    std::nullopt, std::nullopt,          ""};
   const ciLinkOutInfo info = infoOf(linkOut);
   const ciLinkOutInfo companionInfo =
       infoOf(companion.ok() ? companion.value().linkOut.get() : nullptr);
   EXPECT_EQ(std::memcmp(&info, &companionInfo, sizeof info), 0);
   if (!companion.ok()) {
     creation.code = companion.reason().code();
+    creation.reason = companion.reason();
     // The reasons that quote the image read only bytes that it has.
     const auto* bytes = static_cast<const uint8_t*>(image);
     creation.message = tovu_reason::reasonText(
@@ -232,19 +235,118 @@ TEST(CreateKernel, ReasonsStateTheFacts) {
   }
 }
 
-TEST(CreateKernel, StackSectionWithoutContentsFailsSilently) {
+// A stack section with a given header, after the other two stacks.
+KernelImage withOddStack(uint32_t type, uint64_t offset, const std::string& text) {
   KernelImage image;
   image.spuStack.reset();
-  tovu_test::Section nobits;
-  nobits.name = ".tovu.stack.rv";
-  nobits.type = tovu_test::kShtNobits;
-  nobits.size = 5;
-  image.extra.push_back(nobits);
-  const Creation made = create(image);
-  EXPECT_EQ(made.result, 0);
-  EXPECT_EQ(made.errors, "");
-  EXPECT_EQ(made.code, Code::kKernelStackSectionMissing);
-  EXPECT_EQ(made.message, "section .tovu.stack.rv is absent or has no bytes (header size 5)");
+  tovu_test::Section odd;
+  odd.name = ".tovu.stack.rv";
+  odd.type = type;
+  odd.data = bytesOf(text);
+  odd.offset = offset;
+  odd.size = 5;
+  image.extra.push_back(odd);
+  return image;
+}
+
+// The image of `writer` with the header of section `index` given another
+// type, offset and size.
+Bytes withSectionHeader(const tovu_test::ImageWriter& writer, unsigned index, uint32_t type,
+                        uint64_t offset, uint64_t size) {
+  Bytes image = writer.build();
+  const uint64_t at = writer.sectionHeaderOffset(index);
+  tovu_test::putField(image, at + 4, 4, type, false);
+  tovu_test::putField(image, at + 24, 8, offset, false);
+  tovu_test::putField(image, at + 32, 8, size, false);
+  return image;
+}
+
+struct MissingStackCase {
+  const char* what;
+  Bytes image;
+  tovu_reason::StackSectionCause cause;
+  std::string message;
+};
+
+std::vector<MissingStackCase> missingStackCases() {
+  using tovu_reason::hexText;
+  using tovu_reason::StackSectionCause;
+  using tovu_test::HeaderOverrides;
+  KernelImage noVpu;
+  noVpu.vpuStack.reset();
+  HeaderOverrides noNames;
+  noNames.shstrndx = 0;
+  HeaderOverrides oneHeader;
+  oneHeader.shentsize = 0;
+  HeaderOverrides moreEntries;
+  moreEntries.shnum = 10;
+  const tovu_test::ImageWriter whole = tovu_test::kernelImageWriter(KernelImage{});
+  const tovu_test::ImageWriter missingVpu = tovu_test::kernelImageWriter(noVpu);
+  const Bytes cut = tovu_test::kernelImageWriter(noVpu).override(moreEntries).build();
+  HeaderOverrides noTable;
+  noTable.shoff = 0x100000;
+  noTable.shstrndx = 0;
+  const Bytes tableless = tovu_test::kernelImageWriter(KernelImage{}).override(noTable).build();
+  const Bytes outside = tovu_test::buildKernelImage(
+      withOddStack(tovu_test::kShtProgbits, uint64_t{0x10000000000}, "1000\n"));
+  return {
+      {"not in the table", tovu_test::buildKernelImage(noVpu), StackSectionCause::kNotInTable,
+       "section .tovu.stack.vpu is absent: none of the 4 section entries has that name (names "
+       "from section 3)"},
+      {"NOBITS", tovu_test::buildKernelImage(withOddStack(tovu_test::kShtNobits, 0x40, "")),
+       StackSectionCause::kNobits,
+       "section .tovu.stack.rv is NOBITS, so it has no bytes in the file (index 3, type NOBITS, "
+       "sh_offset 0x40, sh_size 5)"},
+      {"SHT_NULL", tovu_test::buildKernelImage(withOddStack(tovu_test::kShtNull, 0x40, "1000\n")),
+       StackSectionCause::kNullType,
+       "section .tovu.stack.rv has type NULL, so it has no bytes (index 3, type NULL, sh_offset "
+       "0x40, sh_size 5)"},
+      {"offset outside", outside, StackSectionCause::kOffsetOutsideImage,
+       "section .tovu.stack.rv lies outside the image: its sh_offset is not below the image "
+       "size " +
+           hexText(outside.size()) +
+           " (index 3, type PROGBITS, sh_offset 0x10000000000, sh_size 5)"},
+      {"zero bytes", withSectionHeader(whole, 2, tovu_test::kShtProgbits, 0x40, 0),
+       StackSectionCause::kNoBytes,
+       "section .tovu.stack.vcu has no bytes (index 2, type PROGBITS, sh_offset 0x40, sh_size "
+       "0)"},
+      {"e_shstrndx 0", tovu_test::kernelImageWriter(KernelImage{}).override(noNames).build(),
+       StackSectionCause::kNoNameTable,
+       "section .tovu.stack.rv cannot be found by name: e_shstrndx is 0, so none of the 5 "
+       "section entries has a name"},
+      {"NOBITS name table", withSectionHeader(whole, 4, tovu_test::kShtNobits, 0x40, 40),
+       StackSectionCause::kNameTableWithoutBytes,
+       "section .tovu.stack.rv cannot be found by name: the name table, section 4 "
+       "(e_shstrndx), has no bytes in the file (type NOBITS, sh_offset 0x40, sh_size 40)"},
+      {"e_shentsize 0", tovu_test::kernelImageWriter(KernelImage{}).override(oneHeader).build(),
+       StackSectionCause::kRepeatedHeader,
+       "section .tovu.stack.rv is not found: e_shentsize is 0, so all 5 section entries read "
+       "the one header at e_shoff " +
+           hexText(whole.sectionHeaderOffset(0))},
+      {"table cut short", cut, StackSectionCause::kTableCutShort,
+       "section .tovu.stack.vpu is not among the 4 section entries in the file: e_shnum is 10, "
+       "and the table at e_shoff " +
+           hexText(missingVpu.sectionHeaderOffset(0)) +
+           " with e_shentsize 64 is cut by the end of the image at " + hexText(cut.size())},
+      {"no section table", tableless, StackSectionCause::kNoSectionTable,
+       "section .tovu.stack.rv is absent: the image has no section entries (e_shoff 0x100000, "
+       "image size " +
+           hexText(tableless.size()) + ", e_shnum 5)"},
+  };
+}
+
+// Every way a stack section can give no bytes keeps the one code and the
+// host's silent refusal, and the facts say which way it is.
+TEST(CreateKernel, MissingStackSectionStatesItsCause) {
+  for (const MissingStackCase& c : missingStackCases()) {
+    SCOPED_TRACE(c.what);
+    const Creation made = create(c.image);
+    EXPECT_EQ(made.result, 0);
+    EXPECT_EQ(made.errors, "");
+    ASSERT_EQ(made.code, Code::kKernelStackSectionMissing) << made.message;
+    EXPECT_EQ(made.reason->fact(2), static_cast<uint64_t>(c.cause));
+    EXPECT_EQ(made.message, c.message);
+  }
 }
 
 TEST(CreateKernel, LocalBlockPadsDataAndMapDataAndCountsBssAndHeap) {

@@ -133,8 +133,8 @@ std::vector<TreeFile> treeFiles() {
        "refused: kernel/stack-not-decimal: VCU stack size text \"12a\" is not a decimal "
        "integer: byte 2 is 0x61 (section .tovu.stack.vcu)"},
       {"kernel/stack-missing.elf", buildKernelImage(noVpu),
-       "refused: kernel/stack-section-missing: section .tovu.stack.vpu is absent or has no bytes "
-       "(header size 0)"},
+       "refused: kernel/stack-section-missing: section .tovu.stack.vpu is absent: none of the 4 "
+       "section entries has that name (names from section 3)"},
       {"kernel/stack-range.elf", buildKernelImage(hugeVpu),
        "refused: kernel/stack-out-of-range: VPU stack size text \"99999999999\" does not fit a "
        "32-bit signed integer (section .tovu.stack.vpu)"},

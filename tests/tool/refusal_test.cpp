@@ -47,6 +47,11 @@ std::string shstrndxOf(const std::vector<uint8_t>& image) {
   return std::to_string(image.at(62) | (image.at(63) << 8));
 }
 
+// e_shnum of a 64-bit little-endian image.
+std::string shnumOf(const std::vector<uint8_t>& image) {
+  return std::to_string(image.at(60) | (image.at(61) << 8));
+}
+
 TEST(ToolRefusal, EachKindOfImageWithItsMessage) {
   const std::string dir = scratchDirectory();
   const std::string random = dir + "/random.bin";
@@ -54,6 +59,7 @@ TEST(ToolRefusal, EachKindOfImageWithItsMessage) {
   const std::string empty = dir + "/empty.elf";
   writeBytes(empty, {});
   const std::vector<uint8_t> sample = readBytes(kSample);
+  const std::vector<uint8_t> host = readBytes("/bin/ls");
   const std::string truncated = dir + "/truncated.elf";
   writeBytes(truncated, std::vector<uint8_t>(sample.begin(), sample.begin() + 4096));
 
@@ -71,7 +77,9 @@ TEST(ToolRefusal, EachKindOfImageWithItsMessage) {
                    magicOf(random) + ", not 7f 45 4c 46"},
       {"/bin/ls",
        "kernel creation refused the image: kernel/stack-section-missing: section "
-       ".tovu.stack.rv is absent or has no bytes (header size 0)"},
+       ".tovu.stack.rv is absent: none of the " +
+           shnumOf(host) + " section entries has that name (names from section " +
+           shstrndxOf(host) + ")"},
       // Cut before its section table, which is at the end.
       {truncated, "not a loadable device image: container/shstrndx-outside-table: e_shstrndx " +
                       shstrndxOf(sample) + " is not below the 0 section entries"},
