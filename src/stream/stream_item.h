@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
+
+#include "yarro_lib/io/byte_order.h"
+#include "yarro_lib/io/mem_reader.h"
 
 namespace ci_compiler {
 
@@ -21,6 +25,9 @@ constexpr uint8_t kPointerBit = 0x01;
 
 // Header byte plus the 32-bit payload length.
 constexpr uint32_t kItemPrefixSize = 5;
+// The payload length is stored in the byte order of the machine that wrote
+// it.
+constexpr bool kItemBigEndian = yarro_lib::io::kHostBigEndian;
 // What an empty item (its header alone) takes and reports as transferred.
 constexpr uint32_t kEmptyItemSize = 1;
 
@@ -50,29 +57,23 @@ inline void encodeValueItem(uint8_t* out, const void* field, uint32_t size) {
   std::memcpy(out + kItemPrefixSize, field, size);
 }
 
-// Reads the value item of a field of size bytes from the left bytes at in
-// into field. Returns the item's bytes, or 0 (field untouched) when those
-// bytes do not begin with exactly that item: a value item whose length is
-// size and whose payload lies inside them. A field of size 0 also takes the
-// empty value item.
-inline uint32_t decodeValueItem(const uint8_t* in, uint32_t left, void* field, uint32_t size) {
-  if (left == 0) {
-    return 0;
-  }
-  if (in[0] == kEmptyValueItem) {
+// Reads the value item of a field of size bytes from the front of `in` into
+// field. Returns the item's bytes, or 0 (field untouched) when `in` does not
+// begin with exactly that item: a value item whose length is size and whose
+// payload lies inside `in`. A field of size 0 also takes the empty value item.
+inline uint32_t decodeValueItem(yarro_lib::io::MemReader in, void* field, uint32_t size) {
+  const std::optional<uint8_t> header = in.readUnsigned<uint8_t>(kItemBigEndian);
+  if (header == kEmptyValueItem) {
     return size == 0 ? kEmptyItemSize : 0;
   }
-  if (in[0] != kValueItem || left < kItemPrefixSize || size > left - kItemPrefixSize) {
+  if (header != kValueItem) {
     return 0;
   }
-  uint32_t length = 0;
-  std::memcpy(&length, in + 1, sizeof length);
-  if (length != size) {
+  const std::optional<uint32_t> length = in.readUnsigned<uint32_t>(kItemBigEndian);
+  if (length != size || !in.has(size)) {
     return 0;
   }
-  if (size != 0) {
-    std::memcpy(field, in + kItemPrefixSize, size);
-  }
+  in.read(field, size);
   return kItemPrefixSize + size;
 }
 
