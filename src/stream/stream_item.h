@@ -62,18 +62,24 @@ inline void encodeValueItem(uint8_t* out, const void* field, uint32_t size) {
 // begin with exactly that item: a value item whose length is size and whose
 // payload lies inside `in`. A field of size 0 also takes the empty value item.
 inline uint32_t decodeValueItem(yarro_lib::io::MemReader in, void* field, uint32_t size) {
-  const std::optional<uint8_t> header = in.readUnsigned<uint8_t>(kItemBigEndian);
-  if (header == kEmptyValueItem) {
-    return size == 0 ? kEmptyItemSize : 0;
+  // Each test of the bytes left comes before the reads it covers, which
+  // then cannot fall short.
+  if (!in.has(kEmptyItemSize)) {
+    return 0;
   }
+  const uint8_t header = *in.readUnsigned<uint8_t>(kItemBigEndian);
   if (header != kValueItem) {
+    return header == kEmptyValueItem && size == 0 ? kEmptyItemSize : 0;
+  }
+  if (!in.has(sizeof(uint32_t) + uint64_t{size}) ||
+      *in.readUnsigned<uint32_t>(kItemBigEndian) != size) {
     return 0;
   }
-  const std::optional<uint32_t> length = in.readUnsigned<uint32_t>(kItemBigEndian);
-  if (length != size || !in.has(size)) {
-    return 0;
+  if (size != 0) {
+    // A copy of the caller's constant size, where a read of what remains
+    // would copy a length known only at run time.
+    std::memcpy(field, in.cursor, size);
   }
-  in.read(field, size);
   return kItemPrefixSize + size;
 }
 

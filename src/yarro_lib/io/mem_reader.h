@@ -42,7 +42,7 @@ class MemReader {
   template <typename U>
   std::optional<U> readUnsigned(bool bigEndian) {
     if (!has(sizeof(U))) {
-      skip(sizeof(U));
+      advance(remaining);
       return std::nullopt;
     }
     const U value = loadUnsigned<U>(cursor, bigEndian);
