@@ -146,7 +146,7 @@ Outcome<> ElfReader::read(ByteSpan image) {
   std::array<uint64_t, 2> dropped{};
   size_t droppedCount = 0;
   for (const unsigned elfClass : candidates) {
-    if (imageSize < layout::fileHeaderLayout(elfClass).size) {
+    if (imageSize < layout::fileHeaderSize(elfClass)) {
       dropped[droppedCount++] = droppedClass(elfClass, true, 0);
       continue;
     }
@@ -203,7 +203,7 @@ void ElfReader::readSectionTable(const FileHeader& header) {
 
 template <bool Is64, bool BigEndian>
 void ElfReader::walkSectionTable(const FileHeader& header, size_t count) {
-  const uint64_t headerSize = layout::sectionHeaderLayout(Is64 ? 64 : 32).size;
+  const uint64_t headerSize = layout::sectionHeaderSize(Is64 ? 64 : 32);
   uint64_t offset = header.shoff;
   for (size_t i = 0; i < count; ++i) {
     // Only the last header can be cut short by the end of the image.
