@@ -95,19 +95,19 @@ struct SectionFacts {
   uint64_t size;
 };
 
-// Those four fields of a whole header, for a class and a byte order known
-// when compiled: the walk of a section table reads them from every header,
-// and a choice made per field shows in the cost of a query.
+// Those four fields of the header `header` begins with, which holds a whole
+// one, for a class and a byte order known when compiled: the walk of a
+// section table reads them from every header, and a choice made per field
+// shows in the cost of a query.
 template <bool Is64, bool BigEndian>
-SectionFacts sectionFactsOf(const uint8_t* header) {
+SectionFacts sectionFactsOf(yarro_lib::io::MemReader header) {
   using Word = std::conditional_t<Is64, uint64_t, uint32_t>;
-  yarro_lib::io::MemReader h(header, layout::sectionHeaderSize(Is64 ? 64 : 32));
   SectionFacts facts{};
-  facts.name = nextField<uint32_t>(h, BigEndian);
-  facts.type = nextField<uint32_t>(h, BigEndian);
-  h.skip(2 * sizeof(Word));  // sh_flags, sh_addr
-  facts.offset = nextField<Word>(h, BigEndian);
-  facts.size = nextField<Word>(h, BigEndian);
+  facts.name = nextField<uint32_t>(header, BigEndian);
+  facts.type = nextField<uint32_t>(header, BigEndian);
+  header.skip(2 * sizeof(Word));  // sh_flags, sh_addr
+  facts.offset = nextField<Word>(header, BigEndian);
+  facts.size = nextField<Word>(header, BigEndian);
   return facts;
 }
 

@@ -207,9 +207,10 @@ void ElfReader::walkSectionTable(const FileHeader& header, size_t count) {
   uint64_t offset = header.shoff;
   for (size_t i = 0; i < count; ++i) {
     // Only the last header can be cut short by the end of the image.
+    const yarro_lib::io::MemReader entry(image_.data() + offset, image_.size() - offset);
     const SectionFacts facts =
-        image_.size() - offset >= headerSize
-            ? sectionFactsOf<Is64, BigEndian>(image_.data() + offset)
+        entry.has(headerSize)
+            ? sectionFactsOf<Is64, BigEndian>(entry)
             : sectionFactsOf(decodeSectionHeader(image_, offset, header.elfClass, BigEndian));
     fillEntry(sections_.emplace_back(), image_, facts);
     offset += header.shentsize;  // stays inside the image for the entries counted
