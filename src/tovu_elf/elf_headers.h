@@ -81,9 +81,11 @@ class HeaderBytes {
 };
 
 // The next U of a header whose bytes are all there (HeaderBytes, or a whole
-// header in the image).
+// header in the image). Inlined always: g++ -O2 otherwise calls it for each
+// field of the section table walk, and a query of the sample image takes a
+// third longer (queries/_ciGetExeInfo/sample in bench/).
 template <typename U>
-U nextField(yarro_lib::io::MemReader& header, bool bigEndian) {
+[[gnu::always_inline]] inline U nextField(yarro_lib::io::MemReader& header, bool bigEndian) {
   return header.readUnsigned<U>(bigEndian).value_or(0);
 }
 
