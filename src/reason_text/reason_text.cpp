@@ -153,8 +153,7 @@ std::string droppedText(tovu_elf::DroppedClass dropped, uint64_t imageSize) {
   const std::string as = "read as " + decimal(dropped.elfClass) + "-bit, ";
   if (dropped.tooShort) {
     return as + "the image has " + decimal(imageSize) + " bytes, fewer than the " +
-           decimal(tovu_elf::layout::fileHeaderLayout(dropped.elfClass).size) +
-           " of the ELF header";
+           decimal(tovu_elf::layout::fileHeaderSize(dropped.elfClass)) + " of the ELF header";
   }
   return as + "e_shentsize " + decimal(dropped.shentsize) +
          (dropped.elfClass == 32 ? " is not from 40 to 63" : " is below 64");

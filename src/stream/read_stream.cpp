@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace ci_compiler {
 namespace {
@@ -25,21 +26,19 @@ uint32_t ReadStream::read(unsigned n, void* dst) {
   if (hasFailed()) {
     return 0;
   }
-  if (n > remaining()) {
-    return fail(Code::kStreamTruncated, pos_, false, n, n);
+  yarro_lib::io::MemReader bytes = rest();
+  if (!bytes.has(n)) {
+    return fail(Code::kStreamTruncated, false, n, n);
   }
-  if (n != 0) {
-    std::memcpy(dst, data_ + pos_, n);
-    pos_ += n;
-  }
+  bytes.read(dst, n);
+  pos_ += n;
   return n;
 }
 
-uint32_t ReadStream::fail(Code code, uint32_t offset, bool wantedPointer, uint32_t fieldSize,
-                          uint64_t found) {
+uint32_t ReadStream::fail(Code code, bool wantedPointer, uint32_t fieldSize, uint64_t found) {
+  const uint8_t header = rest().readUnsigned<uint8_t>(kItemBigEndian).value_or(0);
   // In the order of StreamFact.
-  fault_.emplace(code, offset, offset < size_ ? data_[offset] : 0, wantedPointer, fieldSize, found,
-                 size_ - offset);
+  fault_.emplace(code, pos_, header, wantedPointer, fieldSize, found, remaining());
   return 0;
 }
 
@@ -54,38 +53,39 @@ uint32_t ReadStream::serializeItem(void* field, unsigned size, bool isPointer) {
 // one is decoded inline): which rule it breaks, checked in the order a
 // reader meets its bytes. Nothing is consumed.
 uint32_t ReadStream::refuseValue(uint32_t size) {
-  const uint32_t at = pos_;
-  if (remaining() == 0) {
-    return fail(Code::kStreamTruncated, at, false, size, kEmptyItemSize);
+  yarro_lib::io::MemReader item = rest();
+  const std::optional<uint8_t> header = item.readUnsigned<uint8_t>(kItemBigEndian);
+  if (!header.has_value()) {
+    return fail(Code::kStreamTruncated, false, size, kEmptyItemSize);
   }
-  switch (data_[at]) {
+  switch (*header) {
     case kValueItem:
       break;
     case kEmptyValueItem:
-      return fail(Code::kStreamWrongLength, at, false, size, 0);
+      return fail(Code::kStreamWrongLength, false, size, 0);
     case kPointerItem:
     case kEmptyPointerItem:
-      return fail(Code::kStreamWrongKind, at, false, size);
+      return fail(Code::kStreamWrongKind, false, size);
     default:
-      return fail(Code::kStreamBadHeader, at, false, size);
+      return fail(Code::kStreamBadHeader, false, size);
   }
-  if (remaining() < kItemPrefixSize) {
-    return fail(Code::kStreamTruncated, at, false, size, kItemPrefixSize);
+  const std::optional<uint32_t> length = item.readUnsigned<uint32_t>(kItemBigEndian);
+  if (!length.has_value()) {
+    return fail(Code::kStreamTruncated, false, size, kItemPrefixSize);
   }
-  uint32_t length = 0;
-  std::memcpy(&length, data_ + at + 1, sizeof length);
-  if (length != size) {
-    return fail(Code::kStreamWrongLength, at, false, size, length);
+  if (*length != size) {
+    return fail(Code::kStreamWrongLength, false, size, *length);
   }
-  return fail(Code::kStreamTruncated, at, false, size, uint64_t{kItemPrefixSize} + length);
+  return fail(Code::kStreamTruncated, false, size, uint64_t{kItemPrefixSize} + *length);
 }
 
 uint32_t ReadStream::serializePointer(void* field, uint32_t size) {
-  const uint32_t at = pos_;
-  if (remaining() == 0) {
-    return fail(Code::kStreamTruncated, at, true, size, kEmptyItemSize);
+  yarro_lib::io::MemReader item = rest();
+  const std::optional<uint8_t> header = item.readUnsigned<uint8_t>(kItemBigEndian);
+  if (!header.has_value()) {
+    return fail(Code::kStreamTruncated, true, size, kEmptyItemSize);
   }
-  switch (data_[at]) {
+  switch (*header) {
     case kPointerItem:
       break;
     case kEmptyPointerItem:
@@ -96,30 +96,29 @@ uint32_t ReadStream::serializePointer(void* field, uint32_t size) {
       return kEmptyItemSize;
     case kValueItem:
     case kEmptyValueItem:
-      return fail(Code::kStreamWrongKind, at, true, size);
+      return fail(Code::kStreamWrongKind, true, size);
     default:
-      return fail(Code::kStreamBadHeader, at, true, size);
+      return fail(Code::kStreamBadHeader, true, size);
   }
-  if (remaining() < kItemPrefixSize) {
-    return fail(Code::kStreamTruncated, at, true, size, kItemPrefixSize);
+  const std::optional<uint32_t> length = item.readUnsigned<uint32_t>(kItemBigEndian);
+  if (!length.has_value()) {
+    return fail(Code::kStreamTruncated, true, size, kItemPrefixSize);
   }
-  uint32_t length = 0;
-  std::memcpy(&length, data_ + at + 1, sizeof length);
-  if (length != size) {
-    return fail(Code::kStreamWrongLength, at, true, size, length);
+  if (*length != size) {
+    return fail(Code::kStreamWrongLength, true, size, *length);
   }
-  if (length > remaining() - kItemPrefixSize) {
-    return fail(Code::kStreamTruncated, at, true, size, uint64_t{kItemPrefixSize} + length);
+  if (!item.has(size)) {
+    return fail(Code::kStreamTruncated, true, size, uint64_t{kItemPrefixSize} + size);
   }
   pos_ += kItemPrefixSize;
-  return kItemPrefixSize + readPointerPayload(field, length);
+  return kItemPrefixSize + readPointerPayload(field, size);
 }
 
 // Returns the payload bytes counted as transferred: only those copied into a
 // new block. The caller has checked that the payload lies in the buffer.
 uint32_t ReadStream::readPointerPayload(void* field, uint32_t length) {
   if (mapping_) {
-    storePointer(field, data_ + pos_);
+    storePointer(field, rest().cursor);
     pos_ += length;
     return 0;
   }

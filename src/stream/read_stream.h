@@ -14,6 +14,7 @@
 #include "stream/read_write_stream.h"
 #include "stream/stream_item.h"
 #include "tovu_ci_compiler.h"
+#include "yarro_lib/io/mem_reader.h"
 
 namespace ci_compiler {
 
@@ -37,7 +38,7 @@ class ReadStream final : public ReadWriteStream {
     // intact value item is taken here, inline where the caller's size is
     // known; the rest is out of line.
     if (!isPointer && !hasFailed()) {
-      const uint32_t item = decodeValueItem(data_ + pos_, remaining(), field, size);
+      const uint32_t item = decodeValueItem(rest(), field, size);
       if (item != 0) {
         pos_ += item;
         return item;
@@ -57,16 +58,17 @@ class ReadStream final : public ReadWriteStream {
 
  private:
   uint32_t remaining() const { return size_ - pos_; }
+  // A reader over the bytes from pos_, which each item is read through.
+  yarro_lib::io::MemReader rest() const { return {data_ + pos_, remaining()}; }
   // serialize for pointer items, and for value items decodeValueItem did
   // not take: says why they are malformed.
   uint32_t serializeItem(void* field, unsigned size, bool isPointer);
   uint32_t serializePointer(void* field, uint32_t size);
   uint32_t refuseValue(uint32_t size);
   uint32_t readPointerPayload(void* field, uint32_t length);
-  // Fails the stream with the fault of the item at offset, which was asked
-  // for as a pointer or a value of fieldSize bytes; returns 0.
-  uint32_t fail(tovu_reason::Code code, uint32_t offset, bool wantedPointer, uint32_t fieldSize,
-                uint64_t found = 0);
+  // Fails the stream with the fault of the item at pos_, which was asked for
+  // as a pointer or a value of fieldSize bytes; returns 0.
+  uint32_t fail(tovu_reason::Code code, bool wantedPointer, uint32_t fieldSize, uint64_t found = 0);
 
   ciCallocFn allocFn_;
   const uint8_t* data_;

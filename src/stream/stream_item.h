@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
+
+#include "yarro_lib/io/byte_order.h"
+#include "yarro_lib/io/mem_reader.h"
 
 namespace ci_compiler {
 
@@ -21,6 +25,9 @@ constexpr uint8_t kPointerBit = 0x01;
 
 // Header byte plus the 32-bit payload length.
 constexpr uint32_t kItemPrefixSize = 5;
+// The payload length is stored in the byte order of the machine that wrote
+// it.
+constexpr bool kItemBigEndian = yarro_lib::io::kHostBigEndian;
 // What an empty item (its header alone) takes and reports as transferred.
 constexpr uint32_t kEmptyItemSize = 1;
 
@@ -50,28 +57,28 @@ inline void encodeValueItem(uint8_t* out, const void* field, uint32_t size) {
   std::memcpy(out + kItemPrefixSize, field, size);
 }
 
-// Reads the value item of a field of size bytes from the left bytes at in
-// into field. Returns the item's bytes, or 0 (field untouched) when those
-// bytes do not begin with exactly that item: a value item whose length is
-// size and whose payload lies inside them. A field of size 0 also takes the
-// empty value item.
-inline uint32_t decodeValueItem(const uint8_t* in, uint32_t left, void* field, uint32_t size) {
-  if (left == 0) {
+// Reads the value item of a field of size bytes from the front of `in` into
+// field. Returns the item's bytes, or 0 (field untouched) when `in` does not
+// begin with exactly that item: a value item whose length is size and whose
+// payload lies inside `in`. A field of size 0 also takes the empty value item.
+inline uint32_t decodeValueItem(yarro_lib::io::MemReader in, void* field, uint32_t size) {
+  // Each test of the bytes left comes before the reads it covers, which
+  // then cannot fall short.
+  if (!in.has(kEmptyItemSize)) {
     return 0;
   }
-  if (in[0] == kEmptyValueItem) {
-    return size == 0 ? kEmptyItemSize : 0;
+  const uint8_t header = *in.readUnsigned<uint8_t>(kItemBigEndian);
+  if (header != kValueItem) {
+    return header == kEmptyValueItem && size == 0 ? kEmptyItemSize : 0;
   }
-  if (in[0] != kValueItem || left < kItemPrefixSize || size > left - kItemPrefixSize) {
-    return 0;
-  }
-  uint32_t length = 0;
-  std::memcpy(&length, in + 1, sizeof length);
-  if (length != size) {
+  if (!in.has(sizeof(uint32_t) + uint64_t{size}) ||
+      *in.readUnsigned<uint32_t>(kItemBigEndian) != size) {
     return 0;
   }
   if (size != 0) {
-    std::memcpy(field, in + kItemPrefixSize, size);
+    // A copy of the caller's constant size, where a read of what remains
+    // would copy a length known only at run time.
+    std::memcpy(field, in.cursor, size);
   }
   return kItemPrefixSize + size;
 }

@@ -1,45 +1,65 @@
 #include "tovu_elf/elf_headers.h"
 
 namespace tovu_elf {
+namespace {
+
+using yarro_lib::io::MemReader;
+
+// Word: the width of addresses, offsets and sizes in the header's class.
+template <typename Word>
+void readFileHeaderFields(MemReader h, bool bigEndian, FileHeader& out) {
+  h.skip(layout::kIdentSize);
+  out.type = nextField<uint16_t>(h, bigEndian);
+  out.machine = nextField<uint16_t>(h, bigEndian);
+  out.version = nextField<uint32_t>(h, bigEndian);
+  out.entry = nextField<Word>(h, bigEndian);
+  out.phoff = nextField<Word>(h, bigEndian);
+  out.shoff = nextField<Word>(h, bigEndian);
+  out.flags = nextField<uint32_t>(h, bigEndian);
+  out.ehsize = nextField<uint16_t>(h, bigEndian);
+  out.phentsize = nextField<uint16_t>(h, bigEndian);
+  out.phnum = nextField<uint16_t>(h, bigEndian);
+  out.shentsize = nextField<uint16_t>(h, bigEndian);
+  out.shnum = nextField<uint16_t>(h, bigEndian);
+  out.shstrndx = nextField<uint16_t>(h, bigEndian);
+}
+
+template <typename Word>
+SectionHeader readSectionHeaderFields(MemReader h, bool bigEndian) {
+  SectionHeader out;
+  out.name = nextField<uint32_t>(h, bigEndian);
+  out.type = nextField<uint32_t>(h, bigEndian);
+  out.flags = nextField<Word>(h, bigEndian);
+  out.addr = nextField<Word>(h, bigEndian);
+  out.offset = nextField<Word>(h, bigEndian);
+  out.size = nextField<Word>(h, bigEndian);
+  out.link = nextField<uint32_t>(h, bigEndian);
+  out.info = nextField<uint32_t>(h, bigEndian);
+  out.addralign = nextField<Word>(h, bigEndian);
+  out.entsize = nextField<Word>(h, bigEndian);
+  return out;
+}
+
+}  // namespace
 
 FileHeader decodeFileHeader(ByteSpan image, unsigned elfClass, bool bigEndian) {
-  const layout::FileHeaderLayout& l = layout::fileHeaderLayout(elfClass);
-  const HeaderBytes h(image, 0, l.size, bigEndian);
+  const HeaderBytes bytes(image, 0, layout::fileHeaderSize(elfClass));
   FileHeader out;
   out.elfClass = elfClass;
   out.bigEndian = bigEndian;
-  out.type = static_cast<uint16_t>(h.field(l.type));
-  out.machine = static_cast<uint16_t>(h.field(l.machine));
-  out.version = static_cast<uint32_t>(h.field(l.version));
-  out.entry = h.field(l.entry);
-  out.phoff = h.field(l.phoff);
-  out.shoff = h.field(l.shoff);
-  out.flags = static_cast<uint32_t>(h.field(l.flags));
-  out.ehsize = static_cast<uint16_t>(h.field(l.ehsize));
-  out.phentsize = static_cast<uint16_t>(h.field(l.phentsize));
-  out.phnum = static_cast<uint16_t>(h.field(l.phnum));
-  out.shentsize = static_cast<uint16_t>(h.field(l.shentsize));
-  out.shnum = static_cast<uint16_t>(h.field(l.shnum));
-  out.shstrndx = static_cast<uint16_t>(h.field(l.shstrndx));
+  if (elfClass == 32) {
+    readFileHeaderFields<uint32_t>(bytes.reader(), bigEndian, out);
+  } else {
+    readFileHeaderFields<uint64_t>(bytes.reader(), bigEndian, out);
+  }
   return out;
 }
 
 SectionHeader decodeSectionHeader(ByteSpan image, uint64_t offset, unsigned elfClass,
                                   bool bigEndian) {
-  const layout::SectionHeaderLayout& l = layout::sectionHeaderLayout(elfClass);
-  const HeaderBytes h(image, offset, l.size, bigEndian);
-  SectionHeader out;
-  out.name = static_cast<uint32_t>(h.field(l.name));
-  out.type = static_cast<uint32_t>(h.field(l.type));
-  out.flags = h.field(l.flags);
-  out.addr = h.field(l.addr);
-  out.offset = h.field(l.offset);
-  out.size = h.field(l.size_);
-  out.link = static_cast<uint32_t>(h.field(l.link));
-  out.info = static_cast<uint32_t>(h.field(l.info));
-  out.addralign = h.field(l.addralign);
-  out.entsize = h.field(l.entsize);
-  return out;
+  const HeaderBytes bytes(image, offset, layout::sectionHeaderSize(elfClass));
+  return elfClass == 32 ? readSectionHeaderFields<uint32_t>(bytes.reader(), bigEndian)
+                        : readSectionHeaderFields<uint64_t>(bytes.reader(), bigEndian);
 }
 
 }  // namespace tovu_elf

@@ -10,7 +10,7 @@
 
 #include "tovu_elf/byte_span.h"
 #include "tovu_elf/elf_layout.h"
-#include "yarro_lib/io/byte_order.h"
+#include "yarro_lib/io/mem_reader.h"
 
 namespace tovu_elf {
 
@@ -52,8 +52,7 @@ struct SectionHeader {
 // header is read in place; only one cut short is copied.
 class HeaderBytes {
  public:
-  HeaderBytes(ByteSpan image, uint64_t offset, uint64_t size, bool bigEndian)
-      : bigEndian_(bigEndian) {
+  HeaderBytes(ByteSpan image, uint64_t offset, unsigned size) : size_(size) {
     const uint64_t inImage = offset < image.size() ? image.size() - offset : 0;
     if (inImage >= size) {
       bytes_ = image.data() + offset;
@@ -72,23 +71,23 @@ class HeaderBytes {
   HeaderBytes& operator=(HeaderBytes&&) = delete;
   ~HeaderBytes() = default;
 
-  uint64_t field(layout::Field field) const {
-    const uint8_t* at = bytes_ + field.offset;
-    switch (field.width) {
-      case 2:
-        return yarro_lib::io::loadUnsigned<uint16_t>(at, bigEndian_);
-      case 4:
-        return yarro_lib::io::loadUnsigned<uint32_t>(at, bigEndian_);
-      default:
-        return yarro_lib::io::loadUnsigned<uint64_t>(at, bigEndian_);
-    }
-  }
+  // A reader over the whole header, at its first byte.
+  yarro_lib::io::MemReader reader() const { return {bytes_, size_}; }
 
  private:
   std::array<uint8_t, layout::kMaxHeaderSize> copy_{};  // a header cut short
   const uint8_t* bytes_ = nullptr;
-  bool bigEndian_;
+  unsigned size_;
 };
+
+// The next U of a header whose bytes are all there (HeaderBytes, or a whole
+// header in the image). Inlined always: g++ -O2 otherwise calls it for each
+// field of the section table walk, and a query of the sample image takes a
+// third longer (queries/_ciGetExeInfo/sample in bench/).
+template <typename U>
+[[gnu::always_inline]] inline U nextField(yarro_lib::io::MemReader& header, bool bigEndian) {
+  return header.readUnsigned<U>(bigEndian).value_or(0);
+}
 
 // The fields of a section header that the steps after the read use.
 struct SectionFacts {
@@ -98,19 +97,20 @@ struct SectionFacts {
   uint64_t size;
 };
 
-// Those four fields of a whole header, for a class and a byte order known
-// when compiled: the walk of a section table reads them from every header,
-// and a choice made per field shows in the cost of a query.
+// Those four fields of the header `header` begins with, which holds a whole
+// one, for a class and a byte order known when compiled: the walk of a
+// section table reads them from every header, and a choice made per field
+// shows in the cost of a query.
 template <bool Is64, bool BigEndian>
-SectionFacts sectionFactsOf(const uint8_t* header) {
+SectionFacts sectionFactsOf(yarro_lib::io::MemReader header) {
   using Word = std::conditional_t<Is64, uint64_t, uint32_t>;
-  constexpr const layout::SectionHeaderLayout& l =
-      Is64 ? layout::kSectionHeader64 : layout::kSectionHeader32;
-  using yarro_lib::io::loadUnsigned;
-  return SectionFacts{loadUnsigned<uint32_t>(header + l.name.offset, BigEndian),
-                      loadUnsigned<uint32_t>(header + l.type.offset, BigEndian),
-                      loadUnsigned<Word>(header + l.offset.offset, BigEndian),
-                      loadUnsigned<Word>(header + l.size_.offset, BigEndian)};
+  SectionFacts facts{};
+  facts.name = nextField<uint32_t>(header, BigEndian);
+  facts.type = nextField<uint32_t>(header, BigEndian);
+  header.skip(2 * sizeof(Word));  // sh_flags, sh_addr
+  facts.offset = nextField<Word>(header, BigEndian);
+  facts.size = nextField<Word>(header, BigEndian);
+  return facts;
 }
 
 // The ELF header at the start of the image, read with the layout of

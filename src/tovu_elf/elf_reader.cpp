@@ -146,7 +146,7 @@ Outcome<> ElfReader::read(ByteSpan image) {
   std::array<uint64_t, 2> dropped{};
   size_t droppedCount = 0;
   for (const unsigned elfClass : candidates) {
-    if (imageSize < layout::fileHeaderLayout(elfClass).size) {
+    if (imageSize < layout::fileHeaderSize(elfClass)) {
       dropped[droppedCount++] = droppedClass(elfClass, true, 0);
       continue;
     }
@@ -203,13 +203,14 @@ void ElfReader::readSectionTable(const FileHeader& header) {
 
 template <bool Is64, bool BigEndian>
 void ElfReader::walkSectionTable(const FileHeader& header, size_t count) {
-  const uint64_t headerSize = layout::sectionHeaderLayout(Is64 ? 64 : 32).size;
+  const uint64_t headerSize = layout::sectionHeaderSize(Is64 ? 64 : 32);
   uint64_t offset = header.shoff;
   for (size_t i = 0; i < count; ++i) {
     // Only the last header can be cut short by the end of the image.
+    const yarro_lib::io::MemReader entry(image_.data() + offset, image_.size() - offset);
     const SectionFacts facts =
-        image_.size() - offset >= headerSize
-            ? sectionFactsOf<Is64, BigEndian>(image_.data() + offset)
+        entry.has(headerSize)
+            ? sectionFactsOf<Is64, BigEndian>(entry)
             : sectionFactsOf(decodeSectionHeader(image_, offset, header.elfClass, BigEndian));
     fillEntry(sections_.emplace_back(), image_, facts);
     offset += header.shentsize;  // stays inside the image for the entries counted

@@ -57,6 +57,32 @@ TEST(MemReader, CopiesWhatRemainsAndAdvances) {
   EXPECT_EQ(nothing.read(out, 1), 0U);
 }
 
+TEST(MemReader, ReadsIntegersInEitherByteOrder) {
+  const Bytes bytes = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08};
+  for (const bool bigEndian : {false, true}) {
+    MemReader reader(bytes.data(), bytes.size());
+    EXPECT_EQ(reader.readUnsigned<uint8_t>(bigEndian), 0x01U);
+    EXPECT_EQ(reader.readUnsigned<uint16_t>(bigEndian), bigEndian ? 0x0203U : 0x0302U);
+    EXPECT_EQ(reader.readUnsigned<uint32_t>(bigEndian), bigEndian ? 0x04050607U : 0x07060504U);
+    EXPECT_EQ(reader.remaining, 1U);
+  }
+  MemReader whole(bytes.data(), bytes.size());
+  EXPECT_EQ(whole.readUnsigned<uint64_t>(true), 0x0102030405060708U);
+  EXPECT_EQ(whole.remaining, 0U);
+}
+
+TEST(MemReader, AShortIntegerReadLeavesItExhausted) {
+  const Bytes bytes = {0x01, 0x02, 0x03};
+  MemReader reader(bytes.data(), bytes.size());
+  EXPECT_FALSE(reader.readUnsigned<uint32_t>(false).has_value());
+  EXPECT_EQ(reader.remaining, 0U);
+  EXPECT_EQ(reader.cursor, bytes.data() + bytes.size());
+  EXPECT_FALSE(reader.readUnsigned<uint8_t>(false).has_value());
+
+  MemReader nothing(nullptr, 0);
+  EXPECT_FALSE(nothing.readUnsigned<uint8_t>(true).has_value());
+}
+
 TEST(Decoder, EveryReadFailsOnEmptyInput) {
   Input in{Bytes()};
   auto readStr = [](Decoder& d) { return d.readStr(); };

@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+
+#include "yarro_lib/io/byte_order.h"
 
 namespace yarro_lib::io {
 
@@ -31,6 +34,20 @@ class MemReader {
       advance(count);
     }
     return count;
+  }
+
+  // The next sizeof(U) bytes as one unsigned integer, most significant byte
+  // first when `bigEndian`. Empty when fewer remain, which leaves the reader
+  // exhausted like any short read.
+  template <typename U>
+  std::optional<U> readUnsigned(bool bigEndian) {
+    if (!has(sizeof(U))) {
+      advance(remaining);
+      return std::nullopt;
+    }
+    const U value = loadUnsigned<U>(cursor, bigEndian);
+    advance(sizeof(U));
+    return value;
   }
 
   // Whether n more bytes are there; consumes nothing. A length or count from
