@@ -9,6 +9,7 @@
 # the concurrency test under ThreadSanitizer against libc++.
 set -euo pipefail
 cd "$TOVU_ROOT"
+source scripts/libcxx_build.sh
 bash scripts/install-deps.sh libcxx fuzz
 
 # _LIBCPP_DEBUG=0: libc++'s own checks (an index past the end of a vector,
@@ -17,18 +18,8 @@ dir=build-libcxx
 mkdir -p "$dir"
 CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS="-stdlib=libc++ -D_LIBCPP_DEBUG=0" -DTOVU_WERROR=ON >"$dir/configure.log"
-grep -q -- '-- C++ standard library: libc++$' "$dir/configure.log" ||
-  { echo "libcxx: configure did not find libc++" >&2; cat "$dir/configure.log" >&2; exit 1; }
-cmake --build "$dir" -j "$TOVU_JOBS"
-
-for program in src/libtovu_cic_ci_compiler_31.zab.so tools/tovu-ci tests/abi/dlopen_test \
-               tests/api/api_test; do
-  needed=$(readelf -d -W "$dir/$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
-  if ! grep -qxF 'libc++.so.1' <<<"$needed" || grep -q '^libstdc++' <<<"$needed"; then
-    echo "libcxx: $program is not linked against libc++ alone:" $needed >&2
-    exit 1
-  fi
-done
+libcxx_build libcxx "$dir" src/libtovu_cic_ci_compiler_31.zab.so tools/tovu-ci tests/abi/dlopen_test \
+  tests/api/api_test
 
 ctest --test-dir "$dir" -j "$TOVU_JOBS" --output-on-failure
 

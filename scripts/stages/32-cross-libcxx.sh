@@ -13,6 +13,7 @@
 # one. Only the arm64 package lists are needed (dpkg --add-architecture).
 set -euo pipefail
 cd "$TOVU_ROOT"
+source scripts/libcxx_build.sh
 bash scripts/install-deps.sh cross libcxx
 
 triple=aarch64-linux-gnu
@@ -63,16 +64,6 @@ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVU_WERROR=ON
   -DCMAKE_C_COMPILER="$target/bin/$triple-clang" -DCMAKE_CXX_COMPILER="$target/bin/$triple-clang++" \
   -DCMAKE_CROSSCOMPILING_EMULATOR="qemu-aarch64;-L;/usr/$triple;-E;LD_LIBRARY_PATH=$lib" \
   >"$dir/configure.log"
-grep -q -- '-- C++ standard library: libc++$' "$dir/configure.log" ||
-  { echo "cross-libcxx: configure did not find libc++" >&2; cat "$dir/configure.log" >&2; exit 1; }
-cmake --build "$dir" -j "$TOVU_JOBS"
-
-for program in src/libtovu_cic_ci_compiler_31.zab.so tools/tovu-ci tests/abi/dlopen_test; do
-  needed=$(readelf -d -W "$dir/$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
-  if ! grep -qxF 'libc++.so.1' <<<"$needed" || grep -q '^libstdc++' <<<"$needed"; then
-    echo "cross-libcxx: $program is not linked against libc++ alone:" $needed >&2
-    exit 1
-  fi
-done
+libcxx_build cross-libcxx "$dir" src/libtovu_cic_ci_compiler_31.zab.so tools/tovu-ci tests/abi/dlopen_test
 
 ctest --test-dir "$dir" -j "$TOVU_JOBS" --output-on-failure
