@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "attributes/attribute_map.h"
+#include "attributes/image_attributes.h"
 #include "kernel/create_kernel.h"
 #include "support/failing_allocator.h"
 #include "support/kernel_image.h"
@@ -113,6 +115,40 @@ TEST(CreateKernelAllocationFailure, AFailedLineIsDroppedAndTheRefusalStands) {
   // The line is the call's last allocation: when that one fails, the line is
   // dropped.
   EXPECT_EQ(lastFailedWrote, "");
+}
+
+// The attribute queries with each allocation failing in turn: a query that
+// ran out of memory answers as for an image without attributes, and the
+// reason under it is the allocation, in the load or in the map.
+TEST(AttributeQueryAllocationFailure, EveryAllocationGivesTheNoAnswerValue) {
+  KernelImage image;
+  image.attributes = Bytes{116, 0, 118, 5, 121, 0x80, 0x80, 0x80, 0x10};
+  const Bytes bytes = tovu_test::buildKernelImage(image);
+  unsigned long allocations = 0;
+  for (unsigned long n = 1;; ++n) {
+    tovu_test::failAllocation(n);
+    const tovu_reason::Outcome<AttributeMap> read = readImageAttributes(bytes.data(), bytes.size());
+    const bool failed = tovu_test::allocationFailed();
+    tovu_test::failAllocation(n);
+    const ciExeInfoFlag flags = _ciGetExeInfo(bytes.data(), bytes.size());
+    tovu_test::failAllocation(n);
+    const int32_t version = _ciGetBinaryVersion(bytes.data(), bytes.size());
+    tovu_test::failAllocation(0);
+    if (!failed) {
+      ASSERT_TRUE(read.ok());
+      EXPECT_EQ(read.value().size(), 3U);
+      EXPECT_EQ(flags, CI_EXFB_HAS_ASYNC_COPY | CI_EXFB_HAS_EDMA | CI_EXFB_HAS_HSE_WAIT);
+      EXPECT_EQ(version, 1);
+      allocations = n - 1;
+      break;
+    }
+    ASSERT_FALSE(read.ok()) << "allocation " << n;
+    EXPECT_EQ(read.reason().code(), Code::kAllocationFailed) << "allocation " << n;
+    EXPECT_EQ(flags, ~ciExeInfoFlag{0}) << "allocation " << n;
+    EXPECT_EQ(version, 0) << "allocation " << n;
+  }
+  // The reader and its section table, the map and its lists.
+  EXPECT_GE(allocations, 4U);
 }
 
 }  // namespace
