@@ -1,47 +1,25 @@
 #include "attributes/attribute_scan.h"
 
-#include "attributes/attribute_tags.h"
+#include <optional>
 
+#include "attributes/attribute_tags.h"
 #include "yarro_lib/io/mem_reader.h"
 
 namespace {
 
-// Unsigned LEB128 as DWARF writes it. `end` is the first byte that must not be
-// read (null: no bound). A 64-bit number fits in ten bytes, the tenth carrying
-// only bit 63; a longer or wider encoding decodes to 0 without an error:
-//   - a tenth byte with any of the bits 0x7E set is not counted (*n = 9), so
-//     the caller goes on at that byte;
-//   - a tenth byte with the continuation bit is counted (*n = 10) and no
-//     eleventh byte is read.
-// `error` is set only when `end` cuts the encoding; the value is then 0 and
-// *n counts the bytes read.
-uint64_t decodeULEB128(const uint8_t* p, unsigned* n, const uint8_t* end, const char** error) {
-  constexpr unsigned kMaxBytes = 10;
-  constexpr unsigned kLastByte = kMaxBytes - 1;
-  uint64_t value = 0;
-  unsigned count = 0;
-  for (;;) {
-    if (p + count == end) {
-      if (error != nullptr) *error = "ULEB128 number runs past the end of the section";
-      value = 0;
-      break;
-    }
-    const uint8_t byte = p[count];
-    if (count == kLastByte) {
-      if ((byte & 0x7E) != 0) {
-        value = 0;
-        break;
-      }
-      ++count;
-      value = (byte & 0x80) != 0 ? 0 : value | (uint64_t{byte} << 63);
-      break;
-    }
-    value |= uint64_t{static_cast<uint8_t>(byte & 0x7F)} << (7 * count);
-    ++count;
-    if ((byte & 0x80) == 0) break;
-  }
-  if (n != nullptr) *n = count;
-  return value;
+// ULEB128 over raw pointers: the number at `p`, with MemReader's rules, and
+// in *n the bytes it takes. `end` is the first byte that must not be read
+// (null: no bound but the ten bytes an encoding has at most). `error` is set
+// only when `end` cuts the encoding; the value is then 0 and *n counts the
+// bytes up to `end`. The scan reads through its MemReader directly.
+[[maybe_unused]] uint64_t decodeULEB128(const uint8_t* p, unsigned* n, const uint8_t* end,
+                                        const char** error) {
+  yarro_lib::io::MemReader reader(p, end == nullptr ? yarro_lib::io::MemReader::kULEB128MaxBytes
+                                                    : static_cast<uint64_t>(end - p));
+  const std::optional<uint64_t> value = reader.readULEB128();
+  if (n != nullptr) *n = static_cast<unsigned>(reader.cursor - p);
+  if (!value && error != nullptr) *error = "ULEB128 number runs past the end of the section";
+  return value.value_or(0);
 }
 
 enum class ItemForm { kString, kStoredValue, kValueThenString };
@@ -72,45 +50,36 @@ class ItemScan {
   }
 
  private:
-  // One item; false when the section ends inside it.
+  // One item; false when the section ends inside it. Each part's offset is
+  // taken before it is read, since a cut read leaves the reader at the end.
   bool scan(AttributeMap& attributes) {
     itemOffset_ = offset();
     tag_ = 0;
-    uint64_t tag = 0;
-    if (!readULEB128(&tag)) return cut(AttributeCut::kTag);
-    tag_ = tag;
-    const ItemForm form = itemFormOf(tag);
+    const std::optional<uint64_t> tag = reader_.readULEB128();
+    if (!tag) return cut(AttributeCut::kTag, itemOffset_);
+    tag_ = *tag;
+    const ItemForm form = itemFormOf(*tag);
     if (form == ItemForm::kString) return skipString();
-    uint64_t value = 0;
-    if (!readULEB128(&value)) return cut(AttributeCut::kValue);
+    const uint64_t valueOffset = offset();
+    const std::optional<uint64_t> value = reader_.readULEB128();
+    if (!value) return cut(AttributeCut::kValue, valueOffset);
     if (form == ItemForm::kStoredValue) {
-      attributes[tag].push_back(value);
+      attributes[*tag].push_back(*value);
       return true;
     }
     return skipString();
   }
 
-  bool readULEB128(uint64_t* value) {
-    const char* error = nullptr;
-    unsigned length = 0;
-    *value = decodeULEB128(reader_.cursor, &length, reader_.cursor + reader_.remaining, &error);
-    if (error != nullptr) return false;
-    reader_.skip(length);
-    return true;
-  }
-
   // Passes over the bytes up to and including the next zero byte.
   bool skipString() {
-    const uint64_t length = reader_.find(0);
-    if (length == reader_.remaining) return cut(AttributeCut::kString);
-    reader_.skip(length + 1);
-    return true;
+    const uint64_t stringOffset = offset();
+    return reader_.readZeroTerminated() ? true : cut(AttributeCut::kString, stringOffset);
   }
 
-  // Where the part cut begins, for the note.
-  bool cut(AttributeCut part) {
+  // The part cut and where it begins, for the note.
+  bool cut(AttributeCut part, uint64_t partOffset) {
     cut_ = part;
-    cutOffset_ = offset();
+    cutOffset_ = partOffset;
     return false;
   }
 

@@ -35,10 +35,6 @@ int32_t binaryVersionOf(const AttributeMap& attributes) {
 }
 
 CI_EXPORT int32_t _ciGetBinaryVersion(const void* image, size_t size) {
-  try {
-    const tovu_reason::Outcome<AttributeMap> attributes = readImageAttributes(image, size);
-    return attributes.ok() ? binaryVersionOf(attributes.value()) : 0;
-  } catch (...) {
-    return 0;
-  }
+  const tovu_reason::Outcome<AttributeMap> attributes = readImageAttributes(image, size);
+  return attributes.ok() ? binaryVersionOf(attributes.value()) : 0;
 }

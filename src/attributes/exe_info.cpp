@@ -43,10 +43,6 @@ ciExeInfoFlag getCIExeInfo(AttributeMap& attributes) {
 }
 
 CI_EXPORT ciExeInfoFlag _ciGetExeInfo(const void* image, size_t size) {
-  try {
-    tovu_reason::Outcome<AttributeMap> attributes = readImageAttributes(image, size);
-    return attributes.ok() ? getCIExeInfo(attributes.value()) : kNoExeInfo;
-  } catch (...) {
-    return kNoExeInfo;
-  }
+  tovu_reason::Outcome<AttributeMap> attributes = readImageAttributes(image, size);
+  return attributes.ok() ? getCIExeInfo(attributes.value()) : kNoExeInfo;
 }

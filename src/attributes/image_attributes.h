@@ -9,7 +9,7 @@
 
 // Loads the image, reads its attribute map and frees the image again; the
 // buffer is only read during the call. The reason when the image does not
-// load. May throw std::bad_alloc; the image is freed in any case.
-tovu_reason::Outcome<AttributeMap> readImageAttributes(const void* image, size_t size);
+// load, or the map's allocation that failed.
+tovu_reason::Outcome<AttributeMap> readImageAttributes(const void* image, size_t size) noexcept;
 
 #endif  // TOVU_ATTRIBUTES_IMAGE_ATTRIBUTES_H

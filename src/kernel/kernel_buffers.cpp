@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <optional>
 
 #include "kernel/local_block.h"
 #include "kernel/size_limit.h"
@@ -78,14 +77,12 @@ Outcome<uint32_t> buildLocalBlock(TOVUELF* elf, ciLinkOutBinary& binary) {
   if (!mapRodata.ok()) {
     return mapRodata.reason();
   }
-  const uint64_t dataSize = data.value().size;
-  const uint64_t mapDataSize = mapData.value().size;
-  const uint64_t mapRodataSize = mapRodata.value().size;
-  const std::optional<LocalBlockLayout> layout =
-      layOutLocalBlock(dataSize, mapDataSize, mapRodataSize);
-  if (!layout) {
-    return Reason(Code::kKernelLocalBlockTooLarge, dataSize, mapDataSize, mapRodataSize);
+  const Outcome<LocalBlockLayout> laidOut =
+      layOutLocalBlock(data.value().size, mapData.value().size, mapRodata.value().size);
+  if (!laidOut.ok()) {
+    return laidOut.reason();
   }
+  const LocalBlockLayout& layout = laidOut.value();
   const Outcome<uint64_t> bss = reservedSection(elf, KernelSection::kBss);
   if (!bss.ok()) {
     return bss.reason();
@@ -94,20 +91,20 @@ Outcome<uint32_t> buildLocalBlock(TOVUELF* elf, ciLinkOutBinary& binary) {
   if (!heap.ok()) {
     return heap.reason();
   }
-  const std::optional<uint32_t> memSize = localMemSize(layout->size, bss.value(), heap.value());
-  if (!memSize) {
-    return Reason(Code::kKernelLocalMemTooLarge, layout->size, bss.value(), heap.value());
+  const Outcome<uint32_t> memSize = localMemSize(layout.size, bss.value(), heap.value());
+  if (!memSize.ok()) {
+    return memSize.reason();
   }
-  binary.local = std::calloc(layout->size == 0 ? 1 : layout->size, 1);
+  binary.local = std::calloc(layout.size == 0 ? 1 : layout.size, 1);
   if (binary.local == nullptr) {
-    return Reason(Code::kAllocationFailed, AllocationFor::kLocalBlock, layout->size);
+    return Reason(Code::kAllocationFailed, AllocationFor::kLocalBlock, layout.size);
   }
   auto* block = static_cast<uint8_t*>(binary.local);
   copyInto(block, data.value());
-  copyInto(block + layout->mapDataOffset, mapData.value());
-  copyInto(block + layout->mapRodataOffset, mapRodata.value());
-  binary.localSize = layout->size;
-  return *memSize;
+  copyInto(block + layout.mapDataOffset, mapData.value());
+  copyInto(block + layout.mapRodataOffset, mapRodata.value());
+  binary.localSize = layout.size;
+  return memSize.value();
 }
 
 }  // namespace tovu_kernel

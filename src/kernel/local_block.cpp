@@ -6,6 +6,9 @@ namespace tovu_kernel {
 
 namespace {
 
+using tovu_reason::Code;
+using tovu_reason::Reason;
+
 // Callers keep value at most kLargestSize, so this cannot wrap.
 uint64_t alignUp(uint64_t value, uint64_t alignment) {
   return (value + alignment - 1) / alignment * alignment;
@@ -25,32 +28,28 @@ uint64_t localMemBytes(uint32_t localSize, uint64_t bssSize, uint64_t heapSize) 
   return alignUp(alignUp(bssSize + alignUp(localSize, 4), 16) + heapSize, 4);
 }
 
-std::optional<LocalBlockLayout> layOutLocalBlock(uint64_t dataSize, uint64_t mapDataSize,
-                                                 uint64_t mapRodataSize) {
-  if (!partsFit(dataSize, mapDataSize, mapRodataSize)) {
-    return std::nullopt;
+tovu_reason::Outcome<LocalBlockLayout> layOutLocalBlock(uint64_t dataSize, uint64_t mapDataSize,
+                                                        uint64_t mapRodataSize) {
+  if (!partsFit(dataSize, mapDataSize, mapRodataSize) ||
+      localBlockBytes(dataSize, mapDataSize, mapRodataSize) > kLargestSize) {
+    return Reason(Code::kKernelLocalBlockTooLarge, dataSize, mapDataSize, mapRodataSize);
   }
   const uint64_t size = localBlockBytes(dataSize, mapDataSize, mapRodataSize);
-  if (size > kLargestSize) {
-    return std::nullopt;
-  }
   const uint64_t mapDataOffset = alignUp(dataSize, 8);
   const uint64_t mapRodataOffset = mapDataOffset + alignUp(mapDataSize, 8);
   return LocalBlockLayout{static_cast<uint32_t>(mapDataOffset),
                           static_cast<uint32_t>(mapRodataOffset), static_cast<uint32_t>(size)};
 }
 
-std::optional<uint32_t> localMemSize(uint32_t localSize, uint64_t bssSize, uint64_t heapSize) {
+tovu_reason::Outcome<uint32_t> localMemSize(uint32_t localSize, uint64_t bssSize,
+                                            uint64_t heapSize) {
   // Every term only adds, so a part above the limit already decides; with
   // the parts bounded, the 64-bit sums cannot wrap.
-  if (!partsFit(localSize, bssSize, heapSize)) {
-    return std::nullopt;
+  if (!partsFit(localSize, bssSize, heapSize) ||
+      localMemBytes(localSize, bssSize, heapSize) > kLargestSize) {
+    return Reason(Code::kKernelLocalMemTooLarge, localSize, bssSize, heapSize);
   }
-  const uint64_t size = localMemBytes(localSize, bssSize, heapSize);
-  if (size > kLargestSize) {
-    return std::nullopt;
-  }
-  return static_cast<uint32_t>(size);
+  return static_cast<uint32_t>(localMemBytes(localSize, bssSize, heapSize));
 }
 
 }  // namespace tovu_kernel

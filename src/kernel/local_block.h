@@ -6,7 +6,8 @@
 #define TOVU_KERNEL_LOCAL_BLOCK_H
 
 #include <cstdint>
-#include <optional>
+
+#include "reason/reason.h"
 
 namespace tovu_kernel {
 
@@ -21,14 +22,17 @@ struct LocalBlockLayout {
 uint64_t localBlockBytes(uint64_t dataSize, uint64_t mapDataSize, uint64_t mapRodataSize);
 uint64_t localMemBytes(uint32_t localSize, uint64_t bssSize, uint64_t heapSize);
 
-// Empty when the block would not fit the 32-bit size field.
-std::optional<LocalBlockLayout> layOutLocalBlock(uint64_t dataSize, uint64_t mapDataSize,
-                                                 uint64_t mapRodataSize);
+// kKernelLocalBlockTooLarge, with the three sizes, when the block would not
+// fit the 32-bit size field.
+tovu_reason::Outcome<LocalBlockLayout> layOutLocalBlock(uint64_t dataSize, uint64_t mapDataSize,
+                                                        uint64_t mapRodataSize);
 
 // align4(align16(bss + align4(localSize)) + heap), from the header sizes of
 // ".bss" and ".heap". Those are 64-bit and need no contents in the image, so
-// any value may come here; empty when the result would not fit 32 bits.
-std::optional<uint32_t> localMemSize(uint32_t localSize, uint64_t bssSize, uint64_t heapSize);
+// any value may come here; kKernelLocalMemTooLarge, with the three sizes,
+// when the result would not fit 32 bits.
+tovu_reason::Outcome<uint32_t> localMemSize(uint32_t localSize, uint64_t bssSize,
+                                            uint64_t heapSize);
 
 }  // namespace tovu_kernel
 

@@ -20,6 +20,11 @@ using CountingDecoder = yarro_lib::serialize::binary::Decoder<yarro_lib::io::Cou
 template <typename T>
 using CountingResult = yarro_lib::Result<T, CountingDecoder::ErrTy>;
 
+// What a read of a T over either decoder gives. The section reads are
+// templates over the decoder, each instantiated for these two.
+template <typename Decoder, typename T>
+using ResultOf = yarro_lib::Result<T, typename Decoder::ErrTy>;
+
 }  // namespace tovu_elf
 
 #endif  // TOVU_ELF_DEBUG_DECODER_H

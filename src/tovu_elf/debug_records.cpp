@@ -23,7 +23,7 @@ auto readEntryKey(Decoder& decoder) {
 }
 
 template <typename Decoder>
-auto readSrcList(Decoder& decoder) -> typename Decoder::template Res<SrcList> {
+auto readSrcList(Decoder& decoder) -> ResultOf<Decoder, SrcList> {
   using ErrTy = typename Decoder::ErrTy;
   auto items = decoder.readVec(readString<Decoder>, kLengthBytes);
   if (!items.isOk()) return ErrTy{};
@@ -31,7 +31,7 @@ auto readSrcList(Decoder& decoder) -> typename Decoder::template Res<SrcList> {
 }
 
 template <typename Decoder>
-auto readSymbolAddr(Decoder& decoder) -> typename Decoder::template Res<SymbolAddr> {
+auto readSymbolAddr(Decoder& decoder) -> ResultOf<Decoder, SymbolAddr> {
   using ErrTy = typename Decoder::ErrTy;
   auto kind = decoder.readU8();
   if (!kind.isOk()) return ErrTy{};
@@ -40,8 +40,10 @@ auto readSymbolAddr(Decoder& decoder) -> typename Decoder::template Res<SymbolAd
   return SymbolAddr{kind.getOk(), address.getOk()};
 }
 
+}  // namespace
+
 template <typename Decoder>
-auto readIdInfoWith(Decoder& decoder) -> typename Decoder::template Res<IdInfo> {
+ResultOf<Decoder, IdInfo> readIdInfo(Decoder& decoder) {
   using ErrTy = typename Decoder::ErrTy;
   auto code = decoder.readU8();
   if (!code.isOk()) return ErrTy{};
@@ -53,8 +55,7 @@ auto readIdInfoWith(Decoder& decoder) -> typename Decoder::template Res<IdInfo> 
 }
 
 template <typename Decoder>
-auto readControlFlowGraphWith(Decoder& decoder) ->
-    typename Decoder::template Res<ControlFlowGraph> {
+ResultOf<Decoder, ControlFlowGraph> readControlFlowGraph(Decoder& decoder) {
   using ErrTy = typename Decoder::ErrTy;
   ControlFlowGraph graph;
   // The entries that the bytes hold, known before any is read: one block.
@@ -73,7 +74,7 @@ auto readControlFlowGraphWith(Decoder& decoder) ->
 }
 
 template <typename Decoder>
-auto readSrcInfoWith(Decoder& decoder) -> typename Decoder::template Res<SrcInfo> {
+ResultOf<Decoder, SrcInfo> readSrcInfo(Decoder& decoder) {
   using ErrTy = typename Decoder::ErrTy;
   auto entries = decoder.readMap(readEntryKey<Decoder>, readSrcList<Decoder>);
   if (!entries.isOk()) return ErrTy{};
@@ -81,7 +82,7 @@ auto readSrcInfoWith(Decoder& decoder) -> typename Decoder::template Res<SrcInfo
 }
 
 template <typename Decoder>
-auto readSymbolInfoWith(Decoder& decoder) -> typename Decoder::template Res<SymbolInfo> {
+ResultOf<Decoder, SymbolInfo> readSymbolInfo(Decoder& decoder) {
   using ErrTy = typename Decoder::ErrTy;
   auto entries = decoder.readMap(readEntryKey<Decoder>, readSymbolAddr<Decoder>);
   if (!entries.isOk()) return ErrTy{};
@@ -89,7 +90,7 @@ auto readSymbolInfoWith(Decoder& decoder) -> typename Decoder::template Res<Symb
 }
 
 template <typename Decoder>
-auto readCommentWith(Decoder& decoder) -> typename Decoder::template Res<Comment> {
+ResultOf<Decoder, Comment> readComment(Decoder& decoder) {
   using ErrTy = typename Decoder::ErrTy;
   Comment comment;
   // One string per zero byte, counted in the bytes there: one block for them.
@@ -103,25 +104,16 @@ auto readCommentWith(Decoder& decoder) -> typename Decoder::template Res<Comment
   return comment;
 }
 
-}  // namespace
-
-DecodeResult<IdInfo> readIdInfo(DebugDecoder& decoder) { return readIdInfoWith(decoder); }
-CountingResult<IdInfo> readIdInfo(CountingDecoder& decoder) { return readIdInfoWith(decoder); }
-DecodeResult<ControlFlowGraph> readControlFlowGraph(DebugDecoder& decoder) {
-  return readControlFlowGraphWith(decoder);
-}
-CountingResult<ControlFlowGraph> readControlFlowGraph(CountingDecoder& decoder) {
-  return readControlFlowGraphWith(decoder);
-}
-DecodeResult<SrcInfo> readSrcInfo(DebugDecoder& decoder) { return readSrcInfoWith(decoder); }
-CountingResult<SrcInfo> readSrcInfo(CountingDecoder& decoder) { return readSrcInfoWith(decoder); }
-DecodeResult<SymbolInfo> readSymbolInfo(DebugDecoder& decoder) {
-  return readSymbolInfoWith(decoder);
-}
-CountingResult<SymbolInfo> readSymbolInfo(CountingDecoder& decoder) {
-  return readSymbolInfoWith(decoder);
-}
-DecodeResult<Comment> readComment(DebugDecoder& decoder) { return readCommentWith(decoder); }
-CountingResult<Comment> readComment(CountingDecoder& decoder) { return readCommentWith(decoder); }
+// The load's decoder and the one a stopped read runs again with.
+template DecodeResult<IdInfo> readIdInfo(DebugDecoder& decoder);
+template CountingResult<IdInfo> readIdInfo(CountingDecoder& decoder);
+template DecodeResult<ControlFlowGraph> readControlFlowGraph(DebugDecoder& decoder);
+template CountingResult<ControlFlowGraph> readControlFlowGraph(CountingDecoder& decoder);
+template DecodeResult<SrcInfo> readSrcInfo(DebugDecoder& decoder);
+template CountingResult<SrcInfo> readSrcInfo(CountingDecoder& decoder);
+template DecodeResult<SymbolInfo> readSymbolInfo(DebugDecoder& decoder);
+template CountingResult<SymbolInfo> readSymbolInfo(CountingDecoder& decoder);
+template DecodeResult<Comment> readComment(DebugDecoder& decoder);
+template CountingResult<Comment> readComment(CountingDecoder& decoder);
 
 }  // namespace tovu_elf

@@ -51,20 +51,20 @@ struct Comment {
 };
 
 // ".tovu.dbg.id": code u8, valueA u16, valueB u16; later bytes are ignored.
-DecodeResult<IdInfo> readIdInfo(DebugDecoder& decoder);
-CountingResult<IdInfo> readIdInfo(CountingDecoder& decoder);
+template <typename Decoder>
+ResultOf<Decoder, IdInfo> readIdInfo(Decoder& decoder);
 // ".tovu.dbg.cfg": records of four u32 words filling the contents.
-DecodeResult<ControlFlowGraph> readControlFlowGraph(DebugDecoder& decoder);
-CountingResult<ControlFlowGraph> readControlFlowGraph(CountingDecoder& decoder);
+template <typename Decoder>
+ResultOf<Decoder, ControlFlowGraph> readControlFlowGraph(Decoder& decoder);
 // ".tovu.dbg.src": map of string key to a sequence of strings.
-DecodeResult<SrcInfo> readSrcInfo(DebugDecoder& decoder);
-CountingResult<SrcInfo> readSrcInfo(CountingDecoder& decoder);
+template <typename Decoder>
+ResultOf<Decoder, SrcInfo> readSrcInfo(Decoder& decoder);
 // ".tovu.dbg.sym": map of string name to kind u8 and address u32.
-DecodeResult<SymbolInfo> readSymbolInfo(DebugDecoder& decoder);
-CountingResult<SymbolInfo> readSymbolInfo(CountingDecoder& decoder);
+template <typename Decoder>
+ResultOf<Decoder, SymbolInfo> readSymbolInfo(Decoder& decoder);
 // ".comment": zero-terminated strings filling the contents.
-DecodeResult<Comment> readComment(DebugDecoder& decoder);
-CountingResult<Comment> readComment(CountingDecoder& decoder);
+template <typename Decoder>
+ResultOf<Decoder, Comment> readComment(Decoder& decoder);
 
 }  // namespace tovu_elf
 

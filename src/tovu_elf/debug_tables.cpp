@@ -8,34 +8,36 @@ namespace {
 
 // Reads the location that starts a spill, instr or latency record.
 template <typename Decoder>
-bool readInstrLoc(Decoder& decoder, InstrLoc& loc) {
+ResultOf<Decoder, InstrLoc> readInstrLoc(Decoder& decoder) {
+  using ErrTy = typename Decoder::ErrTy;
   auto address = decoder.readU32();
-  if (!address.isOk()) return false;
+  if (!address.isOk()) return ErrTy{};
   auto index = decoder.readU8();
-  if (!index.isOk()) return false;
-  loc = InstrLoc{address.getOk(), index.getOk()};
-  return true;
+  if (!index.isOk()) return ErrTy{};
+  return InstrLoc{address.getOk(), index.getOk()};
 }
 
+}  // namespace
+
 template <typename Decoder>
-auto readSpillInfoWith(Decoder& decoder) -> typename Decoder::template Res<SpillInfo> {
+ResultOf<Decoder, SpillInfo> readSpillInfo(Decoder& decoder) {
   using ErrTy = typename Decoder::ErrTy;
   SpillInfo table;
   while (decoder.remaining() != 0) {
     decoder.beginRecord();
-    InstrLoc loc;
-    if (!readInstrLoc(decoder, loc)) return ErrTy{};
+    auto loc = readInstrLoc(decoder);
+    if (!loc.isOk()) return ErrTy{};
     auto kind = decoder.readU8();
     if (!kind.isOk()) return ErrTy{};
     auto text = decoder.readCStr();
     if (!text.isOk()) return ErrTy{};
-    table.entries.emplace(loc, SpillInfoValue{kind.getOk(), std::move(text.getOk())});
+    table.entries.emplace(loc.getOk(), SpillInfoValue{kind.getOk(), std::move(text.getOk())});
   }
   return table;
 }
 
 template <typename Decoder>
-auto readSwpInfoWith(Decoder& decoder) -> typename Decoder::template Res<SwpInfo> {
+ResultOf<Decoder, SwpInfo> readSwpInfo(Decoder& decoder) {
   using ErrTy = typename Decoder::ErrTy;
   SwpInfo table;
   while (decoder.remaining() != 0) {
@@ -48,56 +50,47 @@ auto readSwpInfoWith(Decoder& decoder) -> typename Decoder::template Res<SwpInfo
 }
 
 template <typename Decoder>
-auto readInstrInfoWith(Decoder& decoder) -> typename Decoder::template Res<InstrInfo> {
+ResultOf<Decoder, InstrInfo> readInstrInfo(Decoder& decoder) {
   using ErrTy = typename Decoder::ErrTy;
   InstrInfo table;
   while (decoder.remaining() != 0) {
     decoder.beginRecord();
-    InstrLoc loc;
-    if (!readInstrLoc(decoder, loc)) return ErrTy{};
+    auto loc = readInstrLoc(decoder);
+    if (!loc.isOk()) return ErrTy{};
     auto kind = decoder.readU8();
     if (!kind.isOk()) return ErrTy{};
-    table.entries.emplace(loc, InstrInfoValue{kind.getOk()});
+    table.entries.emplace(loc.getOk(), InstrInfoValue{kind.getOk()});
   }
   return table;
 }
 
 template <typename Decoder>
-auto readLatencyInfoWith(Decoder& decoder) -> typename Decoder::template Res<LatencyInfo> {
+ResultOf<Decoder, LatencyInfo> readLatencyInfo(Decoder& decoder) {
   using ErrTy = typename Decoder::ErrTy;
   LatencyInfo table;
   while (decoder.remaining() != 0) {
     decoder.beginRecord();
-    InstrLoc loc;
-    if (!readInstrLoc(decoder, loc)) return ErrTy{};
+    auto loc = readInstrLoc(decoder);
+    if (!loc.isOk()) return ErrTy{};
     LatencyInfoValue value;
     for (uint8_t& byte : value.values) {
       auto read = decoder.readU8();
       if (!read.isOk()) return ErrTy{};
       byte = read.getOk();
     }
-    table.entries[loc].push_back(value);
+    table.entries[loc.getOk()].push_back(value);
   }
   return table;
 }
 
-}  // namespace
-
-DecodeResult<SpillInfo> readSpillInfo(DebugDecoder& decoder) { return readSpillInfoWith(decoder); }
-CountingResult<SpillInfo> readSpillInfo(CountingDecoder& decoder) {
-  return readSpillInfoWith(decoder);
-}
-DecodeResult<SwpInfo> readSwpInfo(DebugDecoder& decoder) { return readSwpInfoWith(decoder); }
-CountingResult<SwpInfo> readSwpInfo(CountingDecoder& decoder) { return readSwpInfoWith(decoder); }
-DecodeResult<InstrInfo> readInstrInfo(DebugDecoder& decoder) { return readInstrInfoWith(decoder); }
-CountingResult<InstrInfo> readInstrInfo(CountingDecoder& decoder) {
-  return readInstrInfoWith(decoder);
-}
-DecodeResult<LatencyInfo> readLatencyInfo(DebugDecoder& decoder) {
-  return readLatencyInfoWith(decoder);
-}
-CountingResult<LatencyInfo> readLatencyInfo(CountingDecoder& decoder) {
-  return readLatencyInfoWith(decoder);
-}
+// The load's decoder and the one a stopped read runs again with.
+template DecodeResult<SpillInfo> readSpillInfo(DebugDecoder& decoder);
+template CountingResult<SpillInfo> readSpillInfo(CountingDecoder& decoder);
+template DecodeResult<SwpInfo> readSwpInfo(DebugDecoder& decoder);
+template CountingResult<SwpInfo> readSwpInfo(CountingDecoder& decoder);
+template DecodeResult<InstrInfo> readInstrInfo(DebugDecoder& decoder);
+template CountingResult<InstrInfo> readInstrInfo(CountingDecoder& decoder);
+template DecodeResult<LatencyInfo> readLatencyInfo(DebugDecoder& decoder);
+template CountingResult<LatencyInfo> readLatencyInfo(CountingDecoder& decoder);
 
 }  // namespace tovu_elf

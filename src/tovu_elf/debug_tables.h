@@ -66,17 +66,17 @@ struct LatencyInfo {
 };
 
 // ".tovu.dbg.spill": address u32, index u8, kind u8, zero-terminated text.
-DecodeResult<SpillInfo> readSpillInfo(DebugDecoder& decoder);
-CountingResult<SpillInfo> readSpillInfo(CountingDecoder& decoder);
+template <typename Decoder>
+ResultOf<Decoder, SpillInfo> readSpillInfo(Decoder& decoder);
 // ".tovu.dbg.swp": address u32.
-DecodeResult<SwpInfo> readSwpInfo(DebugDecoder& decoder);
-CountingResult<SwpInfo> readSwpInfo(CountingDecoder& decoder);
+template <typename Decoder>
+ResultOf<Decoder, SwpInfo> readSwpInfo(Decoder& decoder);
 // ".tovu.dbg.instr": address u32, index u8, kind u8.
-DecodeResult<InstrInfo> readInstrInfo(DebugDecoder& decoder);
-CountingResult<InstrInfo> readInstrInfo(CountingDecoder& decoder);
+template <typename Decoder>
+ResultOf<Decoder, InstrInfo> readInstrInfo(Decoder& decoder);
 // ".tovu.dbg.latency": address u32, index u8, five u8 values.
-DecodeResult<LatencyInfo> readLatencyInfo(DebugDecoder& decoder);
-CountingResult<LatencyInfo> readLatencyInfo(CountingDecoder& decoder);
+template <typename Decoder>
+ResultOf<Decoder, LatencyInfo> readLatencyInfo(Decoder& decoder);
 
 }  // namespace tovu_elf
 

@@ -136,9 +136,9 @@ Outcome<> ElfReader::read(ByteSpan image) {
     return Reason(Code::kContainerShorterThanIdent, imageSize);
   }
   if (std::memcmp(ident.data(), layout::kMagic, sizeof layout::kMagic) != 0) {
-    return Reason(Code::kContainerBadMagic, uint32_t{ident[0]} | uint32_t{ident[1]} << 8 |
-                                                uint32_t{ident[2]} << 16 |
-                                                uint32_t{ident[3]} << 24);
+    // The four bytes as one number, the first byte lowest.
+    yarro_lib::io::MemReader magic(ident.data(), sizeof layout::kMagic);
+    return Reason(Code::kContainerBadMagic, *magic.readUnsigned<uint32_t>(false));
   }
   const bool bigEndian = ident[layout::kIdentData] != layout::kDataLittleEndian;
   const CandidateClasses candidates = candidateClasses(ident[layout::kIdentClass]);

@@ -19,26 +19,20 @@ TEST(LinkOutElfAllocation, TheReleaseFreesWhatTheLoadAllocated) {
   ciLinkOut* linkOut = nullptr;
   ASSERT_EQ(_ciCreateKernelWithBinary(image.data(), image.size(), &linkOut), 1);
 
-  unsigned long allocations = 0;
-  for (unsigned long n = 1;; ++n) {
-    SCOPED_TRACE("allocation " + std::to_string(n));
-    const long before = tovu_test::liveBlocks();
-    tovu_test::failAllocation(n);
-    TOVUELF* elf = ciGetLinkOutELF(linkOut);
-    const bool failed = tovu_test::allocationFailed();
-    tovu_test::failAllocation(0);
-    if (!failed) {
-      ASSERT_NE(elf, nullptr);
-      EXPECT_GT(tovu_test::liveBlocks(), before);
-      ciFreeLinkOutELF(&elf);
-      EXPECT_EQ(elf, nullptr);
-      EXPECT_EQ(tovu_test::liveBlocks(), before);
-      allocations = n - 1;
-      break;
-    }
-    EXPECT_EQ(elf, nullptr);
-    EXPECT_EQ(tovu_test::liveBlocks(), before);
-  }
+  const unsigned long allocations = tovu_test::failEachAllocationInTurn(
+      [] { return tovu_test::liveBlocks(); },
+      [&linkOut](long& /*before*/) { return ciGetLinkOutELF(linkOut); },
+      [](long before, TOVUELF* elf, bool failed) {
+        if (!failed) {
+          ASSERT_NE(elf, nullptr);
+          EXPECT_GT(tovu_test::liveBlocks(), before);
+          ciFreeLinkOutELF(&elf);
+          EXPECT_EQ(elf, nullptr);
+        } else {
+          EXPECT_EQ(elf, nullptr);
+        }
+        EXPECT_EQ(tovu_test::liveBlocks(), before);
+      });
   // The image object, its reader and the reader's section table.
   EXPECT_GE(allocations, 3U);
   ciFreeLinkOut(&linkOut);

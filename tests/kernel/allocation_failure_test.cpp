@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "attributes/attribute_map.h"
+#include "attributes/image_attributes.h"
 #include "kernel/create_kernel.h"
 #include "support/failing_allocator.h"
 #include "support/kernel_image.h"
@@ -22,42 +24,49 @@ using tovu_test::KernelImage;
 
 using tovu_reason::Code;
 
-// Creates a kernel from image with allocation n failing, for n = 1, 2, ...
-// until a call makes all its allocations; returns how many it makes. The
-// companion must say that memory ran out.
-unsigned long failEachAllocationInTurn(const Bytes& image, bool companion) {
-  for (unsigned long n = 1;; ++n) {
-    ciLinkOut* linkOut = reinterpret_cast<ciLinkOut*>(0x1234);
-    std::optional<Code> code;
-    tovu_test::failAllocation(n);
-    int32_t result = 0;
-    if (companion) {
-      tovu_reason::Outcome<tovu_kernel::CreatedKernel> created =
-          tovu_kernel::createKernel(image.data(), image.size());
-      if (created.ok()) {
-        result = 1;
-        linkOut = created.value().linkOut.release();
-      } else {
-        linkOut = nullptr;
-        code = created.reason().code();
-      }
-    } else {
-      result = _ciCreateKernelWithBinary(image.data(), image.size(), &linkOut);
-    }
-    const bool failed = tovu_test::allocationFailed();
-    tovu_test::failAllocation(0);
-    if (!failed) {
-      EXPECT_EQ(result, 1);
-      EXPECT_EQ(code, std::nullopt);
-      ciFreeLinkOut(&linkOut);
-      return n - 1;
-    }
-    EXPECT_EQ(result, 0) << "allocation " << n;
-    EXPECT_EQ(linkOut, nullptr) << "allocation " << n;
-    if (companion) {
-      EXPECT_EQ(code, Code::kAllocationFailed) << "allocation " << n;
-    }
+// What one creation gave: the result, the link-out, and for the companion
+// the code of its reason.
+struct Created {
+  int32_t result = 0;
+  ciLinkOut* linkOut = reinterpret_cast<ciLinkOut*>(0x1234);
+  std::optional<Code> code;
+};
+
+Created create(const Bytes& image, bool companion) {
+  Created made;
+  if (!companion) {
+    made.result = _ciCreateKernelWithBinary(image.data(), image.size(), &made.linkOut);
+    return made;
   }
+  tovu_reason::Outcome<tovu_kernel::CreatedKernel> created =
+      tovu_kernel::createKernel(image.data(), image.size());
+  if (created.ok()) {
+    made.result = 1;
+    made.linkOut = created.value().linkOut.release();
+  } else {
+    made.linkOut = nullptr;
+    made.code = created.reason().code();
+  }
+  return made;
+}
+
+// Creates a kernel from image with each allocation failing in turn; returns
+// how many it makes. The companion must say that memory ran out.
+unsigned long createFailingEachAllocation(const Bytes& image, bool companion) {
+  return tovu_test::failEachAllocationInTurn([&] { return create(image, companion); },
+                                             [companion](Created& made, bool failed) {
+                                               if (!failed) {
+                                                 EXPECT_EQ(made.result, 1);
+                                                 EXPECT_EQ(made.code, std::nullopt);
+                                                 ciFreeLinkOut(&made.linkOut);
+                                                 return;
+                                               }
+                                               EXPECT_EQ(made.result, 0);
+                                               EXPECT_EQ(made.linkOut, nullptr);
+                                               if (companion) {
+                                                 EXPECT_EQ(made.code, Code::kAllocationFailed);
+                                               }
+                                             });
 }
 
 TEST(CreateKernelAllocationFailure, EveryAllocationFailsCleanly) {
@@ -76,9 +85,10 @@ TEST(CreateKernelAllocationFailure, EveryAllocationFailsCleanly) {
   // buffers and whatever loading and the attribute map take.
   for (const bool companion : {false, true}) {
     SCOPED_TRACE(companion ? "companion" : "host's call");
-    EXPECT_GE(failEachAllocationInTurn(tovu_test::buildKernelImage(full), companion), 12U);
+    EXPECT_GE(createFailingEachAllocation(tovu_test::buildKernelImage(full), companion), 12U);
     // With nothing optional: empty buffers are allocated too.
-    EXPECT_GE(failEachAllocationInTurn(tovu_test::buildKernelImage(KernelImage{}), companion), 12U);
+    EXPECT_GE(createFailingEachAllocation(tovu_test::buildKernelImage(KernelImage{}), companion),
+              12U);
   }
 }
 
@@ -91,28 +101,62 @@ TEST(CreateKernelAllocationFailure, AFailedLineIsDroppedAndTheRefusalStands) {
   const Bytes image = tovu_test::buildKernelImage(refused);
   const std::string line = "[C+I Error] VCU stack size : 12a is not a decimal integer\n";
   std::string lastFailedWrote = "(no allocation failed)";
-  for (unsigned long n = 1;; ++n) {
-    ciLinkOut* linkOut = reinterpret_cast<ciLinkOut*>(0x1234);
-    testing::internal::CaptureStderr();
-    tovu_test::failAllocation(n);
-    const int32_t result = _ciCreateKernelWithBinary(image.data(), image.size(), &linkOut);
-    const bool failed = tovu_test::allocationFailed();
-    tovu_test::failAllocation(0);
-    const std::string written = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(result, 0) << "allocation " << n;
-    EXPECT_EQ(linkOut, nullptr) << "allocation " << n;
-    if (!failed) {
-      EXPECT_EQ(written, line);
-      break;
-    }
-    if (!written.empty()) {
-      EXPECT_EQ(written, line) << "allocation " << n;
-    }
-    lastFailedWrote = written;
-  }
+  tovu_test::failEachAllocationInTurn(
+      [] {
+        testing::internal::CaptureStderr();
+        return 0;
+      },
+      [&image](int /*unused*/) { return create(image, false); },
+      [&](int /*unused*/, Created& made, bool failed) {
+        const std::string written = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(made.result, 0);
+        EXPECT_EQ(made.linkOut, nullptr);
+        if (!failed) {
+          EXPECT_EQ(written, line);
+          return;
+        }
+        if (!written.empty()) {
+          EXPECT_EQ(written, line);
+        }
+        lastFailedWrote = written;
+      });
   // The line is the call's last allocation: when that one fails, the line is
   // dropped.
   EXPECT_EQ(lastFailedWrote, "");
+}
+
+// The attribute queries with each allocation failing in turn: a query that
+// ran out of memory answers as for an image without attributes, and the
+// reason under it is the allocation, in the load or in the map.
+TEST(AttributeQueryAllocationFailure, EveryAllocationGivesTheNoAnswerValue) {
+  KernelImage image;
+  image.attributes = Bytes{116, 0, 118, 5, 121, 0x80, 0x80, 0x80, 0x10};
+  const Bytes bytes = tovu_test::buildKernelImage(image);
+  const unsigned long allocations = tovu_test::failEachAllocationInTurn(
+      [&bytes] { return readImageAttributes(bytes.data(), bytes.size()); },
+      [](const tovu_reason::Outcome<AttributeMap>& read, bool failed) {
+        if (!failed) {
+          ASSERT_TRUE(read.ok());
+          EXPECT_EQ(read.value().size(), 3U);
+          return;
+        }
+        ASSERT_FALSE(read.ok());
+        EXPECT_EQ(read.reason().code(), Code::kAllocationFailed);
+      });
+  EXPECT_EQ(tovu_test::failEachAllocationInTurn(
+                [&bytes] { return _ciGetExeInfo(bytes.data(), bytes.size()); },
+                [](ciExeInfoFlag flags, bool failed) {
+                  const ciExeInfoFlag markers =
+                      CI_EXFB_HAS_ASYNC_COPY | CI_EXFB_HAS_EDMA | CI_EXFB_HAS_HSE_WAIT;
+                  EXPECT_EQ(flags, failed ? ~ciExeInfoFlag{0} : markers);
+                }),
+            allocations);
+  EXPECT_EQ(tovu_test::failEachAllocationInTurn(
+                [&bytes] { return _ciGetBinaryVersion(bytes.data(), bytes.size()); },
+                [](int32_t version, bool failed) { EXPECT_EQ(version, failed ? 0 : 1); }),
+            allocations);
+  // The reader and its section table, the map and its lists.
+  EXPECT_GE(allocations, 4U);
 }
 
 }  // namespace

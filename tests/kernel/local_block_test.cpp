@@ -33,12 +33,18 @@ TEST(LocalBlockLayout, PadsTheFirstTwoPartsToEightBytesButNotTheLast) {
   };
   for (const LayoutCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.data << " " << c.mapData << " " << c.mapRodata);
-    const std::optional<LocalBlockLayout> layout = layOutLocalBlock(c.data, c.mapData, c.mapRodata);
-    ASSERT_EQ(layout.has_value(), c.layout.has_value());
-    if (layout) {
-      EXPECT_EQ(layout->mapDataOffset, c.layout->mapDataOffset);
-      EXPECT_EQ(layout->mapRodataOffset, c.layout->mapRodataOffset);
-      EXPECT_EQ(layout->size, c.layout->size);
+    const tovu_reason::Outcome<LocalBlockLayout> layout =
+        layOutLocalBlock(c.data, c.mapData, c.mapRodata);
+    ASSERT_EQ(layout.ok(), c.layout.has_value());
+    if (layout.ok()) {
+      EXPECT_EQ(layout.value().mapDataOffset, c.layout->mapDataOffset);
+      EXPECT_EQ(layout.value().mapRodataOffset, c.layout->mapRodataOffset);
+      EXPECT_EQ(layout.value().size, c.layout->size);
+    } else {
+      EXPECT_EQ(layout.reason().code(), tovu_reason::Code::kKernelLocalBlockTooLarge);
+      EXPECT_EQ(layout.reason().fact(0), c.data);
+      EXPECT_EQ(layout.reason().fact(1), c.mapData);
+      EXPECT_EQ(layout.reason().fact(2), c.mapRodata);
     }
   }
 }
@@ -66,7 +72,16 @@ TEST(LocalMemSize, AlignsTheBlockBssAndHeapAndRefusesWhatPasses32Bits) {
   };
   for (const MemCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.localSize << " " << c.bss << " " << c.heap);
-    EXPECT_EQ(localMemSize(c.localSize, c.bss, c.heap), c.size);
+    const tovu_reason::Outcome<uint32_t> size = localMemSize(c.localSize, c.bss, c.heap);
+    ASSERT_EQ(size.ok(), c.size.has_value());
+    if (size.ok()) {
+      EXPECT_EQ(size.value(), *c.size);
+    } else {
+      EXPECT_EQ(size.reason().code(), tovu_reason::Code::kKernelLocalMemTooLarge);
+      EXPECT_EQ(size.reason().fact(0), c.localSize);
+      EXPECT_EQ(size.reason().fact(1), c.bss);
+      EXPECT_EQ(size.reason().fact(2), c.heap);
+    }
   }
 }
 

@@ -37,85 +37,90 @@ Bytes savedBytes(ciCompileOutList* list) {
 TEST(StreamAllocationFailure, ASaveThatCannotGrowItsStreamReturnsZero) {
   ListPtr list = buildList(kShape, 0);
   const Bytes expected = savedBytes(list.get());
-  unsigned long allocations = 0;
-  for (unsigned long n = 1;; ++n) {
-    SCOPED_TRACE("allocation " + std::to_string(n));
-    const long before = tovu_test::liveBlocks();
-    tovu_test::failAllocation(n);
-    ciReadWriteStream* writer = ciCreateWriteStream(nullptr);
+  // What a save made: the stream, what it returned and the flushed copy.
+  struct Save {
+    ciReadWriteStream* writer = nullptr;
     uint32_t saved = 0;
     void* bytes = nullptr;
     uint32_t size = 99;
-    if (writer != nullptr) {
-      saved = ciSerializeCompileOutList(writer, 0, list.get());
-      bytes = ciFlushWriteStream(writer, &size);
-    }
-    const bool failed = tovu_test::allocationFailed();
-    tovu_test::failAllocation(0);
-    // Compared in place: a copy would be a live block of its own.
-    const bool whole = bytes != nullptr && size == expected.size() &&
-                       std::memcmp(bytes, expected.data(), size) == 0;
-    std::free(bytes);
-    ciFreeReadWriteStream(writer);
-    EXPECT_EQ(tovu_test::liveBlocks(), before);
-    if (!failed) {
-      EXPECT_EQ(saved, expected.size());
-      EXPECT_TRUE(whole);
-      allocations = n - 1;
-      break;
-    }
-    if (writer == nullptr) {
-      continue;
-    }
-    if (saved == 0) {
-      // The stream could not grow: the list is not in it whole.
-      EXPECT_FALSE(whole);
-      continue;
-    }
-    // The whole list (the descriptors of a function go item by item when
-    // they do not fit at once); a flushed copy that failed leaves the size
-    // untouched.
-    EXPECT_EQ(saved, expected.size());
-    if (bytes == nullptr) {
-      EXPECT_EQ(size, 99U);
-    } else {
-      EXPECT_TRUE(whole);
-    }
-  }
+  };
+  const unsigned long allocations = tovu_test::failEachAllocationInTurn(
+      [] { return tovu_test::liveBlocks(); },
+      [&list](long& /*before*/) {
+        Save save;
+        save.writer = ciCreateWriteStream(nullptr);
+        if (save.writer != nullptr) {
+          save.saved = ciSerializeCompileOutList(save.writer, 0, list.get());
+          save.bytes = ciFlushWriteStream(save.writer, &save.size);
+        }
+        return save;
+      },
+      [&expected](long before, const Save& save, bool failed) {
+        // Compared in place: a copy would be a live block of its own.
+        const bool whole = save.bytes != nullptr && save.size == expected.size() &&
+                           std::memcmp(save.bytes, expected.data(), save.size) == 0;
+        std::free(save.bytes);
+        ciFreeReadWriteStream(save.writer);
+        EXPECT_EQ(tovu_test::liveBlocks(), before);
+        if (!failed) {
+          EXPECT_EQ(save.saved, expected.size());
+          EXPECT_TRUE(whole);
+          return;
+        }
+        if (save.writer == nullptr) {
+          return;
+        }
+        if (save.saved == 0) {
+          // The stream could not grow: the list is not in it whole.
+          EXPECT_FALSE(whole);
+          return;
+        }
+        // The whole list (the descriptors of a function go item by item when
+        // they do not fit at once); a flushed copy that failed leaves the size
+        // untouched.
+        EXPECT_EQ(save.saved, expected.size());
+        if (save.bytes == nullptr) {
+          EXPECT_EQ(save.size, 99U);
+        } else {
+          EXPECT_TRUE(whole);
+        }
+      });
   // The stream, at least three growths of its bytes and the flushed copy.
   EXPECT_GE(allocations, 5U);
 }
 
 TEST(StreamAllocationFailure, ARestoreWithoutMemoryRestoresNothingAndLeaksNothing) {
   const Bytes bytes = savedBytes(buildList(kShape, 0).get());
-  unsigned long allocations = 0;
-  for (unsigned long n = 1;; ++n) {
-    SCOPED_TRACE("allocation " + std::to_string(n));
+  // The list restored into, and the blocks live before the restore.
+  struct Restore {
     ListPtr restored = emptyList();
-    const long before = tovu_test::liveBlocks();
-    tovu_test::failAllocation(n);
-    ciReadWriteStream* reader =
-        ciCreateReadStream(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    uint32_t consumed = 0;
-    if (reader != nullptr) {
-      consumed = ciSerializeCompileOutList(reader, 5, restored.get());
-    }
-    const bool failed = tovu_test::allocationFailed();
-    tovu_test::failAllocation(0);
-    ciFreeReadWriteStream(reader);
-    if (!failed) {
-      EXPECT_EQ(consumed, bytes.size());
-      EXPECT_EQ(shapeOf(*restored), kShape);
-      restored.reset();
-      allocations = n - 1;
-      EXPECT_EQ(tovu_test::liveBlocks(), before - 1);  // the list record too
-      break;
-    }
-    EXPECT_EQ(consumed, 0U);
-    EXPECT_EQ(restored->count, 0U);
-    EXPECT_EQ(restored->compileOuts, nullptr);
-    EXPECT_EQ(tovu_test::liveBlocks(), before);
-  }
+    long before = tovu_test::liveBlocks();
+  };
+  const unsigned long allocations = tovu_test::failEachAllocationInTurn(
+      [] { return Restore{}; },
+      [&bytes](Restore& run) {
+        ciReadWriteStream* reader =
+            ciCreateReadStream(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        uint32_t consumed = 0;
+        if (reader != nullptr) {
+          consumed = ciSerializeCompileOutList(reader, 5, run.restored.get());
+        }
+        ciFreeReadWriteStream(reader);
+        return consumed;
+      },
+      [&bytes](Restore& run, uint32_t consumed, bool failed) {
+        if (!failed) {
+          EXPECT_EQ(consumed, bytes.size());
+          EXPECT_EQ(shapeOf(*run.restored), kShape);
+          run.restored.reset();
+          EXPECT_EQ(tovu_test::liveBlocks(), run.before - 1);  // the list record too
+          return;
+        }
+        EXPECT_EQ(consumed, 0U);
+        EXPECT_EQ(run.restored->count, 0U);
+        EXPECT_EQ(run.restored->compileOuts, nullptr);
+        EXPECT_EQ(tovu_test::liveBlocks(), run.before);
+      });
   // The stream and the list's 13 blocks: its array, 4 compile-outs, 3
   // function lists, 2 function arrays and 3 descriptor arrays.
   EXPECT_GE(allocations, 14U);

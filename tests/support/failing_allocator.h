@@ -12,6 +12,10 @@
 #ifndef TOVU_TEST_FAILING_ALLOCATOR_H
 #define TOVU_TEST_FAILING_ALLOCATOR_H
 
+#include <gtest/gtest.h>
+
+#include <string>
+
 namespace tovu_test {
 
 // Allocation `n` (counted from 1) of those that follow fails: malloc, calloc
@@ -23,6 +27,37 @@ bool allocationFailed();
 
 // Blocks allocated and not yet released, as far as the wrappers saw them.
 long liveBlocks();
+
+// Runs a call once with each of its allocations failing in turn, allocation
+// 1 first, until a run reaches no armed allocation, and returns how many
+// allocations that last run made. Each run: `setUp()`, unarmed, gives the
+// run's state; `call(state)` runs with allocation n armed; then, unarmed
+// again, `check(state, result, failed)` sees the call's result and whether
+// the armed allocation was reached. What a check reports is traced with n.
+template <typename SetUp, typename Call, typename Check>
+unsigned long failEachAllocationInTurn(SetUp setUp, Call call, Check check) {
+  for (unsigned long n = 1;; ++n) {
+    SCOPED_TRACE("allocation " + std::to_string(n));
+    auto state = setUp();
+    failAllocation(n);
+    auto result = call(state);
+    const bool failed = allocationFailed();
+    failAllocation(0);
+    check(state, result, failed);
+    if (!failed) {
+      return n - 1;
+    }
+  }
+}
+
+// The same for a call that needs nothing set up: check(result, failed).
+template <typename Call, typename Check>
+unsigned long failEachAllocationInTurn(Call call, Check check) {
+  struct Nothing {};
+  return failEachAllocationInTurn(
+      [] { return Nothing{}; }, [&call](Nothing& /*unused*/) { return call(); },
+      [&check](Nothing& /*unused*/, auto& result, bool failed) { check(result, failed); });
+}
 
 }  // namespace tovu_test
 

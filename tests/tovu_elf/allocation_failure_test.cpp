@@ -29,25 +29,23 @@ TEST(LoadAllocationFailure, EveryAllocationRefusesWithItsOwnCode) {
   const Bytes image = writer.build();
   const ByteSpan bytes(image.data(), image.size());
 
-  unsigned long allocations = 0;
-  for (unsigned long n = 1;; ++n) {
-    failAllocation(n);
-    const tovu_reason::Outcome<ELF> opened = ELF::open(bytes);
-    const bool failed = allocationFailed();
-    failAllocation(0);
-    if (!failed) {
-      EXPECT_TRUE(opened.ok());
-      allocations = n - 1;
-      break;
-    }
-    ASSERT_FALSE(opened.ok()) << "allocation " << n;
-    EXPECT_EQ(opened.reason().code(), tovu_reason::Code::kAllocationFailed) << "allocation " << n;
-
-    // Asked for no reason, the load fails all the same.
-    failAllocation(n);
-    EXPECT_FALSE(ELF::load(bytes).has_value()) << "allocation " << n;
-    failAllocation(0);
-  }
+  const unsigned long allocations = failEachAllocationInTurn(
+      [&] { return ELF::open(bytes); },
+      [](const tovu_reason::Outcome<ELF>& opened, bool failed) {
+        if (!failed) {
+          EXPECT_TRUE(opened.ok());
+          return;
+        }
+        ASSERT_FALSE(opened.ok());
+        EXPECT_EQ(opened.reason().code(), tovu_reason::Code::kAllocationFailed);
+      });
+  // Asked for no reason, the load fails all the same.
+  const unsigned long loadAllocations =
+      failEachAllocationInTurn([&] { return ELF::load(bytes); },
+                               [](const std::optional<ELF>& loaded, bool failed) {
+                                 EXPECT_EQ(loaded.has_value(), !failed);
+                               });
+  EXPECT_EQ(loadAllocations, allocations);
   // The reader, the image copy, the section table and the decoded records.
   EXPECT_GE(allocations, 6U);
 }

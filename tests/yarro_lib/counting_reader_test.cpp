@@ -1,60 +1,70 @@
-// The reader a stopped decode runs again with: reads never pass the end,
-// and the first read that fell short is what it remembers.
+// The reader a stopped decode runs again with: its typed reads never pass
+// the end, and the first read that fell short is what it remembers.
 #include "yarro_lib/io/counting_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 
 #include "support/image_writer.h"
 
 namespace {
 
 using tovu_test::Bytes;
+using tovu_test::bytesOf;
+using tovu_test::concat;
+using tovu_test::littleEndian;
 using yarro_lib::io::CountingReader;
 
 TEST(CountingReader, KeepsTheFirstShortfallOnly) {
   const Bytes bytes = {1, 2, 3, 4, 5};
   CountingReader cursor(bytes.data(), bytes.size());
-  uint8_t out[8] = {};
-  EXPECT_EQ(cursor.read(out, 2), 2U);
-  EXPECT_FALSE(cursor.fellShort());
+  EXPECT_EQ(cursor.readUnsigned<uint16_t>(false), 0x0201U);
+  EXPECT_EQ(cursor.shortAt(), CountingReader::kNever);
 
-  // has() tests without consuming; its failure is the shortfall kept.
-  EXPECT_FALSE(cursor.has(4));
-  EXPECT_EQ(cursor.offset(), 2U);
-  EXPECT_TRUE(cursor.fellShort());
-  EXPECT_EQ(cursor.shortAt(), 2U);
-  EXPECT_EQ(cursor.shortWanted(), 4U);
-
-  // A later short read copies what is left, and changes nothing kept.
-  EXPECT_EQ(cursor.read(out, 8), 3U);
-  EXPECT_EQ(out[2], 5);
+  // A short read leaves the reader exhausted, and is the shortfall kept.
+  EXPECT_FALSE(cursor.readUnsigned<uint32_t>(false).has_value());
   EXPECT_EQ(cursor.remaining, 0U);
   EXPECT_EQ(cursor.shortAt(), 2U);
   EXPECT_EQ(cursor.shortWanted(), 4U);
-}
 
-TEST(CountingReader, ShortReadsAndSkipsStopAtTheEnd) {
-  const Bytes bytes = {1, 2, 3};
-  CountingReader read(bytes.data(), bytes.size());
-  uint8_t out[4] = {9, 9, 9, 9};
-  EXPECT_EQ(read.read(out, 4), 3U);
-  EXPECT_EQ(out[3], 9);  // nothing is written past what was there
-  EXPECT_EQ(read.shortAt(), 0U);
-
-  CountingReader skip(bytes.data(), bytes.size());
-  skip.skip(1);
-  EXPECT_EQ(skip.remaining, 2U);
-  skip.skip(5);
-  EXPECT_EQ(skip.remaining, 0U);
-  EXPECT_EQ(skip.shortAt(), 1U);
-  EXPECT_EQ(skip.shortWanted(), 5U);
+  // A later short read changes nothing kept.
+  EXPECT_FALSE(cursor.readBytes(1).has_value());
+  EXPECT_EQ(cursor.shortAt(), 2U);
+  EXPECT_EQ(cursor.shortWanted(), 4U);
 
   CountingReader nothing(nullptr, 0);
-  EXPECT_EQ(nothing.read(out, 1), 0U);
-  EXPECT_EQ(nothing.find(0), 0U);
-  EXPECT_TRUE(nothing.fellShort());
+  EXPECT_FALSE(nothing.readUnsigned<uint8_t>(false).has_value());
+  EXPECT_EQ(nothing.shortAt(), 0U);
+  EXPECT_EQ(nothing.shortWanted(), 1U);
+}
+
+// Each string read says which of its parts fell short and what it wanted.
+TEST(CountingReader, PlacesTheShortfallOfAStringRead) {
+  const uint64_t huge = std::numeric_limits<uint64_t>::max();
+  const struct {
+    const char* what;
+    Bytes bytes;
+    bool prefixed;
+    uint64_t shortAt;
+    uint64_t shortWanted;
+  } cases[] = {
+      {"a cut length", concat({{9}, Bytes(6, 0)}), true, 1, 8},
+      {"a length past the end", concat({{9}, littleEndian(5, 8), bytesOf("abcd")}), true, 9, 5},
+      {"the largest length", concat({{9}, littleEndian(huge, 8), {1}}), true, 9, huge},
+      {"no zero byte", concat({{9}, bytesOf("abc")}), false, 1, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CountingReader cursor(c.bytes.data(), c.bytes.size());
+    cursor.readBytes(1);
+    EXPECT_FALSE(
+        (c.prefixed ? cursor.readPrefixedString() : cursor.readZeroTerminated()).has_value());
+    EXPECT_EQ(cursor.remaining, 0U);
+    EXPECT_EQ(cursor.shortAt(), c.shortAt);
+    EXPECT_EQ(cursor.shortWanted(), c.shortWanted);
+  }
 }
 
 TEST(CountingReader, FindsAndCountsAByteFromWhereItStands) {
@@ -62,10 +72,10 @@ TEST(CountingReader, FindsAndCountsAByteFromWhereItStands) {
   CountingReader cursor(bytes.data(), bytes.size());
   EXPECT_EQ(cursor.find(0), 1U);
   EXPECT_EQ(cursor.count(0), 3U);
-  cursor.skip(5);
+  cursor.readBytes(5);
   EXPECT_EQ(cursor.find(0), cursor.remaining);  // none: the distance to the end
   EXPECT_EQ(cursor.count(0), 0U);
-  EXPECT_FALSE(cursor.fellShort());
+  EXPECT_EQ(cursor.shortAt(), CountingReader::kNever);
   EXPECT_EQ(CountingReader(nullptr, 0).count(0), 0U);
 }
 
@@ -74,7 +84,7 @@ TEST(CountingReader, RemembersWhereTheLastRecordBegan) {
   CountingReader cursor(bytes.data(), bytes.size());
   EXPECT_EQ(cursor.records(), 0U);
   cursor.beginRecord();
-  cursor.skip(6);
+  cursor.readBytes(6);
   cursor.beginRecord();
   EXPECT_EQ(cursor.records(), 2U);
   EXPECT_EQ(cursor.recordStart(), 6U);

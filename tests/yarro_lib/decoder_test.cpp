@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,65 @@ TEST(MemReader, AShortIntegerReadLeavesItExhausted) {
 
   MemReader nothing(nullptr, 0);
   EXPECT_FALSE(nothing.readUnsigned<uint8_t>(true).has_value());
+}
+
+TEST(MemReader, StringReadsSeeTheBytesInPlace) {
+  const Bytes bytes = concat({lengthPrefixed("ab"), bytesOf("cd"), {0}, bytesOf("ef")});
+  MemReader reader(bytes.data(), bytes.size());
+  const auto prefixed = reader.readPrefixedString();
+  ASSERT_TRUE(prefixed.has_value());
+  EXPECT_EQ(*prefixed, "ab");
+  EXPECT_EQ(static_cast<const void*>(prefixed->data()), bytes.data() + 8);
+  EXPECT_EQ(reader.readZeroTerminated(), "cd");
+  EXPECT_EQ(reader.readBytes(1), "e");
+  EXPECT_EQ(reader.remaining, 1U);
+}
+
+// A string read that falls short, like any other, leaves the reader
+// exhausted: in its length, in the bytes the length asks for, or for want of
+// a zero byte.
+TEST(MemReader, AShortStringReadLeavesItExhausted) {
+  const Bytes cases[] = {Bytes(7, 0), concat({littleEndian(5, 8), bytesOf("abcd")}),
+                         concat({littleEndian(std::numeric_limits<uint64_t>::max(), 8), {1}})};
+  for (const Bytes& bytes : cases) {
+    MemReader reader(bytes.data(), bytes.size());
+    EXPECT_FALSE(reader.readPrefixedString().has_value());
+    EXPECT_EQ(reader.remaining, 0U);
+    EXPECT_EQ(reader.cursor, bytes.data() + bytes.size());
+  }
+  const Bytes unterminated = bytesOf("abc");
+  MemReader reader(unterminated.data(), unterminated.size());
+  EXPECT_FALSE(reader.readZeroTerminated().has_value());
+  EXPECT_EQ(reader.remaining, 0U);
+  EXPECT_FALSE(MemReader(nullptr, 0).readZeroTerminated().has_value());
+  EXPECT_FALSE(MemReader(unterminated.data(), 3).readBytes(4).has_value());
+}
+
+// ULEB128 as the attribute section is read: the value and the bytes taken,
+// with a ten-byte limit whose tenth byte may carry bit 63 alone.
+TEST(MemReader, ReadsULEB128WithATenByteLimit) {
+  const struct {
+    const char* what;
+    Bytes bytes;
+    std::optional<uint64_t> value;
+    uint64_t taken;
+  } cases[] = {
+      {"one byte", {0x74, 0x01}, 116, 1},
+      {"two bytes", {0x80, 0x01}, 128, 2},
+      {"four bytes", {0x80, 0x80, 0x80, 0x10}, 0x2000000, 4},
+      {"bit 63 in the tenth byte", concat({Bytes(9, 0x80), {0x01}}), uint64_t{1} << 63, 10},
+      {"a zero tenth byte", concat({Bytes(9, 0xFF), {0x00}}), 0x7FFFFFFFFFFFFFFF, 10},
+      {"wider bits in the tenth byte", concat({Bytes(9, 0xFF), {0x02, 0x05}}), 0, 9},
+      {"a tenth byte that goes on", concat({Bytes(9, 0xFF), {0x81, 0x05}}), 0, 10},
+      {"cut by the end", {0x80, 0x80}, std::nullopt, 2},
+      {"no bytes", {}, std::nullopt, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemReader reader(c.bytes.data(), c.bytes.size());
+    EXPECT_EQ(reader.readULEB128(), c.value);
+    EXPECT_EQ(c.bytes.size() - reader.remaining, c.taken);
+  }
 }
 
 TEST(Decoder, EveryReadFailsOnEmptyInput) {

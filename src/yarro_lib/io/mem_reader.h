@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <string_view>
 
 #include "yarro_lib/io/byte_order.h"
 
@@ -50,6 +51,75 @@ class MemReader {
     return value;
   }
 
+  // The next n bytes, passed over and seen in place. Empty when fewer
+  // remain, which leaves the reader exhausted.
+  std::optional<std::string_view> readBytes(uint64_t n) {
+    if (!has(n)) {
+      advance(remaining);
+      return std::nullopt;
+    }
+    const std::string_view bytes(reinterpret_cast<const char*>(cursor), static_cast<size_t>(n));
+    advance(n);
+    return bytes;
+  }
+
+  // A length-prefixed string: an 8-byte little-endian length, then that
+  // many bytes taken as they are. The length is tested against the bytes
+  // left before anything is made of it.
+  std::optional<std::string_view> readPrefixedString() {
+    const std::optional<uint64_t> length = readUnsigned<uint64_t>(false);
+    return length ? readBytes(*length) : std::nullopt;
+  }
+
+  // A zero-terminated string: the bytes up to the next zero byte, which is
+  // consumed too. Empty when no zero byte remains; every byte is then
+  // consumed, as a read byte by byte would.
+  std::optional<std::string_view> readZeroTerminated() {
+    const uint64_t length = find(0);
+    if (length == remaining) {
+      advance(remaining);
+      return std::nullopt;
+    }
+    const std::string_view text(reinterpret_cast<const char*>(cursor), static_cast<size_t>(length));
+    advance(length + 1);
+    return text;
+  }
+
+  // Unsigned LEB128 as DWARF writes it, with a 64-bit number's limit of ten
+  // bytes, the tenth carrying only bit 63. A longer or wider encoding is 0:
+  //   - a tenth byte with any of the bits 0x7E set is not consumed, so the
+  //     next read starts at that byte;
+  //   - a tenth byte with the continuation bit is consumed and no eleventh
+  //     byte is read.
+  // Empty when the bytes end inside the encoding, which leaves the reader
+  // exhausted.
+  std::optional<uint64_t> readULEB128() {
+    uint64_t value = 0;
+    for (uint64_t count = 0;; ++count) {
+      if (count == remaining) {
+        advance(remaining);
+        return std::nullopt;
+      }
+      const uint8_t byte = cursor[count];
+      if (count == kULEB128LastByte) {
+        if ((byte & 0x7E) != 0) {
+          advance(count);
+          return 0;
+        }
+        advance(count + 1);
+        return (byte & 0x80) != 0 ? 0 : value | uint64_t{byte} << 63;
+      }
+      value |= uint64_t{static_cast<uint8_t>(byte & 0x7F)} << (7 * count);
+      if ((byte & 0x80) == 0) {
+        advance(count + 1);
+        return value;
+      }
+    }
+  }
+
+  // The most bytes a ULEB128 read looks at.
+  static constexpr uint64_t kULEB128MaxBytes = 10;
+
   // Whether n more bytes are there; consumes nothing. A length or count from
   // the input is tested with this before anything is allocated for it.
   bool has(uint64_t n) const { return n <= remaining; }
@@ -88,6 +158,8 @@ class MemReader {
   void beginRecord() {}
 
  private:
+  static constexpr uint64_t kULEB128LastByte = kULEB128MaxBytes - 1;
+
   void advance(uint64_t count) {
     cursor += count;
     remaining -= count;

@@ -12,14 +12,14 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
-#include "yarro_lib/io/byte_order.h"
 #include "yarro_lib/result.h"
 
 namespace yarro_lib::serialize::binary {
@@ -44,29 +44,10 @@ class Decoder {
   Res<uint64_t> readU64() { return readUnsigned<uint64_t>(); }
 
   // An 8-byte length, then that many bytes taken as they are.
-  Res<std::string> readStr() {
-    Res<uint64_t> length = readU64();
-    if (!length.isOk() || !reader_.has(length.getOk())) {
-      return ErrTy{};
-    }
-    std::string text(reinterpret_cast<const char*>(reader_.cursor),
-                     static_cast<size_t>(length.getOk()));
-    reader_.skip(length.getOk());
-    return text;
-  }
+  Res<std::string> readStr() { return stringOf(reader_.readPrefixedString()); }
 
-  // The bytes up to a zero byte, which must lie inside the input. Without
-  // one, every byte is consumed, as a byte-by-byte read would.
-  Res<std::string> readCStr() {
-    const uint64_t length = reader_.find(0);
-    if (length == reader_.remaining) {
-      reader_.skip(length + 1);  // the shortfall: the string runs to the end
-      return ErrTy{};
-    }
-    std::string text(reinterpret_cast<const char*>(reader_.cursor), static_cast<size_t>(length));
-    reader_.skip(length + 1);
-    return text;
-  }
+  // The bytes up to a zero byte, which must lie inside the input.
+  Res<std::string> readCStr() { return stringOf(reader_.readZeroTerminated()); }
 
   // An 8-byte count, then that many elements, each read by readElement(*this).
   // A caller that knows each element takes at least `minElementBytes` of the
@@ -131,17 +112,18 @@ class Decoder {
  private:
   template <typename U>
   Res<U> readUnsigned() {
-    if (!reader_.has(sizeof(U))) {
-      // A short read still copies what is left, so the reader ends exhausted.
-      uint8_t bytes[sizeof(U)] = {};
-      reader_.read(bytes, sizeof(U));
+    const std::optional<U> value = reader_.template readUnsigned<U>(false);
+    if (!value) {
       return ErrTy{};
     }
-    // A read of a fixed width in place, since a copy of a width known only at
-    // run time is a call of its own for every integer of a record.
-    const U value = io::loadUnsigned<U>(reader_.cursor, false);
-    reader_.skip(sizeof(U));
-    return value;
+    return *value;
+  }
+
+  static Res<std::string> stringOf(std::optional<std::string_view> bytes) {
+    if (!bytes) {
+      return ErrTy{};
+    }
+    return std::string(*bytes);
   }
 
   Reader& reader_;
