@@ -157,17 +157,24 @@ Outcome<> ElfReader::read(ByteSpan image) {
     }
 
     // From here on the candidate is either accepted or the image is rejected.
+    // A refusal says which class the header was read with, and why the one
+    // tried before it was dropped: with a guessed class, that is the cause.
+    const uint64_t reading = ClassReading{ident[layout::kIdentClass], elfClass}.fact();
+    const uint64_t droppedBefore = droppedCount != 0 ? dropped[0] : 0;
     readSectionTable(header);
     if (header.shstrndx != 0) {
       if (header.shstrndx >= sections_.size()) {
-        return Reason(Code::kContainerShstrndxOutsideTable, header.shstrndx, sections_.size());
+        return Reason(Code::kContainerShstrndxOutsideTable, header.shstrndx, sections_.size(),
+                      header.shnum, header.shoff, header.shentsize, imageSize, reading,
+                      droppedBefore);
       }
       nameSections(contentsOf(sections_[header.shstrndx]));
     }
 
     // Program headers play no part beyond this: nothing reads segments.
     if (header.phoff >= imageSize) {
-      return Reason(Code::kContainerPhoffOutsideImage, header.phoff, imageSize);
+      return Reason(Code::kContainerPhoffOutsideImage, header.phoff, imageSize, reading,
+                    droppedBefore);
     }
     header_ = header;
     return tovu_reason::Done{};
@@ -243,6 +250,37 @@ std::string_view ElfReader::nameOf(const SectionEntry& entry) const {
                               ? nameLengthAt(nameTable_, entry.nameOffset)
                               : entry.nameLength;
   return std::string_view(start, static_cast<size_t>(length));
+}
+
+void ElfReader::noteLosses(tovu_reason::Notes& notes) const {
+  const uint64_t imageSize = image_.size();
+  // e_phoff is below the image size, or the read refused the image.
+  const uint64_t tableBytes = uint64_t{header_.phnum} * header_.phentsize;
+  if (tableBytes > imageSize - header_.phoff) {
+    notes.add(Reason(Code::kContainerPhdrsPastEnd, header_.phoff, header_.phnum, header_.phentsize,
+                     imageSize));
+  }
+  if (!nameTable_.empty() && nameTable_.back() != 0) {
+    notes.add(unterminatedNameTable());
+  }
+}
+
+Reason ElfReader::unterminatedNameTable() const {
+  // The last name begins after the last zero byte, or at the table's start.
+  const uint64_t tableSize = nameTable_.size();
+  uint64_t lastName = tableSize;
+  while (lastName != 0 && nameTable_[lastName - 1] != 0) {
+    --lastName;
+  }
+  size_t named = sections_.size();
+  for (size_t i = 0; i < sections_.size(); ++i) {
+    if (sections_[i].nameOffset >= lastName && sections_[i].nameOffset < tableSize) {
+      named = i;
+      break;
+    }
+  }
+  return Reason(Code::kContainerNameTableUnterminated, header_.shstrndx, tableSize,
+                sections_[header_.shstrndx].size, lastName, named, sections_.size());
 }
 
 SectionHeader ElfReader::sectionHeader(size_t index) const {

@@ -58,6 +58,17 @@ class ElfReader {
   std::string_view sectionName(size_t index) const { return nameOf(sections_[index]); }
   ByteSpan sectionContents(size_t index) const { return contentsOf(sections_[index]); }
 
+  // The index of an entry the reader gave (findSection, findSections).
+  size_t indexOf(const SectionEntry& entry) const {
+    return static_cast<size_t>(&entry - sections_.data());
+  }
+
+  // What the read accepted although the file lacks it, as notes: a program
+  // header table that runs past the end of the image, a name table whose
+  // last name has no zero byte. Looked for only when asked, so a load pays
+  // nothing for them.
+  void noteLosses(tovu_reason::Notes& notes) const;
+
   // First section in table order whose name has exactly these bytes.
   const SectionEntry* findSection(std::string_view name) const;
   // The first section of each of `count` names, in one pass over the table;
@@ -78,6 +89,7 @@ class ElfReader {
   template <bool Is64, bool BigEndian>
   void walkSectionTable(const FileHeader& header, size_t count);
   void nameSections(ByteSpan nameTable);
+  tovu_reason::Reason unterminatedNameTable() const;
 
   std::unique_ptr<uint8_t[]> ownedImage_;  // null when the image is borrowed
   ByteSpan image_;
