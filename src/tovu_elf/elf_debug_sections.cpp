@@ -62,6 +62,17 @@ Outcome<> decodeSection(const DebugSection& section, const ElfReader& reader,
   return tovu_reason::Done{};
 }
 
+// The nine names and ".text" are sought in one findSections pass.
+constexpr bool fitOnePass() {
+  for (const DebugSection& section : kDebugSections) {
+    if (section.name.size() > ElfReader::kLongestNameSought) {
+      return false;
+    }
+  }
+  return kDebugSections.size() + 1 <= ElfReader::kMostNamesSought;
+}
+static_assert(fitOnePass(), "the names the load seeks fit one findSections pass");
+
 }  // namespace
 
 Outcome<const SectionEntry*> ELF::decodeDebugSections() {

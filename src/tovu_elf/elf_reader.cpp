@@ -90,7 +90,6 @@ uint64_t nameLengthAt(ByteSpan nameTable, uint64_t offset) {
   return zero == nullptr ? left : static_cast<uint64_t>(static_cast<const uint8_t*>(zero) - start);
 }
 
-constexpr size_t kNamesAtOnce = 32;  // the bits of a candidate set
 // Few buckets: the table is cleared on every call, and the length test
 // before it has already passed over most entries.
 constexpr size_t kNameBuckets = 16;
@@ -306,31 +305,19 @@ const SectionEntry* ElfReader::findSection(std::string_view name) const {
 
 void ElfReader::findSections(const std::string_view* names, size_t count,
                              const SectionEntry** found) const {
-  for (size_t start = 0; start < count; start += kNamesAtOnce) {
-    findSomeSections(names + start, std::min(kNamesAtOnce, count - start), found + start);
-  }
-}
-
-void ElfReader::findSomeSections(const std::string_view* names, size_t count,
-                                 const SectionEntry** found) const {
   std::fill(found, found + count, nullptr);
   // The names sought, by a bucket of their length and last byte: an entry is
   // compared only with the names of its bucket, and an entry whose length no
   // name has is passed over without a look at its name.
   std::array<uint32_t, kNameBuckets> candidates{};
   uint64_t lengths = 0;
-  bool longName = false;
   for (size_t k = 0; k < count; ++k) {
     candidates[nameBucket(names[k])] |= uint32_t{1} << k;
-    if (names[k].size() < 64) {
-      lengths |= uint64_t{1} << names[k].size();
-    } else {
-      longName = true;
-    }
+    lengths |= uint64_t{1} << names[k].size();
   }
   size_t missing = count;
   for (const SectionEntry& entry : sections_) {
-    if (!longName && (entry.nameLength >= 64 || ((lengths >> entry.nameLength) & 1) == 0)) {
+    if (entry.nameLength > kLongestNameSought || ((lengths >> entry.nameLength) & 1) == 0) {
       continue;
     }
     const std::string_view name = nameOf(entry);

@@ -71,8 +71,13 @@ class ElfReader {
 
   // First section in table order whose name has exactly these bytes.
   const SectionEntry* findSection(std::string_view name) const;
+  // The most names findSections takes at once, and the most bytes each may
+  // have: the names sought are a set of bits, and so are their lengths.
+  static constexpr size_t kMostNamesSought = 32;
+  static constexpr size_t kLongestNameSought = 63;
   // The first section of each of `count` names, in one pass over the table;
-  // found[k] is null when no section has names[k].
+  // found[k] is null when no section has names[k]. At most kMostNamesSought
+  // names, each of at most kLongestNameSought bytes.
   void findSections(const std::string_view* names, size_t count, const SectionEntry** found) const;
 
   std::string_view nameOf(const SectionEntry& entry) const;
@@ -82,8 +87,6 @@ class ElfReader {
 
  private:
   ElfReader() = default;
-  void findSomeSections(const std::string_view* names, size_t count,
-                        const SectionEntry** found) const;
   tovu_reason::Outcome<> read(ByteSpan image);
   void readSectionTable(const FileHeader& header);
   template <bool Is64, bool BigEndian>
