@@ -170,7 +170,8 @@ Outcome<> ElfReader::read(ByteSpan image) {
       nameSections(contentsOf(sections_[header.shstrndx]));
     }
 
-    // Program headers play no part beyond this: nothing reads segments.
+    // Program headers play no part beyond this and the notes of noteLosses:
+    // nothing reads segments.
     if (header.phoff >= imageSize) {
       return Reason(Code::kContainerPhoffOutsideImage, header.phoff, imageSize, reading,
                     droppedBefore);
