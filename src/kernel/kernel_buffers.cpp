@@ -21,7 +21,8 @@ using tovu_reason::Reason;
 // The note of a section whose header claims `headerSize` bytes but whose
 // file holds only `inFile` of them: made off the path of a whole section,
 // with the header's type and offset read again.
-Reason partlyInFile(TOVUELF* elf, KernelSection section, uint64_t headerSize, uint64_t inFile) {
+[[gnu::cold]] Reason partlyInFile(TOVUELF* elf, KernelSection section, uint64_t headerSize,
+                                  uint64_t inFile) {
   const tovu_elf::ElfReader& reader = tovu_elf::readerOf(elf);
   const tovu_elf::SectionEntry* entry = reader.findSection(kernelSectionName(section));
   const tovu_elf::SectionHeader header = reader.sectionHeader(reader.indexOf(*entry));

@@ -23,10 +23,22 @@ uint64_t announcedCount(ByteSpan contents) {
   return count.isOk() ? count.getOk() : 0;
 }
 
+// The reason of a section that does not decode, from the reader that
+// counted its records: where the read stopped, then the section's sh_size
+// and sh_type, for a section the file holds fewer bytes of than its header
+// claims. One function for every section's read, and cold: it runs only for
+// an image that is refused.
+[[gnu::cold]] Reason stopReason(const DebugSection& section, const ElfReader& reader,
+                                const SectionEntry& entry,
+                                const yarro_lib::io::CountingReader& bytes) {
+  const ByteSpan contents = ElfReader::contentsOf(entry);
+  return Reason(section.code, contents.size(), bytes.shortAt(), bytes.shortWanted(),
+                bytes.records(), bytes.recordStart(), announcedCount(contents), entry.size,
+                reader.sectionHeader(reader.indexOf(entry)).type);
+}
+
 // Where the read of a section that does not decode stops: the read runs
-// again over a reader that counts its records and keeps the short read. The
-// section's sh_size and sh_type follow, for a section the file holds fewer
-// bytes of than its header claims.
+// again over a reader that counts its records and keeps the short read.
 template <typename Record>
 Reason cutShort(const DebugSection& section, const ElfReader& reader, const SectionEntry& entry,
                 CountingResult<Record> (*count)(CountingDecoder&)) {
@@ -34,9 +46,7 @@ Reason cutShort(const DebugSection& section, const ElfReader& reader, const Sect
   yarro_lib::io::CountingReader bytes(contents.data(), contents.size());
   CountingDecoder decoder(bytes);
   static_cast<void>(count(decoder));
-  return Reason(section.code, contents.size(), bytes.shortAt(), bytes.shortWanted(),
-                bytes.records(), bytes.recordStart(), announcedCount(contents), entry.size,
-                reader.sectionHeader(reader.indexOf(entry)).type);
+  return stopReason(section, reader, entry, bytes);
 }
 
 // Decodes the section over its contents (zero bytes when it has none in

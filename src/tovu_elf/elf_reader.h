@@ -92,7 +92,7 @@ class ElfReader {
   template <bool Is64, bool BigEndian>
   void walkSectionTable(const FileHeader& header, size_t count);
   void nameSections(ByteSpan nameTable);
-  tovu_reason::Reason unterminatedNameTable() const;
+  [[gnu::cold]] tovu_reason::Reason unterminatedNameTable() const;
 
   std::unique_ptr<uint8_t[]> ownedImage_;  // null when the image is borrowed
   ByteSpan image_;
