@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -28,6 +29,7 @@
 #include "kernel/stack_size.h"
 #include "tovu_ci_compiler.h"
 #include "tovu_elf/elf_handle.h"
+#include "tovu_elf/elf_reader.h"
 
 namespace {
 
@@ -177,8 +179,9 @@ Outcome<ExeInfoReading> exeInfoOf(TOVUELF* elf) {
 }
 
 // Copies a section into the binary record's block and size.
-Outcome<> attachCopy(TOVUELF* elf, KernelSection section, void*& block, uint32_t& size) {
-  const Outcome<CopiedBlock> copied = tovu_kernel::copySection(elf, section);
+Outcome<> attachCopy(TOVUELF* elf, KernelSection section, void*& block, uint32_t& size,
+                     tovu_reason::Notes& notes) {
+  const Outcome<CopiedBlock> copied = tovu_kernel::copySection(elf, section, notes);
   if (!copied.ok()) {
     return copied.reason();
   }
@@ -203,6 +206,11 @@ Outcome<CreatedKernel> buildKernel(const void* image, uint32_t size) {
     return loaded.reason();
   }
   TOVUELF* elf = loaded.value().get();
+  // The notes in the order of the steps: the container's, the attribute
+  // scan's, then those of the copies.
+  CreatedKernel created{nullptr, {}};
+  tovu_reason::Notes& notes = created.notes;
+  tovu_elf::readerOf(elf).noteLosses(notes);
   const Outcome<StackSizes> stacks = readStackSizes(elf, copy);
   if (!stacks.ok()) {
     return stacks.reason();
@@ -215,17 +223,20 @@ Outcome<CreatedKernel> buildKernel(const void* image, uint32_t size) {
   if (!exeInfo.ok()) {
     return exeInfo.reason();
   }
+  if (exeInfo.value().note) {
+    notes.add(*exeInfo.value().note);
+  }
   const Outcome<> text =
-      attachCopy(elf, KernelSection::kText, binary.instrBuf, binary.instrBufSize);
+      attachCopy(elf, KernelSection::kText, binary.instrBuf, binary.instrBufSize, notes);
   if (!text.ok()) {
     return text.reason();
   }
   const Outcome<> rodata =
-      attachCopy(elf, KernelSection::kRodata, binary.constPool, binary.constPoolSize);
+      attachCopy(elf, KernelSection::kRodata, binary.constPool, binary.constPoolSize, notes);
   if (!rodata.ok()) {
     return rodata.reason();
   }
-  const Outcome<uint32_t> localMemSize = tovu_kernel::buildLocalBlock(elf, binary);
+  const Outcome<uint32_t> localMemSize = tovu_kernel::buildLocalBlock(elf, binary, notes);
   if (!localMemSize.ok()) {
     return localMemSize.reason();
   }
@@ -239,7 +250,8 @@ Outcome<CreatedKernel> buildKernel(const void* image, uint32_t size) {
   linkOut->localMemSize = localMemSize.value();
   linkOut->reserved = 0;
   linkOut->asyncCopy = (exeInfo.value().flags & CI_EXFB_HAS_ASYNC_COPY) != 0 ? kAsyncCopyOn : 0;
-  return CreatedKernel{std::move(linkOut), exeInfo.value().note};
+  created.linkOut = std::move(linkOut);
+  return Outcome<CreatedKernel>(std::move(created));
 }
 
 // A refused stack text writes its line, as the host's call always has.

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 
 #include "reason/reason.h"
 #include "tovu_ci_compiler.h"
@@ -17,10 +16,12 @@ struct LinkOutRelease {
 };
 using LinkOutOwner = std::unique_ptr<ciLinkOut, LinkOutRelease>;
 
-// A kernel, and a note when its attribute scan stopped early.
+// A kernel, and the notes of what its steps accepted although the image
+// lacks it: the container's losses, an attribute scan that stopped early,
+// a copied section with fewer bytes in the file than its sh_size.
 struct CreatedKernel {
   LinkOutOwner linkOut;
-  std::optional<tovu_reason::Reason> note;
+  tovu_reason::Notes notes;
 };
 
 // The kernel of `image`, or the reason it is refused: the image load's or

@@ -6,6 +6,7 @@
 #include "kernel/local_block.h"
 #include "kernel/size_limit.h"
 #include "tovu_elf/elf_handle.h"
+#include "tovu_elf/elf_reader.h"
 
 namespace tovu_kernel {
 
@@ -16,16 +17,34 @@ using tovu_reason::Code;
 using tovu_reason::Outcome;
 using tovu_reason::Reason;
 
+// The note of a section whose header claims `headerSize` bytes but whose
+// file holds only `inFile` of them: made off the path of a whole section,
+// with the header's type and offset read again.
+[[gnu::cold]] Reason partlyInFile(TOVUELF* elf, KernelSection section, uint64_t headerSize,
+                                  uint64_t inFile) {
+  const tovu_elf::ElfReader& reader = tovu_elf::readerOf(elf);
+  const tovu_elf::SectionEntry* entry = reader.findSection(kernelSectionName(section));
+  const tovu_elf::SectionHeader header = reader.sectionHeader(reader.indexOf(*entry));
+  return Reason(Code::kKernelSectionPartlyInFile, section, headerSize, inFile, header.type,
+                header.offset, reader.image().size());
+}
+
 // The bytes of a section that are copied out of the image, unless the view
 // cannot be copied (bytes claimed without a pointer, or more than a size
-// field holds).
-Outcome<TOVUELFSection> copyableSection(TOVUELF* elf, KernelSection section) {
-  const TOVUELFSection view = tovuELFGetSection_ci(elf, kernelSectionName(section));
+// field holds). Fewer bytes in the file than sh_size are copied as they
+// are, with a note.
+Outcome<TOVUELFSection> copyableSection(TOVUELF* elf, KernelSection section,
+                                        tovu_reason::Notes& notes) {
+  const tovu_elf::SizedSection found = tovu_elf::sizedSection(elf, kernelSectionName(section));
+  const TOVUELFSection view = found.contents;
   if (view.data == nullptr && view.size != 0) {
     return Reason(Code::kKernelSectionWithoutBytes, section, view.size);
   }
   if (view.size > kLargestSize) {
     return Reason(Code::kKernelSectionTooLarge, section, view.size);
+  }
+  if (view.size < found.size) {
+    notes.add(partlyInFile(elf, section, found.size, view.size));
   }
   return view;
 }
@@ -50,8 +69,8 @@ Outcome<uint64_t> reservedSection(TOVUELF* elf, KernelSection section) {
 
 void* allocateBytes(uint64_t size) { return std::malloc(size == 0 ? 1 : size); }
 
-Outcome<CopiedBlock> copySection(TOVUELF* elf, KernelSection section) {
-  const Outcome<TOVUELFSection> view = copyableSection(elf, section);
+Outcome<CopiedBlock> copySection(TOVUELF* elf, KernelSection section, tovu_reason::Notes& notes) {
+  const Outcome<TOVUELFSection> view = copyableSection(elf, section, notes);
   if (!view.ok()) {
     return view.reason();
   }
@@ -64,16 +83,17 @@ Outcome<CopiedBlock> copySection(TOVUELF* elf, KernelSection section) {
   return CopiedBlock{block, static_cast<uint32_t>(size)};
 }
 
-Outcome<uint32_t> buildLocalBlock(TOVUELF* elf, ciLinkOutBinary& binary) {
-  const Outcome<TOVUELFSection> data = copyableSection(elf, KernelSection::kData);
+Outcome<uint32_t> buildLocalBlock(TOVUELF* elf, ciLinkOutBinary& binary,
+                                  tovu_reason::Notes& notes) {
+  const Outcome<TOVUELFSection> data = copyableSection(elf, KernelSection::kData, notes);
   if (!data.ok()) {
     return data.reason();
   }
-  const Outcome<TOVUELFSection> mapData = copyableSection(elf, KernelSection::kMapData);
+  const Outcome<TOVUELFSection> mapData = copyableSection(elf, KernelSection::kMapData, notes);
   if (!mapData.ok()) {
     return mapData.reason();
   }
-  const Outcome<TOVUELFSection> mapRodata = copyableSection(elf, KernelSection::kMapRodata);
+  const Outcome<TOVUELFSection> mapRodata = copyableSection(elf, KernelSection::kMapRodata, notes);
   if (!mapRodata.ok()) {
     return mapRodata.reason();
   }

@@ -22,13 +22,18 @@ struct CopiedBlock {
 };
 
 // Copies a section into a new block; an absent section gives an empty one.
-tovu_reason::Outcome<CopiedBlock> copySection(TOVUELF* elf, KernelSection section);
+// A section with fewer bytes in the file than its sh_size gives those it
+// has, and a note in `notes`.
+tovu_reason::Outcome<CopiedBlock> copySection(TOVUELF* elf, KernelSection section,
+                                              tovu_reason::Notes& notes);
 
 // Builds the local data block into the binary record and returns the device
 // memory it needs with ".bss" and ".heap"; sizes that would not fit 32 bits
 // are refused before anything is reserved, rather than wrapped to a size the
-// device would overrun.
-tovu_reason::Outcome<uint32_t> buildLocalBlock(TOVUELF* elf, ciLinkOutBinary& binary);
+// device would overrun. Its sections note their missing bytes as
+// copySection does.
+tovu_reason::Outcome<uint32_t> buildLocalBlock(TOVUELF* elf, ciLinkOutBinary& binary,
+                                               tovu_reason::Notes& notes);
 
 }  // namespace tovu_kernel
 

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <variant>
 
@@ -26,18 +27,33 @@ enum class Code : uint16_t {
 
   // The container: the image size; e_ident's first four bytes, first byte
   // lowest; the class byte, the candidate count, the image size and each
-  // dropped candidate (DroppedClass); e_phoff and the image size; e_shstrndx
-  // and the section count.
+  // dropped candidate (DroppedClass).
   kContainerShorterThanIdent,
   kContainerBadMagic,
   kContainerNoClassFits,
+  // The refusals after a class is chosen end with the class reading
+  // (ClassReading) and the candidate dropped before it (DroppedClass; 0 when
+  // none was). e_phoff and the image size, then those two.
   kContainerPhoffOutsideImage,
+  // e_shstrndx and the section entries read; e_shnum, e_shoff, e_shentsize
+  // and the image size, which tell a table cut by the end of the image or
+  // lying past it; then the class reading and the dropped candidate.
   kContainerShstrndxOutsideTable,
+  // Notes, never refusals, of losses a load accepts. The program header
+  // table runs past the end of the image: e_phoff, e_phnum, e_phentsize and
+  // the image size.
+  kContainerPhdrsPastEnd,
+  // The section name table's last byte is not zero, so its last name runs
+  // to the table's end: e_shstrndx, the table's bytes in the file, its
+  // sh_size, where the last name begins, and the first section named from
+  // there (the section count when none is).
+  kContainerNameTableUnterminated,
 
   // A debug section that does not decode, one code for each, in the order of
   // the debug section table: the contents' size, where the first short read
   // began and how many bytes it wanted, the records begun, where the last one
-  // began, and the count a counted section announces.
+  // began, the count a counted section announces, and the section's sh_size
+  // and sh_type, which tell why the file holds fewer bytes than sh_size.
   kDebugIdCutShort,
   kDebugSpillCutShort,
   kDebugSwpCutShort,
@@ -66,6 +82,11 @@ enum class Code : uint16_t {
   kKernelSectionTooLarge,      // the kernel section, its size
   kKernelLocalBlockTooLarge,   // the sizes of .data, .tovu.map.data, .tovu.map.rodata
   kKernelLocalMemTooLarge,     // the local block's size, .bss's, .heap's
+  // A note, never a refusal: a section kernel creation copies has fewer bytes
+  // in the file than its sh_size, and the kernel gets those there are. The
+  // kernel section, sh_size, the bytes in the file, sh_type, sh_offset and
+  // the image size.
+  kKernelSectionPartlyInFile,
 
   // A note, never a refusal: the attribute scan ended before its section
   // did. The part cut (AttributeCut), the item's offset, its tag, where the
@@ -142,6 +163,28 @@ class Reason {
  private:
   Code code_;
   std::array<uint64_t, kFactCount> facts_;
+};
+
+// The notes beside one success, in the order the steps made them: plain
+// data with no allocation. It holds one note of each kind a kernel creation
+// can make; a note beyond kCapacity is dropped.
+class Notes {
+ public:
+  static constexpr size_t kCapacity = 8;
+
+  void add(const Reason& note) {
+    if (count_ < kCapacity) {
+      notes_[count_++] = note;
+    }
+  }
+  size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  // `index` is below size().
+  const Reason& operator[](size_t index) const { return *notes_[index]; }
+
+ private:
+  std::array<std::optional<Reason>, kCapacity> notes_{};
+  size_t count_ = 0;
 };
 
 // What a step that has no value gives on success.

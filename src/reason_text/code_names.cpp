@@ -30,6 +30,11 @@ constexpr std::array<CodeEntry, static_cast<size_t>(Code::kListBlockMissing) + 1
      "e_phoff is not below the image size"},
     {Code::kContainerShstrndxOutsideTable, "container/shstrndx-outside-table",
      "e_shstrndx is not below the number of section entries read"},
+    {Code::kContainerPhdrsPastEnd, "container/phdrs-past-end",
+     "a note: the program header table runs past the end of the image"},
+    {Code::kContainerNameTableUnterminated, "container/name-table-unterminated",
+     "a note: the section name table's last byte is not zero, so its last name runs to the "
+     "table's end"},
     {Code::kDebugIdCutShort, "debug/id-cut-short", "the .tovu.dbg.id section does not decode"},
     {Code::kDebugSpillCutShort, "debug/spill-cut-short",
      "the .tovu.dbg.spill section does not decode"},
@@ -69,6 +74,9 @@ constexpr std::array<CodeEntry, static_cast<size_t>(Code::kListBlockMissing) + 1
      "the local data block does not fit 32 bits"},
     {Code::kKernelLocalMemTooLarge, "kernel/local-mem-too-large",
      "the local memory size does not fit 32 bits"},
+    {Code::kKernelSectionPartlyInFile, "kernel/section-partly-in-file",
+     "a note: a section kernel creation copies has fewer bytes in the file than its sh_size; the "
+     "kernel gets those there are"},
 
     {Code::kAttributeScanStoppedEarly, "attributes/scan-stopped-early",
      "a note: the attribute scan ended before its section did"},

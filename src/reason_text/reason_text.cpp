@@ -149,6 +149,24 @@ std::string allocationText(const Reason& r) {
 
 // ---- The container -----------------------------------------------------------
 
+// A section type as the facts give it: the common names, else the number.
+std::string sectionTypeText(uint64_t type) {
+  switch (type) {
+    case 0:
+      return "NULL";
+    case 1:
+      return "PROGBITS";
+    case 2:
+      return "SYMTAB";
+    case 3:
+      return "STRTAB";
+    case 8:
+      return "NOBITS";
+    default:
+      return hexText(type);
+  }
+}
+
 std::string droppedText(tovu_elf::DroppedClass dropped, uint64_t imageSize) {
   const std::string as = "read as " + decimal(dropped.elfClass) + "-bit, ";
   if (dropped.tooShort) {
@@ -168,6 +186,76 @@ std::string noClassText(const Reason& r) {
   for (uint64_t i = 0; i < count && i < 2; ++i) {
     text += (i == 0 ? "" : "; ") +
             droppedText(tovu_elf::DroppedClass::fromFact(r.fact(3 + i)), r.fact(2));
+  }
+  return text;
+}
+
+// " (EI_CLASS 0 names neither class, so the header is read as 32-bit: read
+// as 64-bit, e_shentsize 40 is below 64)" after a refusal that follows a
+// guessed class; nothing when EI_CLASS names the class.
+std::string classText(uint64_t readingFact, uint64_t droppedFact, uint64_t imageSize) {
+  const tovu_elf::ClassReading reading = tovu_elf::ClassReading::fromFact(readingFact);
+  if (!reading.guessed()) {
+    return {};
+  }
+  std::string text = " (EI_CLASS " + decimal(reading.identClass) +
+                     " names neither class, so the header is read as " + decimal(reading.elfClass) +
+                     "-bit";
+  if (droppedFact != 0) {
+    text += ": " + droppedText(tovu_elf::DroppedClass::fromFact(droppedFact), imageSize);
+  }
+  return text + ")";
+}
+
+std::string phoffText(const Reason& r) {
+  return "e_phoff " + hexText(r.fact(0)) + " is not below the image size " + hexText(r.fact(1)) +
+         classText(r.fact(2), r.fact(3), r.fact(1));
+}
+
+// "e_shstrndx 4 is not below the 4 section entries", and when the table
+// holds fewer entries than e_shnum, why: it is cut by the end of the image,
+// or e_shoff lies past it.
+std::string shstrndxText(const Reason& r) {
+  const uint64_t entries = r.fact(1);
+  const uint64_t shnum = r.fact(2);
+  const uint64_t shoff = r.fact(3);
+  const uint64_t imageSize = r.fact(5);
+  std::string text = "e_shstrndx " + decimal(r.fact(0)) + " is not below the " + decimal(entries) +
+                     " section entries";
+  if (entries < shnum && shoff >= imageSize) {
+    text += ": e_shoff " + hexText(shoff) + " is not below the image size " + hexText(imageSize) +
+            ", so none of the e_shnum " + decimal(shnum) + " entries is in the file";
+  } else if (entries < shnum) {
+    text += " in the file: e_shnum is " + decimal(shnum) + ", and the table at e_shoff " +
+            hexText(shoff) + " with e_shentsize " + decimal(r.fact(4)) +
+            " is cut by the end of the image at " + hexText(imageSize);
+  }
+  return text + classText(r.fact(6), r.fact(7), imageSize);
+}
+
+// "the program header table at e_phoff 0x40 with e_phnum 3 and e_phentsize
+// 56 ends at 0xe8, past the end of the image at 0xa0".
+std::string phdrsText(const Reason& r) {
+  const uint64_t phoff = r.fact(0);
+  return "the program header table at e_phoff " + hexText(phoff) + " with e_phnum " +
+         decimal(r.fact(1)) + " and e_phentsize " + decimal(r.fact(2)) + " ends at " +
+         hexText(phoff + r.fact(1) * r.fact(2)) + ", past the end of the image at " +
+         hexText(r.fact(3));
+}
+
+// "the section name table (section 4) does not end in a zero byte: the name
+// at offset 0x1c runs to the table's end at 0x20, so the name of section 2
+// is cut there".
+std::string nameTableText(const Reason& r) {
+  const uint64_t inFile = r.fact(1);
+  const uint64_t headerSize = r.fact(2);
+  std::string text = "the section name table (section " + decimal(r.fact(0)) +
+                     ") does not end in a zero byte: the name at offset " + hexText(r.fact(3)) +
+                     " runs to the table's end at " + hexText(inFile);
+  text += r.fact(4) < r.fact(5) ? ", so the name of section " + decimal(r.fact(4)) + " is cut there"
+                                : ", and no section is named from it";
+  if (inFile < headerSize) {
+    text += " (the file holds " + decimal(inFile) + " of its sh_size " + bytes(headerSize) + ")";
   }
   return text;
 }
@@ -248,6 +336,29 @@ std::string unterminatedString(const DebugStop& stop) {
          " has no zero byte before the end of the section at " + hexText(stop.size);
 }
 
+// Why the file holds fewer bytes of a debug section than its sh_size:
+// "; the section is NOBITS (sh_size 5), so it has no bytes in the file";
+// nothing when it holds them all.
+std::string debugBytesText(const Reason& r) {
+  const uint64_t inFile = r.fact(0);
+  const uint64_t headerSize = r.fact(6);
+  const uint64_t type = r.fact(7);
+  if (type == tovu_elf::layout::kShtNobits || type == tovu_elf::layout::kShtNull) {
+    return std::string("; the section ") +
+           (type == tovu_elf::layout::kShtNobits ? "is" : "has type") + " " +
+           sectionTypeText(type) + " (sh_size " + decimal(headerSize) +
+           "), so it has no bytes in the file";
+  }
+  if (inFile >= headerSize) {
+    return {};
+  }
+  if (inFile == 0) {
+    return "; its sh_offset lies past the end of the image, so none of its sh_size " +
+           bytes(headerSize) + " are in the file";
+  }
+  return "; the image ends after " + decimal(inFile) + " of its sh_size " + bytes(headerSize);
+}
+
 // "debug section .tovu.dbg.instr: 2 bytes left at offset 0x3c after record
 // 10 (records are 6 bytes)": the section, the record and the byte.
 std::string debugStopText(const DebugSection& section, const Reason& r) {
@@ -257,18 +368,23 @@ std::string debugStopText(const DebugSection& section, const Reason& r) {
   text += ": ";
   switch (section.layout) {
     case DebugLayout::kIdRecord:
-      return text + bytes(stop.size) + ", fewer than the " + decimal(section.recordSize) +
-             " of the record";
+      text +=
+          bytes(stop.size) + ", fewer than the " + decimal(section.recordSize) + " of the record";
+      break;
     case DebugLayout::kFixedRecords:
-      return text + fixedRecords(section, stop);
+      text += fixedRecords(section, stop);
+      break;
     case DebugLayout::kSpillRecords:
-      return text + spillRecord(section, stop);
+      text += spillRecord(section, stop);
+      break;
     case DebugLayout::kCountedEntries:
-      return text + countedEntry(stop);
+      text += countedEntry(stop);
+      break;
     case DebugLayout::kStrings:
-      return text + unterminatedString(stop);
+      text += unterminatedString(stop);
+      break;
   }
-  return text + shortRead(stop);
+  return text + debugBytesText(r);
 }
 
 // ---- Kernel creation ----------------------------------------------------------
@@ -281,24 +397,6 @@ std::string coreName(uint64_t core) {
 std::string stackSectionName(uint64_t core) {
   return tovu_kernel::kernelSectionName(
       tovu_kernel::stackSection(static_cast<tovu_kernel::StackCore>(core)));
-}
-
-// A section type as the facts give it: the common names, else the number.
-std::string sectionTypeText(uint64_t type) {
-  switch (type) {
-    case 0:
-      return "NULL";
-    case 1:
-      return "PROGBITS";
-    case 2:
-      return "SYMTAB";
-    case 3:
-      return "STRTAB";
-    case 8:
-      return "NOBITS";
-    default:
-      return hexText(type);
-  }
 }
 
 // "(index 3, type NOBITS, sh_offset 0x40, sh_size 5)": a found section's header.
@@ -409,6 +507,28 @@ std::string localBlockText(const Reason& r) {
          sectionSize(KernelSection::kMapRodata, r.fact(2)) + ")";
 }
 
+// "section .text has 10 of its 16 bytes (sh_size) in the file; the kernel
+// gets 10 bytes: the image ends at 0x200, 10 bytes after sh_offset 0x1f6".
+std::string partlyInFileText(const Reason& r) {
+  const uint64_t inFile = r.fact(2);
+  const uint64_t type = r.fact(3);
+  const uint64_t offset = r.fact(4);
+  const uint64_t imageSize = r.fact(5);
+  std::string text = std::string("section ") + kernelSection(r.fact(0)) + " has " +
+                     (inFile == 0 ? std::string("none") : decimal(inFile)) + " of its " +
+                     bytes(r.fact(1)) + " (sh_size) in the file; the kernel gets " + bytes(inFile) +
+                     ": ";
+  if (type == tovu_elf::layout::kShtNobits || type == tovu_elf::layout::kShtNull) {
+    return text + "its type is " + sectionTypeText(type);
+  }
+  if (offset >= imageSize) {
+    return text + "its sh_offset " + hexText(offset) + " is not below the image size " +
+           hexText(imageSize);
+  }
+  return text + "the image ends at " + hexText(imageSize) + ", " + bytes(inFile) +
+         " after sh_offset " + hexText(offset);
+}
+
 std::string localMemText(const Reason& r) {
   using tovu_kernel::KernelSection;
   const auto localSize = static_cast<uint32_t>(r.fact(0));
@@ -454,10 +574,13 @@ std::string reasonText(const Reason& r, absl::Span<const uint8_t> input) {
     case Code::kContainerNoClassFits:
       return noClassText(r);
     case Code::kContainerPhoffOutsideImage:
-      return "e_phoff " + hexText(r.fact(0)) + " is not below the image size " + hexText(r.fact(1));
+      return phoffText(r);
     case Code::kContainerShstrndxOutsideTable:
-      return "e_shstrndx " + decimal(r.fact(0)) + " is not below the " + decimal(r.fact(1)) +
-             " section entries";
+      return shstrndxText(r);
+    case Code::kContainerPhdrsPastEnd:
+      return phdrsText(r);
+    case Code::kContainerNameTableUnterminated:
+      return nameTableText(r);
     case Code::kKernelBadArguments:
       return static_cast<BadArgument>(r.fact(0)) == BadArgument::kNullImage
                  ? "the image pointer is null"
@@ -487,6 +610,8 @@ std::string reasonText(const Reason& r, absl::Span<const uint8_t> input) {
       return localBlockText(r);
     case Code::kKernelLocalMemTooLarge:
       return localMemText(r);
+    case Code::kKernelSectionPartlyInFile:
+      return partlyInFileText(r);
     case Code::kAttributeScanStoppedEarly:
       return attributeStopText(r);
     case Code::kStreamTruncated:

@@ -23,16 +23,30 @@ uint64_t announcedCount(ByteSpan contents) {
   return count.isOk() ? count.getOk() : 0;
 }
 
+// The reason of a section that does not decode, from the reader that
+// counted its records: where the read stopped, then the section's sh_size
+// and sh_type, for a section the file holds fewer bytes of than its header
+// claims. One function for every section's read, and cold: it runs only for
+// an image that is refused.
+[[gnu::cold]] Reason stopReason(const DebugSection& section, const ElfReader& reader,
+                                const SectionEntry& entry,
+                                const yarro_lib::io::CountingReader& bytes) {
+  const ByteSpan contents = ElfReader::contentsOf(entry);
+  return Reason(section.code, contents.size(), bytes.shortAt(), bytes.shortWanted(),
+                bytes.records(), bytes.recordStart(), announcedCount(contents), entry.size,
+                reader.sectionHeader(reader.indexOf(entry)).type);
+}
+
 // Where the read of a section that does not decode stops: the read runs
 // again over a reader that counts its records and keeps the short read.
 template <typename Record>
-Reason cutShort(const DebugSection& section, ByteSpan contents,
+Reason cutShort(const DebugSection& section, const ElfReader& reader, const SectionEntry& entry,
                 CountingResult<Record> (*count)(CountingDecoder&)) {
+  const ByteSpan contents = ElfReader::contentsOf(entry);
   yarro_lib::io::CountingReader bytes(contents.data(), contents.size());
   CountingDecoder decoder(bytes);
   static_cast<void>(count(decoder));
-  return Reason(section.code, contents.size(), bytes.shortAt(), bytes.shortWanted(),
-                bytes.records(), bytes.recordStart(), announcedCount(contents));
+  return stopReason(section, reader, entry, bytes);
 }
 
 // Decodes the section over its contents (zero bytes when it has none in
@@ -40,8 +54,8 @@ Reason cutShort(const DebugSection& section, ByteSpan contents,
 // are the section's one read, over the load's decoder and over the one that
 // counts.
 template <typename Record>
-Outcome<> decodeSection(const DebugSection& section, const SectionEntry* entry,
-                        DecodeResult<Record> (*read)(DebugDecoder&),
+Outcome<> decodeSection(const DebugSection& section, const ElfReader& reader,
+                        const SectionEntry* entry, DecodeResult<Record> (*read)(DebugDecoder&),
                         CountingResult<Record> (*count)(CountingDecoder&),
                         std::optional<Record>& out) {
   if (entry == nullptr) {
@@ -52,11 +66,22 @@ Outcome<> decodeSection(const DebugSection& section, const SectionEntry* entry,
   DebugDecoder decoder(bytes);
   DecodeResult<Record> decoded = read(decoder);
   if (!decoded.isOk()) {
-    return cutShort(section, contents, count);
+    return cutShort(section, reader, *entry, count);
   }
   out.emplace(std::move(decoded.getOk()));
   return tovu_reason::Done{};
 }
+
+// The nine names and ".text" are sought in one findSections pass.
+constexpr bool fitOnePass() {
+  for (const DebugSection& section : kDebugSections) {
+    if (section.name.size() > ElfReader::kLongestNameSought) {
+      return false;
+    }
+  }
+  return kDebugSections.size() + 1 <= ElfReader::kMostNamesSought;
+}
+static_assert(fitOnePass(), "the names the load seeks fit one findSections pass");
 
 }  // namespace
 
@@ -75,37 +100,43 @@ Outcome<const SectionEntry*> ELF::decodeDebugSections() {
   std::optional<Comment> decodedComment;
   // The first section that does not decode ends the load; the later ones
   // are not read.
-  if (Outcome<> d = decodeSection(s[0], found[0], readIdInfo, readIdInfo, idInfo); !d.ok()) {
-    return d.reason();
-  }
-  if (Outcome<> d = decodeSection(s[1], found[1], readSpillInfo, readSpillInfo, spillInfo);
+  if (Outcome<> d = decodeSection(s[0], *reader, found[0], readIdInfo, readIdInfo, idInfo);
       !d.ok()) {
     return d.reason();
   }
-  if (Outcome<> d = decodeSection(s[2], found[2], readSwpInfo, readSwpInfo, swpInfo); !d.ok()) {
-    return d.reason();
-  }
-  if (Outcome<> d = decodeSection(s[3], found[3], readInstrInfo, readInstrInfo, instrInfo);
+  if (Outcome<> d = decodeSection(s[1], *reader, found[1], readSpillInfo, readSpillInfo, spillInfo);
       !d.ok()) {
     return d.reason();
   }
-  if (Outcome<> d = decodeSection(s[4], found[4], readLatencyInfo, readLatencyInfo, latencyInfo);
+  if (Outcome<> d = decodeSection(s[2], *reader, found[2], readSwpInfo, readSwpInfo, swpInfo);
       !d.ok()) {
     return d.reason();
   }
-  if (Outcome<> d = decodeSection(s[5], found[5], readControlFlowGraph, readControlFlowGraph,
-                                  controlFlowGraph);
+  if (Outcome<> d = decodeSection(s[3], *reader, found[3], readInstrInfo, readInstrInfo, instrInfo);
       !d.ok()) {
     return d.reason();
   }
-  if (Outcome<> d = decodeSection(s[6], found[6], readSrcInfo, readSrcInfo, srcInfo); !d.ok()) {
-    return d.reason();
-  }
-  if (Outcome<> d = decodeSection(s[7], found[7], readSymbolInfo, readSymbolInfo, symbolInfo);
+  if (Outcome<> d =
+          decodeSection(s[4], *reader, found[4], readLatencyInfo, readLatencyInfo, latencyInfo);
       !d.ok()) {
     return d.reason();
   }
-  if (Outcome<> d = decodeSection(s[8], found[8], readComment, readComment, decodedComment);
+  if (Outcome<> d = decodeSection(s[5], *reader, found[5], readControlFlowGraph,
+                                  readControlFlowGraph, controlFlowGraph);
+      !d.ok()) {
+    return d.reason();
+  }
+  if (Outcome<> d = decodeSection(s[6], *reader, found[6], readSrcInfo, readSrcInfo, srcInfo);
+      !d.ok()) {
+    return d.reason();
+  }
+  if (Outcome<> d =
+          decodeSection(s[7], *reader, found[7], readSymbolInfo, readSymbolInfo, symbolInfo);
+      !d.ok()) {
+    return d.reason();
+  }
+  if (Outcome<> d =
+          decodeSection(s[8], *reader, found[8], readComment, readComment, decodedComment);
       !d.ok()) {
     return d.reason();
   }

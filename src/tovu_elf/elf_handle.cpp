@@ -40,6 +40,14 @@ namespace tovu_elf {
 
 const ElfReader& readerOf(const TOVUELF* elf) { return *elfOf(elf)->reader; }
 
+SizedSection sizedSection(TOVUELF* elf, const char* name) {
+  const SectionEntry* entry = elfOf(elf)->reader->findSection(std::string_view(name));
+  if (entry == nullptr) {
+    return SizedSection{TOVUELFSection{nullptr, 0}, 0};
+  }
+  return SizedSection{TOVUELFSection{entry->contents, entry->contentsSize}, entry->size};
+}
+
 Outcome<ImageHandle> openHandle(const void* image, uint64_t size, bool copy) noexcept {
   if (size > std::numeric_limits<size_t>::max()) {
     return Reason(Code::kAllocationFailed, AllocationFor::kImageLoadTooLarge, size);

@@ -36,6 +36,15 @@ class ElfReader;
 // failed lookup from the section table itself.
 const ElfReader& readerOf(const TOVUELF* elf);
 
+// A section's bytes in the file and its sh_size, from the one lookup
+// tovuELFGetSection_ci makes: for a step that notes the bytes a header
+// claims but the file does not hold.
+struct SizedSection {
+  TOVUELFSection contents;
+  uint64_t size;  // sh_size; 0 when absent
+};
+SizedSection sizedSection(TOVUELF* elf, const char* name);
+
 struct HandleRelease {
   void operator()(TOVUELF* elf) const { tovuELFFree_ci(elf); }
 };

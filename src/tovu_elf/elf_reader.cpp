@@ -90,7 +90,6 @@ uint64_t nameLengthAt(ByteSpan nameTable, uint64_t offset) {
   return zero == nullptr ? left : static_cast<uint64_t>(static_cast<const uint8_t*>(zero) - start);
 }
 
-constexpr size_t kNamesAtOnce = 32;  // the bits of a candidate set
 // Few buckets: the table is cleared on every call, and the length test
 // before it has already passed over most entries.
 constexpr size_t kNameBuckets = 16;
@@ -157,17 +156,25 @@ Outcome<> ElfReader::read(ByteSpan image) {
     }
 
     // From here on the candidate is either accepted or the image is rejected.
+    // A refusal says which class the header was read with, and why the one
+    // tried before it was dropped: with a guessed class, that is the cause.
+    const uint64_t reading = ClassReading{ident[layout::kIdentClass], elfClass}.fact();
+    const uint64_t droppedBefore = droppedCount != 0 ? dropped[0] : 0;
     readSectionTable(header);
     if (header.shstrndx != 0) {
       if (header.shstrndx >= sections_.size()) {
-        return Reason(Code::kContainerShstrndxOutsideTable, header.shstrndx, sections_.size());
+        return Reason(Code::kContainerShstrndxOutsideTable, header.shstrndx, sections_.size(),
+                      header.shnum, header.shoff, header.shentsize, imageSize, reading,
+                      droppedBefore);
       }
       nameSections(contentsOf(sections_[header.shstrndx]));
     }
 
-    // Program headers play no part beyond this: nothing reads segments.
+    // Program headers play no part beyond this and the notes of noteLosses:
+    // nothing reads segments.
     if (header.phoff >= imageSize) {
-      return Reason(Code::kContainerPhoffOutsideImage, header.phoff, imageSize);
+      return Reason(Code::kContainerPhoffOutsideImage, header.phoff, imageSize, reading,
+                    droppedBefore);
     }
     header_ = header;
     return tovu_reason::Done{};
@@ -245,6 +252,37 @@ std::string_view ElfReader::nameOf(const SectionEntry& entry) const {
   return std::string_view(start, static_cast<size_t>(length));
 }
 
+void ElfReader::noteLosses(tovu_reason::Notes& notes) const {
+  const uint64_t imageSize = image_.size();
+  // e_phoff is below the image size, or the read refused the image.
+  const uint64_t tableBytes = uint64_t{header_.phnum} * header_.phentsize;
+  if (tableBytes > imageSize - header_.phoff) {
+    notes.add(Reason(Code::kContainerPhdrsPastEnd, header_.phoff, header_.phnum, header_.phentsize,
+                     imageSize));
+  }
+  if (!nameTable_.empty() && nameTable_.back() != 0) {
+    notes.add(unterminatedNameTable());
+  }
+}
+
+Reason ElfReader::unterminatedNameTable() const {
+  // The last name begins after the last zero byte, or at the table's start.
+  const uint64_t tableSize = nameTable_.size();
+  uint64_t lastName = tableSize;
+  while (lastName != 0 && nameTable_[lastName - 1] != 0) {
+    --lastName;
+  }
+  size_t named = sections_.size();
+  for (size_t i = 0; i < sections_.size(); ++i) {
+    if (sections_[i].nameOffset >= lastName && sections_[i].nameOffset < tableSize) {
+      named = i;
+      break;
+    }
+  }
+  return Reason(Code::kContainerNameTableUnterminated, header_.shstrndx, tableSize,
+                sections_[header_.shstrndx].size, lastName, named, sections_.size());
+}
+
 SectionHeader ElfReader::sectionHeader(size_t index) const {
   const uint64_t offset = header_.shoff + uint64_t{header_.shentsize} * index;
   return decodeSectionHeader(image_, offset, header_.elfClass, header_.bigEndian);
@@ -268,31 +306,19 @@ const SectionEntry* ElfReader::findSection(std::string_view name) const {
 
 void ElfReader::findSections(const std::string_view* names, size_t count,
                              const SectionEntry** found) const {
-  for (size_t start = 0; start < count; start += kNamesAtOnce) {
-    findSomeSections(names + start, std::min(kNamesAtOnce, count - start), found + start);
-  }
-}
-
-void ElfReader::findSomeSections(const std::string_view* names, size_t count,
-                                 const SectionEntry** found) const {
   std::fill(found, found + count, nullptr);
   // The names sought, by a bucket of their length and last byte: an entry is
   // compared only with the names of its bucket, and an entry whose length no
   // name has is passed over without a look at its name.
   std::array<uint32_t, kNameBuckets> candidates{};
   uint64_t lengths = 0;
-  bool longName = false;
   for (size_t k = 0; k < count; ++k) {
     candidates[nameBucket(names[k])] |= uint32_t{1} << k;
-    if (names[k].size() < 64) {
-      lengths |= uint64_t{1} << names[k].size();
-    } else {
-      longName = true;
-    }
+    lengths |= uint64_t{1} << names[k].size();
   }
   size_t missing = count;
   for (const SectionEntry& entry : sections_) {
-    if (!longName && (entry.nameLength >= 64 || ((lengths >> entry.nameLength) & 1) == 0)) {
+    if (entry.nameLength > kLongestNameSought || ((lengths >> entry.nameLength) & 1) == 0) {
       continue;
     }
     const std::string_view name = nameOf(entry);

@@ -58,10 +58,26 @@ class ElfReader {
   std::string_view sectionName(size_t index) const { return nameOf(sections_[index]); }
   ByteSpan sectionContents(size_t index) const { return contentsOf(sections_[index]); }
 
+  // The index of an entry the reader gave (findSection, findSections).
+  size_t indexOf(const SectionEntry& entry) const {
+    return static_cast<size_t>(&entry - sections_.data());
+  }
+
+  // What the read accepted although the file lacks it, as notes: a program
+  // header table that runs past the end of the image, a name table whose
+  // last name has no zero byte. Looked for only when asked, so a load pays
+  // nothing for them.
+  void noteLosses(tovu_reason::Notes& notes) const;
+
   // First section in table order whose name has exactly these bytes.
   const SectionEntry* findSection(std::string_view name) const;
+  // The most names findSections takes at once, and the most bytes each may
+  // have: the names sought are a set of bits, and so are their lengths.
+  static constexpr size_t kMostNamesSought = 32;
+  static constexpr size_t kLongestNameSought = 63;
   // The first section of each of `count` names, in one pass over the table;
-  // found[k] is null when no section has names[k].
+  // found[k] is null when no section has names[k]. At most kMostNamesSought
+  // names, each of at most kLongestNameSought bytes.
   void findSections(const std::string_view* names, size_t count, const SectionEntry** found) const;
 
   std::string_view nameOf(const SectionEntry& entry) const;
@@ -71,13 +87,12 @@ class ElfReader {
 
  private:
   ElfReader() = default;
-  void findSomeSections(const std::string_view* names, size_t count,
-                        const SectionEntry** found) const;
   tovu_reason::Outcome<> read(ByteSpan image);
   void readSectionTable(const FileHeader& header);
   template <bool Is64, bool BigEndian>
   void walkSectionTable(const FileHeader& header, size_t count);
   void nameSections(ByteSpan nameTable);
+  [[gnu::cold]] tovu_reason::Reason unterminatedNameTable() const;
 
   std::unique_ptr<uint8_t[]> ownedImage_;  // null when the image is borrowed
   ByteSpan image_;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kernel/create_kernel.h"
+#include "kernel/kernel_sections.h"
 #include "reason_text/reason_text.h"
 #include "support/kernel_image.h"
 #include "tovu_ci_compiler.h"
@@ -485,11 +486,199 @@ TEST(CreateKernel, AnAttributeScanThatStopsEarlyIsANoteNotARefusal) {
   const tovu_reason::Outcome<tovu_kernel::CreatedKernel> created =
       tovu_kernel::createKernel(bytes.data(), bytes.size());
   ASSERT_TRUE(created.ok());
-  const std::optional<tovu_reason::Reason>& note = created.value().note;
-  ASSERT_TRUE(note.has_value());
-  EXPECT_EQ(note->code(), Code::kAttributeScanStoppedEarly);
-  EXPECT_FALSE(tovu_reason::reasonText(*note, bytes).empty());
+  const tovu_reason::Notes& notes = created.value().notes;
+  ASSERT_EQ(notes.size(), 1U);
+  EXPECT_EQ(notes[0].code(), Code::kAttributeScanStoppedEarly);
+  EXPECT_FALSE(tovu_reason::reasonText(notes[0], bytes).empty());
   EXPECT_EQ(created.value().linkOut->asyncCopy, 8U);  // the marker read before the cut still counts
+}
+
+struct PartCase {
+  const char* what;
+  Bytes image;
+  tovu_kernel::KernelSection section;
+  std::vector<uint64_t> facts;  // of the note
+  std::string message;
+  Bytes copied;  // what the kernel gets of the section
+};
+
+std::vector<PartCase> partCases() {
+  using tovu_kernel::KernelSection;
+  using tovu_reason::hexText;
+  KernelImage text;
+  text.text = Bytes(16, 0x13);
+  const tovu_test::ImageWriter textWriter = tovu_test::kernelImageWriter(text);
+  const uint64_t size = textWriter.build().size();
+  const Bytes textCut =
+      withSectionHeader(textWriter, 1, tovu_test::kShtProgbits, size - 10, uint64_t{16});
+  KernelImage data;
+  data.data = Bytes(16, 1);
+  const tovu_test::ImageWriter dataWriter = tovu_test::kernelImageWriter(data);
+  const uint64_t dataAt = dataWriter.contentOffset(0);
+  const Bytes dataNobits = withSectionHeader(dataWriter, 1, tovu_test::kShtNobits, dataAt, 16);
+  KernelImage rodata;
+  rodata.rodata = Bytes(4, 2);
+  const Bytes rodataOutside = withSectionHeader(tovu_test::kernelImageWriter(rodata), 1,
+                                                tovu_test::kShtProgbits, 0x10000000000, 4);
+  KernelImage mapData;
+  mapData.mapData = Bytes(8, 3);
+  const tovu_test::ImageWriter mapWriter = tovu_test::kernelImageWriter(mapData);
+  const uint64_t mapAt = mapWriter.contentOffset(0);
+  const Bytes mapNull = withSectionHeader(mapWriter, 1, tovu_test::kShtNull, mapAt, 8);
+  return {
+      {".text cut by the end of the image",
+       textCut,
+       KernelSection::kText,
+       {static_cast<uint64_t>(KernelSection::kText), 16, 10, tovu_test::kShtProgbits, size - 10,
+        size},
+       "section .text has 10 of its 16 bytes (sh_size) in the file; the kernel gets 10 bytes: the "
+       "image ends at " +
+           hexText(size) + ", 10 bytes after sh_offset " + hexText(size - 10),
+       Bytes(textCut.end() - 10, textCut.end())},
+      {"NOBITS .data",
+       dataNobits,
+       KernelSection::kData,
+       {static_cast<uint64_t>(KernelSection::kData), 16, 0, tovu_test::kShtNobits, dataAt,
+        dataNobits.size()},
+       "section .data has none of its 16 bytes (sh_size) in the file; the kernel gets 0 bytes: "
+       "its type is NOBITS",
+       {}},
+      {".rodata outside the image",
+       rodataOutside,
+       KernelSection::kRodata,
+       {static_cast<uint64_t>(KernelSection::kRodata), 4, 0, tovu_test::kShtProgbits, 0x10000000000,
+        rodataOutside.size()},
+       "section .rodata has none of its 4 bytes (sh_size) in the file; the kernel gets 0 bytes: "
+       "its sh_offset 0x10000000000 is not below the image size " +
+           hexText(rodataOutside.size()),
+       {}},
+      {"SHT_NULL .tovu.map.data",
+       mapNull,
+       KernelSection::kMapData,
+       {static_cast<uint64_t>(KernelSection::kMapData), 8, 0, tovu_test::kShtNull, mapAt,
+        mapNull.size()},
+       "section .tovu.map.data has none of its 8 bytes (sh_size) in the file; the kernel gets 0 "
+       "bytes: its type is NULL",
+       {}},
+  };
+}
+
+// What the kernel gets of a section it copies.
+Bytes copiedOf(const ciLinkOut& linkOut, tovu_kernel::KernelSection section) {
+  using tovu_kernel::KernelSection;
+  if (section == KernelSection::kText) {
+    return bytesOf(ciGetLinkOutInstrBuf(&linkOut));
+  }
+  if (section == KernelSection::kRodata) {
+    return bytesOf(ciGetLinkOutConstPool(&linkOut));
+  }
+  // .data and .tovu.map.data stand at the start of the local block, alone.
+  const auto* local = static_cast<const uint8_t*>(linkOut.binary->local);
+  return Bytes(local, local + linkOut.binary->localSize);
+}
+
+// A copied section with fewer bytes in the file than its sh_size makes a
+// kernel of the bytes there are, as it always has, and a note that says so.
+TEST(CreateKernel, ACopiedSectionPartlyInTheFileIsANote) {
+  for (const PartCase& c : partCases()) {
+    SCOPED_TRACE(c.what);
+    const Creation made = create(c.image);
+    ASSERT_EQ(made.result, 1);
+    EXPECT_EQ(made.errors, "");
+    EXPECT_EQ(copiedOf(*made.linkOut, c.section), c.copied);
+    const tovu_reason::Outcome<tovu_kernel::CreatedKernel> created =
+        tovu_kernel::createKernel(c.image.data(), c.image.size());
+    ASSERT_TRUE(created.ok());
+    const tovu_reason::Notes& notes = created.value().notes;
+    ASSERT_EQ(notes.size(), 1U);
+    EXPECT_EQ(notes[0].code(), Code::kKernelSectionPartlyInFile);
+    for (size_t i = 0; i < c.facts.size(); ++i) {
+      EXPECT_EQ(notes[0].fact(i), c.facts[i]) << "fact " << i;
+    }
+    EXPECT_EQ(tovu_reason::reasonText(notes[0], c.image), c.message);
+  }
+}
+
+// The image of `writer` whose section name table loses its final zero
+// byte: the name of the table itself runs to the table's end.
+Bytes withUnterminatedNames(const tovu_test::ImageWriter& writer) {
+  Bytes image = writer.build();
+  image.at(writer.nameTableEnd() - 1) = 'X';
+  return image;
+}
+
+// The notes of one kernel stand in the order of its steps: the container's,
+// the attribute scan's, the copies'.
+TEST(CreateKernel, NotesStandInTheOrderOfTheSteps) {
+  KernelImage kernel;
+  kernel.text = Bytes(16, 0x13);
+  kernel.attributes = Bytes{116, 0, 122};  // the value of tag 122 is missing
+  tovu_test::ImageWriter writer = tovu_test::kernelImageWriter(kernel);
+  const uint64_t size = writer.build().size();
+  tovu_test::HeaderOverrides phdrs;
+  phdrs.phoff = size - 8;
+  phdrs.phnum = 1;
+  phdrs.phentsize = 56;
+  writer.override(phdrs);
+  // .text, then the stacks and the attributes: the name table is section 6.
+  Bytes image = withUnterminatedNames(writer);
+  tovu_test::putField(image, writer.sectionHeaderOffset(1) + 24, 8, size - 10, false);
+
+  const Creation made = create(image);
+  ASSERT_EQ(made.result, 1);
+  EXPECT_EQ(made.errors, "");
+  const tovu_reason::Outcome<tovu_kernel::CreatedKernel> created =
+      tovu_kernel::createKernel(image.data(), image.size());
+  ASSERT_TRUE(created.ok());
+  const tovu_reason::Notes& notes = created.value().notes;
+  ASSERT_EQ(notes.size(), 4U);
+  EXPECT_EQ(notes[0].code(), Code::kContainerPhdrsPastEnd);
+  EXPECT_EQ(notes[0].fact(0), size - 8);
+  EXPECT_EQ(notes[1].code(), Code::kContainerNameTableUnterminated);
+  EXPECT_EQ(notes[1].fact(0), 6U);
+  EXPECT_EQ(notes[1].fact(4), 6U);  // the table's own name is cut
+  EXPECT_EQ(notes[2].code(), Code::kAttributeScanStoppedEarly);
+  EXPECT_EQ(notes[3].code(), Code::kKernelSectionPartlyInFile);
+  EXPECT_EQ(notes[3].fact(2), 10U);
+}
+
+// A kernel with every note a kernel creation makes: each is kept.
+TEST(CreateKernel, EveryKindOfNoteAtOnceFitsTheList) {
+  KernelImage kernel;
+  kernel.text = Bytes(4, 1);
+  kernel.rodata = Bytes(4, 2);
+  kernel.data = Bytes(4, 3);
+  kernel.mapData = Bytes(4, 4);
+  kernel.mapRodata = Bytes(4, 5);
+  kernel.attributes = Bytes{116, 0, 122};
+  tovu_test::ImageWriter writer = tovu_test::kernelImageWriter(kernel);
+  const uint64_t size = writer.build().size();
+  tovu_test::HeaderOverrides phdrs;
+  phdrs.phoff = size - 8;
+  phdrs.phnum = 1;
+  phdrs.phentsize = 56;
+  writer.override(phdrs);
+  Bytes image = withUnterminatedNames(writer);
+  for (unsigned index = 1; index <= 5; ++index) {
+    tovu_test::putField(image, writer.sectionHeaderOffset(index) + 4, 4, tovu_test::kShtNobits,
+                        false);
+  }
+  const tovu_reason::Outcome<tovu_kernel::CreatedKernel> created =
+      tovu_kernel::createKernel(image.data(), image.size());
+  ASSERT_TRUE(created.ok());
+  const tovu_reason::Notes& notes = created.value().notes;
+  ASSERT_EQ(notes.size(), tovu_reason::Notes::kCapacity);
+  std::vector<uint64_t> sections;
+  for (size_t i = 3; i < notes.size(); ++i) {
+    EXPECT_EQ(notes[i].code(), Code::kKernelSectionPartlyInFile);
+    sections.push_back(notes[i].fact(0));
+  }
+  using tovu_kernel::KernelSection;
+  EXPECT_EQ(sections, (std::vector<uint64_t>{static_cast<uint64_t>(KernelSection::kText),
+                                             static_cast<uint64_t>(KernelSection::kRodata),
+                                             static_cast<uint64_t>(KernelSection::kData),
+                                             static_cast<uint64_t>(KernelSection::kMapData),
+                                             static_cast<uint64_t>(KernelSection::kMapRodata)}));
 }
 
 TEST(CreateKernel, CopiesTheImageTextAndConstants) {

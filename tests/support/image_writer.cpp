@@ -139,6 +139,11 @@ uint64_t ImageWriter::programHeaderOffset(unsigned index) const {
   return layout().phoff + phentsize * index;
 }
 
+uint64_t ImageWriter::nameTableEnd() const {
+  const Layout out = layout();
+  return out.shstrtabOffset + out.shstrtab.size();
+}
+
 Bytes ImageWriter::build() const {
   const Layout out = layout();
   const bool is32 = elfClass_ == 32;

@@ -93,6 +93,9 @@ class ImageWriter {
   uint64_t contentOffset(unsigned index) const;
   // Offset of program header `index` in build().
   uint64_t programHeaderOffset(unsigned index) const;
+  // Offset of the end of .shstrtab's contents in build(): its final zero
+  // byte is the one before.
+  uint64_t nameTableEnd() const;
 
  private:
   struct Layout;

@@ -36,6 +36,33 @@ Bytes withHeader(void (*set)(HeaderOverrides&)) {
   return kernelImageWriter(KernelImage{}).override(overrides).build();
 }
 
+// A kernel whose .text of 16 bytes has only its first 10 in the file: it
+// starts 10 bytes before the image's end.
+Bytes withTextCut(tovu_test::ImageWriter writer) {
+  const uint64_t size = writer.build().size();
+  Bytes image = writer.build();
+  putField(image, writer.sectionHeaderOffset(1) + 24, 8, size - 10, false);
+  return image;
+}
+
+// withTextCut, with a program header table past the end of the image and a
+// section name table without its final zero byte as well. The table holds
+// "\0.text\0", the three stack names and ".shstrtab\0": 0x40 bytes, the last
+// name at 0x36.
+Bytes withThreeLosses() {
+  KernelImage kernel;
+  kernel.text = Bytes(16, 0x13);
+  ImageWriter writer = kernelImageWriter(kernel);
+  HeaderOverrides phdrs;
+  phdrs.phoff = writer.build().size() - 8;
+  phdrs.phnum = 1;
+  phdrs.phentsize = 56;
+  writer.override(phdrs);
+  Bytes image = withTextCut(writer);
+  image.at(writer.nameTableEnd() - 1) = 'X';
+  return image;
+}
+
 struct TreeFile {
   std::string name;  // under the tree's root
   Bytes bytes;
@@ -43,11 +70,13 @@ struct TreeFile {
   off_t sparseSize = 0;  // instead of the bytes: a file of this size, all holes
 };
 
-std::string hexSize(const Bytes& bytes) {
+std::string hexOf(uint64_t value) {
   char text[24];
-  std::snprintf(text, sizeof text, "0x%zx", bytes.size());
+  std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(value));
   return text;
 }
+
+std::string hexSize(const Bytes& bytes) { return hexOf(bytes.size()); }
 
 // Every refusal kind the image writer can make, next to images that are
 // accepted, in the order of the walk: names in byte order, a directory's
@@ -71,6 +100,24 @@ std::vector<TreeFile> treeFiles() {
   withArguments.kernelInfo = "u8p,s32";
   const Bytes noClass = concat({Bytes{0x7F, 'E', 'L', 'F', 2, 1}, Bytes(10, 0)});
   const Bytes farPhoff = withHeader([](HeaderOverrides& h) { h.phoff = 0x100000; });
+  const Bytes farPhoffNoClass = withHeader([](HeaderOverrides& h) {
+    h.identClass = 0;
+    h.phoff = 0x100000;
+  });
+  const Bytes cutTable = withHeader([](HeaderOverrides& h) {
+    h.shnum = 10;
+    h.shstrndx = 5;
+  });
+  KernelImage textOf16;
+  textOf16.text = Bytes(16, 0x13);
+  const Bytes textCut = withTextCut(kernelImageWriter(textOf16));
+  const Bytes losses = withThreeLosses();
+  Section nobitsId;
+  nobitsId.name = ".tovu.dbg.id";
+  nobitsId.type = kShtNobits;
+  nobitsId.size = 5;
+  KernelImage nobitsDebug;
+  nobitsDebug.extra.push_back(nobitsId);
 
   return {
       {"accepted/arguments.elf", buildKernelImage(withArguments), "ok"},
@@ -79,19 +126,42 @@ std::vector<TreeFile> treeFiles() {
        "ok (note: attributes/scan-stopped-early: attribute scan stopped at the item at offset "
        "0x2 of the 0x3-byte section: the ULEB128 value of tag 118 runs past the end of the "
        "section)"},
+      {"accepted/notes.elf", losses,
+       "ok (notes: container/phdrs-past-end: the program header table at e_phoff " +
+           hexOf(losses.size() - 8) + " with e_phnum 1 and e_phentsize 56 ends at " +
+           hexOf(losses.size() + 48) + ", past the end of the image at " + hexOf(losses.size()) +
+           "; container/name-table-unterminated: the section name table (section 5) does not "
+           "end in a zero byte: the name at offset 0x36 runs to the table's end at 0x40, so the "
+           "name of section 5 is cut there; kernel/section-partly-in-file: section .text has 10 "
+           "of its 16 bytes (sh_size) in the file; the kernel gets 10 bytes: the image ends at " +
+           hexOf(losses.size()) + ", 10 bytes after sh_offset " + hexOf(losses.size() - 10) + ")"},
       {"accepted/sample.elf", readBytes(kSample), "ok"},
+      {"accepted/text-cut.elf", textCut,
+       "ok (note: kernel/section-partly-in-file: section .text has 10 of its 16 bytes (sh_size) "
+       "in the file; the kernel gets 10 bytes: the image ends at " +
+           hexOf(textCut.size()) + ", 10 bytes after sh_offset " + hexOf(textCut.size() - 10) +
+           ")"},
       {"accepted.elf", readBytes(kSample), "ok"},
       {"container/bad-magic.txt", bytesOf("this is not a device image\n"),
        "refused: container/bad-magic: e_ident starts 74 68 69 73, not 7f 45 4c 46"},
       {"container/no-class-fits.elf", noClass,
        "refused: container/no-class-fits: EI_CLASS 2: read as 64-bit, the image has 16 bytes, "
        "fewer than the 64 of the ELF header"},
+      {"container/phoff-no-class.elf", farPhoffNoClass,
+       "refused: container/phoff-outside-image: e_phoff 0x100000 is not below the image size " +
+           hexSize(farPhoffNoClass) +
+           " (EI_CLASS 0 names neither class, so the header is read as 64-bit)"},
       {"container/phoff.elf", farPhoff,
        "refused: container/phoff-outside-image: e_phoff 0x100000 is not below the image size " +
            hexSize(farPhoff)},
       {"container/short.elf", Bytes{0x7F, 'E', 'L', 'F', 2, 1},
        "refused: container/shorter-than-ident: the image has 6 bytes, fewer than the 16 of "
        "e_ident"},
+      {"container/shstrndx-cut.elf", cutTable,
+       "refused: container/shstrndx-outside-table: e_shstrndx 5 is not below the 5 section "
+       "entries in the file: e_shnum is 10, and the table at e_shoff " +
+           hexOf(kernelImageWriter(KernelImage{}).sectionHeaderOffset(0)) +
+           " with e_shentsize 64 is cut by the end of the image at " + hexSize(cutTable)},
       {"container/shstrndx.elf", withHeader([](HeaderOverrides& h) { h.shstrndx = 200; }),
        "refused: container/shstrndx-outside-table: e_shstrndx 200 is not below the 5 section "
        "entries"},
@@ -101,6 +171,9 @@ std::vector<TreeFile> treeFiles() {
       {"debug/comment.elf", buildKernelImage(withDebugSection(".comment", bytesOf("AB"))),
        "refused: debug/comment-cut-short: debug section .comment: string 1 at offset 0x0 has no "
        "zero byte before the end of the section at 0x2"},
+      {"debug/id-nobits.elf", buildKernelImage(nobitsDebug),
+       "refused: debug/id-cut-short: debug section .tovu.dbg.id: 0 bytes, fewer than the 5 of "
+       "the record; the section is NOBITS (sh_size 5), so it has no bytes in the file"},
       {"debug/id.elf", buildKernelImage(withDebugSection(".tovu.dbg.id", Bytes(4, 0))),
        "refused: debug/id-cut-short: debug section .tovu.dbg.id: 4 bytes, fewer than the 5 of "
        "the record"},
@@ -180,9 +253,9 @@ TEST_F(ToolCheck, OneLinePerFileInSortedOrderThenTheSummary) {
   std::vector<std::string> expected = expected_;
   expected.push_back(missing + ": cannot read: No such file or directory");
   expected.push_back(
-      "checked 27 files: 5 ok, 20 refused (1 container/bad-magic, 1 container/no-class-fits, 1 "
-      "container/phoff-outside-image, 1 container/shorter-than-ident, 1 "
-      "container/shstrndx-outside-table, 1 debug/cfg-cut-short, 1 debug/comment-cut-short, 1 "
+      "checked 32 files: 7 ok, 23 refused (1 container/bad-magic, 1 container/no-class-fits, 2 "
+      "container/phoff-outside-image, 1 container/shorter-than-ident, 2 "
+      "container/shstrndx-outside-table, 1 debug/cfg-cut-short, 1 debug/comment-cut-short, 2 "
       "debug/id-cut-short, 1 debug/instr-cut-short, 1 debug/latency-cut-short, 1 "
       "debug/spill-cut-short, 1 debug/src-cut-short, 1 debug/swp-cut-short, 1 "
       "debug/sym-cut-short, 1 kernel/bad-arguments, 1 kernel/local-mem-too-large, 1 "
@@ -190,6 +263,24 @@ TEST_F(ToolCheck, OneLinePerFileInSortedOrderThenTheSummary) {
       "kernel/stack-section-missing), 2 cannot read; skipped 2 entries that are not regular "
       "files");
   EXPECT_EQ(lines(run.out), expected);
+}
+
+// The text verdict of an ok document: "ok", then its notes as the text
+// form writes them, from "notes"; noteCode and note are the first's.
+std::string okFromJson(const nlohmann::json& document) {
+  if (!document.contains("notes")) {
+    EXPECT_FALSE(document.contains("noteCode"));
+    return "ok";
+  }
+  const nlohmann::json& notes = document.at("notes");
+  EXPECT_EQ(document.at("noteCode"), notes.at(0).at("code"));
+  EXPECT_EQ(document.at("note"), notes.at(0).at("message"));
+  std::string text = notes.size() == 1 ? "ok (note: " : "ok (notes: ";
+  for (size_t i = 0; i < notes.size(); ++i) {
+    text += (i == 0 ? "" : "; ") + notes[i].at("code").get<std::string>() + ": " +
+            notes[i].at("message").get<std::string>();
+  }
+  return text + ")";
 }
 
 // Each line is a document of its own; the verdicts are those of the text
@@ -207,6 +298,7 @@ TEST_F(ToolCheck, JsonLinesOneDocumentPerFileThenTheSummary) {
     EXPECT_EQ(document.at("file"), root_ + "/" + files[i].name);
     if (verdict.rfind("ok", 0) == 0) {
       EXPECT_EQ(document.at("verdict"), "ok");
+      EXPECT_EQ(okFromJson(document), verdict);
     } else if (verdict.rfind("refused: ", 0) == 0) {
       EXPECT_EQ(document.at("verdict"), "refused");
       const std::string reason =
@@ -220,10 +312,17 @@ TEST_F(ToolCheck, JsonLinesOneDocumentPerFileThenTheSummary) {
   const nlohmann::json& note = documents.at(2);
   EXPECT_EQ(note.at("noteCode"), "attributes/scan-stopped-early");
   EXPECT_EQ(note.at("note").get<std::string>().rfind("attribute scan stopped at", 0), 0U);
+  // The first of several notes stands in noteCode and note.
+  const nlohmann::json& notes = documents.at(3);
+  EXPECT_EQ(notes.at("noteCode"), "container/phdrs-past-end");
+  EXPECT_EQ(notes.at("note"), notes.at("notes").at(0).at("message"));
+  ASSERT_EQ(notes.at("notes").size(), 3U);
+  EXPECT_EQ(notes.at("notes").at(2).at("code"), "kernel/section-partly-in-file");
+  EXPECT_FALSE(documents.at(0).contains("notes"));
   const nlohmann::json summary = documents.back().at("summary");
-  EXPECT_EQ(summary.at("files"), 26);
-  EXPECT_EQ(summary.at("ok"), 5);
-  EXPECT_EQ(summary.at("refused"), 20);
+  EXPECT_EQ(summary.at("files"), 31);
+  EXPECT_EQ(summary.at("ok"), 7);
+  EXPECT_EQ(summary.at("refused"), 23);
   EXPECT_EQ(summary.at("unreadable"), 1);
   EXPECT_EQ(summary.at("codes").size(), 20U);
   EXPECT_EQ(summary.at("codes").at("kernel/stack-empty"), 1);
@@ -280,7 +379,7 @@ TEST_F(ToolCheck, ExitsWithZeroWhenEveryFileIsOk) {
   const std::string accepted = root_ + "/accepted";
   const ToolRun run = runTool({"check", accepted, root_ + "/accepted.elf"});
   EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_EQ(lines(run.out).back(), "checked 5 files: 5 ok, 0 refused, 0 cannot read");
+  EXPECT_EQ(lines(run.out).back(), "checked 7 files: 7 ok, 0 refused, 0 cannot read");
 }
 
 // All output is valid UTF-8: a name that is not has each stray byte

@@ -47,6 +47,17 @@ std::string shstrndxOf(const std::vector<uint8_t>& image) {
   return std::to_string(image.at(62) | (image.at(63) << 8));
 }
 
+// e_shoff of a 64-bit little-endian image, as the reasons write it.
+std::string shoffOf(const std::vector<uint8_t>& image) {
+  uint64_t shoff = 0;
+  for (unsigned i = 0; i < 8; ++i) {
+    shoff |= uint64_t{image.at(40 + i)} << (8 * i);
+  }
+  char text[24];
+  std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(shoff));
+  return text;
+}
+
 // e_shnum of a 64-bit little-endian image.
 std::string shnumOf(const std::vector<uint8_t>& image) {
   return std::to_string(image.at(60) | (image.at(61) << 8));
@@ -82,7 +93,9 @@ TEST(ToolRefusal, EachKindOfImageWithItsMessage) {
            shstrndxOf(host) + ")"},
       // Cut before its section table, which is at the end.
       {truncated, "not a loadable device image: container/shstrndx-outside-table: e_shstrndx " +
-                      shstrndxOf(sample) + " is not below the 0 section entries"},
+                      shstrndxOf(sample) + " is not below the 0 section entries: e_shoff " +
+                      shoffOf(sample) + " is not below the image size 0x1000, so none of the " +
+                      "e_shnum " + shnumOf(sample) + " entries is in the file"},
       // A malformed debug section makes the whole load fail.
       {TOVU_BAD_DEBUG_IMAGE,
        "not a loadable device image: debug/id-cut-short: debug section .tovu.dbg.id: 3 bytes, "

@@ -220,6 +220,59 @@ TEST(DebugSections, RefusalsNameTheRecordAndTheByte) {
   }
 }
 
+// An image with one debug section whose header is given: type, offset (the
+// laid-out one when unset) and sh_size, and no contents of its own.
+Bytes withDebugHeader(const char* name, uint32_t type, std::optional<uint64_t> offset,
+                      uint64_t size) {
+  Section section;
+  section.name = name;
+  section.type = type;
+  section.offset = offset;
+  section.size = size;
+  ImageWriter writer;
+  writer.add(section);
+  return writer.build();
+}
+
+// A section the file holds fewer bytes of than its sh_size says why, beside
+// where the decoding stops; its facts end with sh_size and sh_type.
+TEST(DebugSections, ASectionWithFewerBytesInTheFileSaysWhy) {
+  const uint64_t imageSize = withDebugHeader(".tovu.dbg.id", kShtProgbits, 0, 5).size();
+  const struct {
+    Bytes image;
+    Code code;
+    uint64_t type;
+    uint64_t size;
+    std::string message;
+  } cases[] = {
+      {withDebugHeader(".tovu.dbg.id", kShtNobits, std::nullopt, 5), Code::kDebugIdCutShort,
+       kShtNobits, 5,
+       "debug section .tovu.dbg.id: 0 bytes, fewer than the 5 of the record; the section is "
+       "NOBITS (sh_size 5), so it has no bytes in the file"},
+      {withDebugHeader(".tovu.dbg.src", kShtNull, 0, 8), Code::kDebugSrcCutShort, kShtNull, 8,
+       "debug section .tovu.dbg.src: 0 bytes, fewer than the 8 of the entry count; the section "
+       "has type NULL (sh_size 8), so it has no bytes in the file"},
+      {withDebugHeader(".tovu.dbg.sym", kShtProgbits, uint64_t{0x10000000000}, 8),
+       Code::kDebugSymCutShort, kShtProgbits, 8,
+       "debug section .tovu.dbg.sym: 0 bytes, fewer than the 8 of the entry count; its sh_offset "
+       "lies past the end of the image, so none of its sh_size 8 bytes are in the file"},
+      // The last 3 bytes of the image, the end of the section table.
+      {withDebugHeader(".tovu.dbg.id", kShtProgbits, imageSize - 3, 5), Code::kDebugIdCutShort,
+       kShtProgbits, 5,
+       "debug section .tovu.dbg.id: 3 bytes, fewer than the 5 of the record; the image ends "
+       "after 3 of its sh_size 5 bytes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    const tovu_reason::Outcome<ELF> opened = ELF::open(ByteSpan(c.image.data(), c.image.size()));
+    ASSERT_FALSE(opened.ok());
+    EXPECT_EQ(opened.reason().code(), c.code);
+    EXPECT_EQ(opened.reason().fact(6), c.size);
+    EXPECT_EQ(opened.reason().fact(7), c.type);
+    EXPECT_EQ(refusalOf(c.image), c.message);
+  }
+}
+
 TEST(DebugSections, OnlyTheFirstSectionOfANameIsDecoded) {
   ImageWriter writer;
   writer.add(".tovu.dbg.cfg", concat({u32(1), u32(2), u32(3), u32(4)}))

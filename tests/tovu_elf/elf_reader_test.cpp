@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -13,6 +14,7 @@
 
 #include "reason_text/reason_text.h"
 #include "support/image_writer.h"
+#include "tovu_elf/dropped_class.h"
 
 namespace {
 
@@ -119,7 +121,7 @@ Bytes shortThirtyTwoBitWithUnknownClass() {
   return prefix(image, 60);
 }
 
-Bytes nameTableWithoutFinalZero() {
+Bytes nameTableWithoutFinalZero(uint32_t secondName = 6) {
   ImageWriter writer;
   {
     Section o;
@@ -133,7 +135,7 @@ Bytes nameTableWithoutFinalZero() {
     Section o;
     o.name = "";
     o.data = tovu_test::bytesOf("x");
-    o.nameIndex = 6;
+    o.nameIndex = secondName;
     writer.add(o);
   }
   {
@@ -319,7 +321,7 @@ INSTANTIATE_TEST_SUITE_P(
                        0,
                        {}},
         AcceptanceCase{"name table without a final zero byte",
-                       nameTableWithoutFinalZero,
+                       [] { return nameTableWithoutFinalZero(); },
                        std::nullopt,
                        64,
                        {"", ".one", ".tw", "", "e"}},
@@ -404,6 +406,100 @@ TEST(Refusals, MessagesStateTheRuleAndTheValues) {
   for (const auto& c : cases) {
     const ReadOutcome read = ElfReader::readBorrowed(ByteSpan(c.image.data(), c.image.size()));
     ASSERT_FALSE(read.ok());
+    EXPECT_EQ(tovu_reason::reasonText(read.reason(), c.image), c.message);
+  }
+}
+
+std::string hexOf(uint64_t value) { return tovu_reason::hexText(value); }
+
+struct CauseCase {
+  const char* what;
+  Bytes image;
+  Code code;
+  std::vector<uint64_t> facts;  // from the first
+  std::string message;
+};
+
+std::vector<CauseCase> causeCases() {
+  const ImageWriter writer = twoSections();
+  const Bytes whole = writer.build();
+  const uint64_t size = whole.size();
+  const uint64_t shoff = writer.sectionHeaderOffset(0);
+  const uint64_t read64 = tovu_elf::ClassReading{2, 64}.fact();
+  const Bytes cut = withOverrides(twoSections(), [](HeaderOverrides& o) {
+    o.shnum = 10;
+    o.shstrndx = 4;
+  });
+  const Bytes cutNoClass = withOverrides(twoSections(), [](HeaderOverrides& o) {
+    o.identClass = 7;
+    o.shnum = 10;
+    o.shstrndx = 4;
+  });
+  // 32-bit, its 64-bit reading dropped: e_shentsize reads 0 there.
+  ImageWriter zeros(32);
+  zeros.add(".zeros", Bytes(16, 0)).addText(".text", "code");
+  const Bytes farPhoff32 = withOverrides(zeros, [](HeaderOverrides& o) {
+    o.identClass = 0;
+    o.phoff = 0x100000;
+  });
+  const std::string cutText =
+      "e_shstrndx 4 is not below the 4 section entries in the file: "
+      "e_shnum is 10, and the table at e_shoff " +
+      hexOf(shoff) +
+      " with e_shentsize 64 is cut by the end of the "
+      "image at " +
+      hexOf(size);
+  return {
+      {"table cut by the end of the image",
+       cut,
+       Code::kContainerShstrndxOutsideTable,
+       {4, 4, 10, shoff, 64, size, read64, 0},
+       cutText},
+      {"e_shoff past the end",
+       withOverrides(twoSections(), [](HeaderOverrides& o) { o.shoff = 0x100000; }),
+       Code::kContainerShstrndxOutsideTable,
+       {3, 0, 4, 0x100000, 64, size, read64, 0},
+       "e_shstrndx 3 is not below the 0 section entries: e_shoff 0x100000 is not below the image "
+       "size " +
+           hexOf(size) + ", so none of the e_shnum 4 entries is in the file"},
+      {"e_shnum itself too small",
+       withOverrides(twoSections(), [](HeaderOverrides& o) { o.shnum = 3; }),
+       Code::kContainerShstrndxOutsideTable,
+       {3, 3, 3, shoff, 64, size, read64, 0},
+       "e_shstrndx 3 is not below the 3 section entries"},
+      {"cut table read as 64-bit for EI_CLASS 7",
+       cutNoClass,
+       Code::kContainerShstrndxOutsideTable,
+       {4, 4, 10, shoff, 64, size, tovu_elf::ClassReading{7, 64}.fact(), 0},
+       cutText + " (EI_CLASS 7 names neither class, so the header is read as 64-bit)"},
+      {"e_phoff of a 32-bit reading for EI_CLASS 0",
+       farPhoff32,
+       Code::kContainerPhoffOutsideImage,
+       {0x100000, farPhoff32.size(), tovu_elf::ClassReading{0, 32}.fact(),
+        tovu_elf::DroppedClass{64, false, 0}.fact()},
+       "e_phoff 0x100000 is not below the image size " + hexOf(farPhoff32.size()) +
+           " (EI_CLASS 0 names neither class, so the header is read as 32-bit: read as 64-bit, "
+           "e_shentsize 0 is below 64)"},
+      {"e_phoff with EI_CLASS 2",
+       withOverrides(twoSections(), [&](HeaderOverrides& o) { o.phoff = size; }),
+       Code::kContainerPhoffOutsideImage,
+       {size, size, read64, 0},
+       "e_phoff " + hexOf(size) + " is not below the image size " + hexOf(size)},
+  };
+}
+
+// A refusal after the section table is read says why the table holds fewer
+// entries than e_shnum, and a refusal after a guessed class says it was
+// guessed and why the first guess was dropped.
+TEST(Refusals, StateTheCauseOfAShortTableAndAGuessedClass) {
+  for (const CauseCase& c : causeCases()) {
+    SCOPED_TRACE(c.what);
+    const ReadOutcome read = ElfReader::readBorrowed(ByteSpan(c.image.data(), c.image.size()));
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.reason().code(), c.code);
+    for (size_t i = 0; i < c.facts.size(); ++i) {
+      EXPECT_EQ(read.reason().fact(i), c.facts[i]) << "fact " << i;
+    }
     EXPECT_EQ(tovu_reason::reasonText(read.reason(), c.image), c.message);
   }
 }
@@ -595,6 +691,105 @@ TEST(ProgramHeaders, TakeNoPartBeyondTheirTableOffset) {
       // The image ending inside the table is fine; ending at its start is not.
       EXPECT_NE(readOf(prefix(image, writer.programHeaderOffset(1) + 3)), nullptr);
       EXPECT_EQ(readOf(prefix(image, writer.programHeaderOffset(0))), nullptr);
+    }
+  }
+}
+
+struct LossCase {
+  const char* what;
+  Bytes image;
+  std::vector<std::vector<uint64_t>> notes;  // each: the code, then the facts
+  std::vector<std::string> messages;
+};
+
+std::vector<uint64_t> noteOf(Code code, std::initializer_list<uint64_t> facts) {
+  std::vector<uint64_t> note = {static_cast<uint64_t>(code)};
+  note.insert(note.end(), facts);
+  return note;
+}
+
+std::vector<LossCase> lossCases() {
+  std::vector<LossCase> cases;
+  for (const unsigned elfClass : {32u, 64u}) {
+    for (const bool bigEndian : {false, true}) {
+      const ImageWriter writer = withSegments(elfClass, bigEndian);
+      const uint64_t phoff = writer.programHeaderOffset(0);
+      const uint64_t phentsize = elfClass == 32 ? 32 : 56;
+      const Bytes cut = prefix(writer.build(), writer.programHeaderOffset(1) + 3);
+      cases.push_back(
+          {"program headers cut by the end of the image",
+           cut,
+           {noteOf(Code::kContainerPhdrsPastEnd, {phoff, 2, phentsize, cut.size()})},
+           {"the program header table at e_phoff " + hexOf(phoff) +
+            " with e_phnum 2 and e_phentsize " + std::to_string(phentsize) + " ends at " +
+            hexOf(phoff + 2 * phentsize) + ", past the end of the image at " + hexOf(cut.size())}});
+    }
+  }
+  const ImageWriter whole = withSegments(64, false);
+  HeaderOverrides morePhdrs;
+  morePhdrs.phnum = 3;
+  const Bytes more = ImageWriter(whole).override(morePhdrs).build();
+  cases.push_back(
+      {"e_phnum larger than the table the image holds",
+       more,
+       {noteOf(Code::kContainerPhdrsPastEnd, {whole.programHeaderOffset(0), 3, 56, more.size()})},
+       {"the program header table at e_phoff " + hexOf(whole.programHeaderOffset(0)) +
+        " with e_phnum 3 and e_phentsize 56 ends at " +
+        hexOf(whole.programHeaderOffset(0) + 3 * 56) + ", past the end of the image at " +
+        hexOf(more.size())}});
+  cases.push_back({"program headers that end with the image", whole.build(), {}, {}});
+  cases.push_back({"no program headers", twoSections().build(), {}, {}});
+  cases.push_back({"name table without a final zero byte",
+                   nameTableWithoutFinalZero(),
+                   {noteOf(Code::kContainerNameTableUnterminated, {1, 9, 9, 6, 2, 5})},
+                   {"the section name table (section 1) does not end in a zero byte: the name at "
+                    "offset 0x6 runs to the table's end at 0x9, so the name of section 2 is cut "
+                    "there"}});
+  cases.push_back({"name table without a final zero byte that names nothing from there",
+                   nameTableWithoutFinalZero(2),
+                   {noteOf(Code::kContainerNameTableUnterminated, {1, 9, 9, 6, 5, 5})},
+                   {"the section name table (section 1) does not end in a zero byte: the name at "
+                    "offset 0x6 runs to the table's end at 0x9, and no section is named from "
+                    "it"}});
+  // The name table's sh_size runs past the end of the image, over the
+  // section table, whose last byte (of sh_entsize, which the read does not
+  // use) is not zero: the file holds the table up to the image's end.
+  Bytes longTable = twoSections().build();
+  const uint64_t tableOffset = 73;  // after the header, "code" and "data!"
+  const uint64_t inFile = longTable.size() - tableOffset;
+  tovu_test::putField(longTable, twoSections().sectionHeaderOffset(3) + 32, 8, inFile + 8, false);
+  longTable.back() = 'Z';
+  cases.push_back(
+      {"name table whose sh_size runs past the image",
+       longTable,
+       {noteOf(Code::kContainerNameTableUnterminated, {3, inFile, inFile + 8, inFile - 1, 4, 4})},
+       {"the section name table (section 3) does not end in a zero byte: the name at offset " +
+        hexOf(inFile - 1) + " runs to the table's end at " + hexOf(inFile) +
+        ", and no section is named from it (the file holds " + std::to_string(inFile) +
+        " of its sh_size " + std::to_string(inFile + 8) + " bytes)"}});
+  cases.push_back({"no name table",
+                   withOverrides(twoSections(), [](HeaderOverrides& o) { o.shstrndx = 0; }),
+                   {},
+                   {}});
+  return cases;
+}
+
+// What the read accepts although the file lacks it is noted when asked,
+// with the facts that find it in a hex dump.
+TEST(Notes, LossesTheReadAccepts) {
+  for (const LossCase& c : lossCases()) {
+    SCOPED_TRACE(c.what);
+    const std::unique_ptr<ElfReader> reader = readOf(c.image);
+    ASSERT_NE(reader, nullptr);
+    tovu_reason::Notes notes;
+    reader->noteLosses(notes);
+    ASSERT_EQ(notes.size(), c.notes.size());
+    for (size_t k = 0; k < notes.size(); ++k) {
+      EXPECT_EQ(static_cast<uint64_t>(notes[k].code()), c.notes[k][0]);
+      for (size_t i = 1; i < c.notes[k].size(); ++i) {
+        EXPECT_EQ(notes[k].fact(i - 1), c.notes[k][i]) << "fact " << i - 1;
+      }
+      EXPECT_EQ(tovu_reason::reasonText(notes[k], c.image), c.messages[k]);
     }
   }
 }

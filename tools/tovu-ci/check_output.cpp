@@ -11,13 +11,28 @@ std::string count(size_t n, const char* one, const char* many) {
   return std::to_string(n) + ' ' + (n == 1 ? one : many);
 }
 
-std::string codeOf(const CheckResult& result) {
-  return std::string(tovu_reason::codeName(result.reason->code()));
+std::string codeOf(const WordedReason& worded) {
+  return std::string(tovu_reason::codeName(worded.reason.code()));
 }
 
 // "CODE: MESSAGE", or "CODE" alone when the message is empty.
-std::string reasonLine(const CheckResult& result) {
-  return result.reasonText.empty() ? codeOf(result) : codeOf(result) + ": " + result.reasonText;
+std::string reasonLine(const WordedReason& worded) {
+  return worded.text.empty() ? codeOf(worded) : codeOf(worded) + ": " + worded.text;
+}
+
+// " (note: CODE: MESSAGE)" for one note, " (notes: CODE: MESSAGE; CODE:
+// MESSAGE)" for several, nothing for none.
+std::string notesText(const std::vector<WordedReason>& notes) {
+  if (notes.empty()) {
+    return {};
+  }
+  std::string text = notes.size() == 1 ? " (note: " : " (notes: ";
+  const char* separator = "";
+  for (const WordedReason& note : notes) {
+    text.append(separator).append(terminalText(reasonLine(note)));
+    separator = "; ";
+  }
+  return text + ")";
 }
 
 }  // namespace
@@ -26,13 +41,10 @@ void writeCheckText(std::ostream& out, const std::string& file, const CheckResul
   std::string line = terminalText(file) + ": ";
   switch (result.verdict) {
     case CheckVerdict::kOk:
-      line += "ok";
-      if (result.reason) {
-        line += " (note: " + terminalText(reasonLine(result)) + ")";
-      }
+      line += "ok" + notesText(result.notes);
       break;
     case CheckVerdict::kRefused:
-      line += "refused: " + terminalText(reasonLine(result));
+      line += "refused: " + terminalText(reasonLine(*result.refusal));
       break;
     case CheckVerdict::kUnreadable:
       line += result.readError;
@@ -46,15 +58,23 @@ void writeCheckJson(std::ostream& out, const std::string& file, const CheckResul
   switch (result.verdict) {
     case CheckVerdict::kOk:
       document["verdict"] = "ok";
-      if (result.reason) {
-        document["noteCode"] = codeOf(result);
-        document["note"] = jsonText(result.reasonText);
+      if (!result.notes.empty()) {
+        document["noteCode"] = codeOf(result.notes.front());
+        document["note"] = jsonText(result.notes.front().text);
+        Json notes = Json::array();
+        for (const WordedReason& note : result.notes) {
+          Json entry = Json::object();
+          entry["code"] = codeOf(note);
+          entry["message"] = jsonText(note.text);
+          notes.push_back(std::move(entry));
+        }
+        document["notes"] = std::move(notes);
       }
       break;
     case CheckVerdict::kRefused:
       document["verdict"] = "refused";
-      document["code"] = codeOf(result);
-      document["message"] = jsonText(result.reasonText);
+      document["code"] = codeOf(*result.refusal);
+      document["message"] = jsonText(result.refusal->text);
       break;
     case CheckVerdict::kUnreadable:
       document["verdict"] = "unreadable";
@@ -72,7 +92,7 @@ void CheckSummary::add(const CheckResult& result) {
       break;
     case CheckVerdict::kRefused:
       ++refused_;
-      ++codes_[codeOf(result)];
+      ++codes_[codeOf(*result.refusal)];
       break;
     case CheckVerdict::kUnreadable:
       ++unreadable_;

@@ -12,11 +12,13 @@
 
 namespace tovu_tool {
 
-// "NAME: ok", "NAME: ok (note: CODE: NOTE)", "NAME: refused: CODE: MESSAGE"
-// or "NAME: cannot read: REASON".
+// "NAME: ok", "NAME: ok (note: CODE: NOTE)", "NAME: ok (notes: CODE: NOTE;
+// CODE: NOTE)", "NAME: refused: CODE: MESSAGE" or "NAME: cannot read:
+// REASON".
 void writeCheckText(std::ostream& out, const std::string& file, const CheckResult& result);
 // {"file", "verdict": "ok" | "refused" | "unreadable", then "noteCode" and
-// "note", "code" and "message", or "reason"}.
+// "note" of the first note with "notes": [{"code", "message"}] of all,
+// "code" and "message", or "reason"}.
 void writeCheckJson(std::ostream& out, const std::string& file, const CheckResult& result);
 
 // Counts of the verdicts and of each refusal code.

@@ -16,15 +16,19 @@ CheckResult checkImage(const std::string& path) {
   }
   const tovu_reason::Outcome<tovu_kernel::CreatedKernel> created =
       tovu_kernel::createKernel(image.data(), image.size());
+  const absl::Span<const uint8_t> bytes(image.data(), image.size());
+  const auto worded = [&](const tovu_reason::Reason& reason) {
+    return WordedReason{reason, tovu_reason::reasonText(reason, bytes)};
+  };
   if (created.ok()) {
     result.verdict = CheckVerdict::kOk;
-    result.reason = created.value().note;
+    const tovu_reason::Notes& notes = created.value().notes;
+    for (size_t i = 0; i < notes.size(); ++i) {
+      result.notes.push_back(worded(notes[i]));
+    }
   } else {
     result.verdict = CheckVerdict::kRefused;
-    result.reason = created.reason();
-  }
-  if (result.reason) {
-    result.reasonText = tovu_reason::reasonText(*result.reason, {image.data(), image.size()});
+    result.refusal = worded(created.reason());
   }
   return result;
 }

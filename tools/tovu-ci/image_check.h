@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "reason/reason.h"
 
@@ -16,13 +17,19 @@ enum class CheckVerdict {
   kUnreadable,  // the file could not be read
 };
 
+// A reason and its words, composed while the file's bytes are at hand.
+struct WordedReason {
+  tovu_reason::Reason reason;
+  std::string text;
+};
+
 struct CheckResult {
   CheckVerdict verdict = CheckVerdict::kUnreadable;
   std::string readError;  // kUnreadable: "cannot read: ..."
-  // kRefused: why; kOk: a note, if any. Its words are composed while the
-  // file's bytes are at hand.
-  std::optional<tovu_reason::Reason> reason;
-  std::string reasonText;
+  // kRefused: why.
+  std::optional<WordedReason> refusal;
+  // kOk: the notes, in the order kernel creation made them.
+  std::vector<WordedReason> notes;
 };
 
 // Maps the file and creates its kernel, which is released at once.
