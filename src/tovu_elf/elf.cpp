@@ -19,25 +19,41 @@ ELF::ELF(Built /*unused*/, std::unique_ptr<ElfReader> parsed) : reader(std::move
 
 // Moving the decoded members allocates nothing, so nothing here throws.
 std::optional<ELF> ELF::load(ByteSpan image) noexcept {
-  Outcome<ELF> opened = openImage(image, true);
+  Outcome<ELF> opened = openImage(image, true, nullptr);
   if (!opened.ok()) {
     return std::nullopt;
   }
   return std::optional<ELF>(std::move(opened.value()));
 }
 
-Outcome<ELF> ELF::open(ByteSpan image) noexcept { return openImage(image, true); }
+Outcome<ELF> ELF::open(ByteSpan image) noexcept { return openImage(image, true, nullptr); }
 
-Outcome<ELF> ELF::openBorrowed(ByteSpan image) noexcept { return openImage(image, false); }
+Outcome<ELF> ELF::openBorrowed(ByteSpan image) noexcept { return openImage(image, false, nullptr); }
 
-Outcome<ELF> ELF::openImage(ByteSpan image, bool copy) noexcept {
+PartialLoad ELF::openPartly(ByteSpan image) noexcept {
+  PartialLoad partial;
+  Outcome<ELF> opened = openImage(image, false, &partial);
+  if (opened.ok()) {
+    partial.elf.emplace(std::move(opened.value()));
+  } else {
+    partial.outcome = opened.reason();
+  }
+  return partial;
+}
+
+Outcome<ELF> ELF::openImage(ByteSpan image, bool copy, PartialLoad* partial) noexcept {
   try {
+    std::unique_ptr<ElfReader> refused;
+    std::unique_ptr<ElfReader>* keep = partial != nullptr ? &refused : nullptr;
     Outcome<std::unique_ptr<ElfReader>> read =
-        copy ? ElfReader::readCopy(image) : ElfReader::readBorrowed(image);
+        copy ? ElfReader::readCopy(image, keep) : ElfReader::readBorrowed(image, keep);
     if (!read.ok()) {
+      if (refused) {
+        partial->elf.emplace(Built(), std::move(refused));
+      }
       return read.reason();
     }
-    return fromReader(std::move(read.value()));
+    return fromReader(std::move(read.value()), partial);
   } catch (const std::length_error&) {
     // A container larger than the allocator can ever give.
     return Reason(Code::kAllocationFailed, AllocationFor::kImageLoadTooLarge, image.size());
@@ -49,10 +65,14 @@ Outcome<ELF> ELF::openImage(ByteSpan image, bool copy) noexcept {
 
 // The object is built where the result lies, and every path returns that
 // one result: a load moves no decoded record after decoding it.
-Outcome<ELF> ELF::fromReader(std::unique_ptr<ElfReader> parsed) {
+Outcome<ELF> ELF::fromReader(std::unique_ptr<ElfReader> parsed, PartialLoad* partial) {
   Outcome<ELF> loaded(std::in_place, Built(), std::move(parsed));
-  const Outcome<const SectionEntry*> decoded = loaded.value().decodeDebugSections();
+  const Outcome<const SectionEntry*> decoded =
+      loaded.value().decodeDebugSections(partial != nullptr);
   if (!decoded.ok()) {
+    if (partial != nullptr) {
+      partial->elf.emplace(std::move(loaded.value()));
+    }
     loaded = decoded.reason();
     return loaded;
   }

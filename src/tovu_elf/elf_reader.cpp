@@ -104,7 +104,7 @@ size_t nameBucket(std::string_view name) {
 
 }  // namespace
 
-ReaderOutcome ElfReader::readCopy(ByteSpan image) {
+ReaderOutcome ElfReader::readCopy(ByteSpan image, std::unique_ptr<ElfReader>* refused) {
   std::unique_ptr<ElfReader> reader(new ElfReader());
   if (!image.empty()) {
     // Not value-initialised: every byte is written by the copy right away.
@@ -112,19 +112,24 @@ ReaderOutcome ElfReader::readCopy(ByteSpan image) {
     std::memcpy(reader->ownedImage_.get(), image.data(), image.size());
   }
   const Outcome<> read = reader->read(ByteSpan(reader->ownedImage_.get(), image.size()));
-  if (!read.ok()) {
-    return read.reason();
-  }
-  return ReaderOutcome(std::move(reader));
+  return outcomeOf(read, std::move(reader), refused);
 }
 
-ReaderOutcome ElfReader::readBorrowed(ByteSpan image) {
+ReaderOutcome ElfReader::readBorrowed(ByteSpan image, std::unique_ptr<ElfReader>* refused) {
   std::unique_ptr<ElfReader> reader(new ElfReader());
   const Outcome<> read = reader->read(image);
-  if (!read.ok()) {
-    return read.reason();
+  return outcomeOf(read, std::move(reader), refused);
+}
+
+ReaderOutcome ElfReader::outcomeOf(const Outcome<>& read, std::unique_ptr<ElfReader> reader,
+                                   std::unique_ptr<ElfReader>* refused) {
+  if (read.ok()) {
+    return ReaderOutcome(std::move(reader));
   }
-  return ReaderOutcome(std::move(reader));
+  if (refused != nullptr && reader->tableRead()) {
+    *refused = std::move(reader);
+  }
+  return read.reason();
 }
 
 Outcome<> ElfReader::read(ByteSpan image) {
@@ -157,6 +162,7 @@ Outcome<> ElfReader::read(ByteSpan image) {
     }
 
     // From here on the candidate is either accepted or the image is rejected.
+    header_ = header;
     readSectionTable(header);
     if (header.shstrndx != 0) {
       if (header.shstrndx >= sections_.size()) {
@@ -169,7 +175,6 @@ Outcome<> ElfReader::read(ByteSpan image) {
     if (header.phoff >= imageSize) {
       return Reason(Code::kContainerPhoffOutsideImage, header.phoff, imageSize);
     }
-    header_ = header;
     return tovu_reason::Done{};
   }
   return Reason(Code::kContainerNoClassFits, ident[layout::kIdentClass], droppedCount, imageSize,
