@@ -78,10 +78,13 @@ class ELF {
   std::optional<ByteSpan> textSection;
 
  private:
-  // The one load behind all of them. `partial`, when not null, gets what a
-  // refused load read before it stopped; only the refusal does that work.
+  // The one load behind all of them. With `Partial`, `partial` gets what a
+  // refused load read before it stopped; only the refusal does that work,
+  // and the loads without it are compiled without it.
+  template <bool Partial>
   static tovu_reason::Outcome<ELF> openImage(ByteSpan image, bool copy,
                                              PartialLoad* partial) noexcept;
+  template <bool Partial>
   static tovu_reason::Outcome<ELF> fromReader(std::unique_ptr<ElfReader> parsed,
                                               PartialLoad* partial);
   // Decodes every debug section present, in a fixed order, stopping at the

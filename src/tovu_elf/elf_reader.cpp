@@ -102,6 +102,14 @@ size_t nameBucket(std::string_view name) {
   return (name.size() * 7 + last) % kNameBuckets;
 }
 
+// A refused reader for a caller that keeps it (`refused` not null), once
+// its section table was read.
+void keepRefused(std::unique_ptr<ElfReader> reader, std::unique_ptr<ElfReader>* refused) {
+  if (refused != nullptr && reader->tableRead()) {
+    *refused = std::move(reader);
+  }
+}
+
 }  // namespace
 
 ReaderOutcome ElfReader::readCopy(ByteSpan image, std::unique_ptr<ElfReader>* refused) {
@@ -112,24 +120,21 @@ ReaderOutcome ElfReader::readCopy(ByteSpan image, std::unique_ptr<ElfReader>* re
     std::memcpy(reader->ownedImage_.get(), image.data(), image.size());
   }
   const Outcome<> read = reader->read(ByteSpan(reader->ownedImage_.get(), image.size()));
-  return outcomeOf(read, std::move(reader), refused);
+  if (!read.ok()) {
+    keepRefused(std::move(reader), refused);
+    return read.reason();
+  }
+  return ReaderOutcome(std::move(reader));
 }
 
 ReaderOutcome ElfReader::readBorrowed(ByteSpan image, std::unique_ptr<ElfReader>* refused) {
   std::unique_ptr<ElfReader> reader(new ElfReader());
   const Outcome<> read = reader->read(image);
-  return outcomeOf(read, std::move(reader), refused);
-}
-
-ReaderOutcome ElfReader::outcomeOf(const Outcome<>& read, std::unique_ptr<ElfReader> reader,
-                                   std::unique_ptr<ElfReader>* refused) {
-  if (read.ok()) {
-    return ReaderOutcome(std::move(reader));
+  if (!read.ok()) {
+    keepRefused(std::move(reader), refused);
+    return read.reason();
   }
-  if (refused != nullptr && reader->tableRead()) {
-    *refused = std::move(reader);
-  }
-  return read.reason();
+  return ReaderOutcome(std::move(reader));
 }
 
 Outcome<> ElfReader::read(ByteSpan image) {

@@ -80,10 +80,6 @@ class ElfReader {
   ElfReader() = default;
   void findSomeSections(const std::string_view* names, size_t count,
                         const SectionEntry** found) const;
-  // The outcome of a read of `reader`, which `refused` may keep.
-  static tovu_reason::Outcome<std::unique_ptr<ElfReader>> outcomeOf(
-      const tovu_reason::Outcome<>& read, std::unique_ptr<ElfReader> reader,
-      std::unique_ptr<ElfReader>* refused);
   tovu_reason::Outcome<> read(ByteSpan image);
   void readSectionTable(const FileHeader& header);
   template <bool Is64, bool BigEndian>
