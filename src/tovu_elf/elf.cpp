@@ -17,27 +17,22 @@ using tovu_reason::Reason;
 
 ELF::ELF(Built /*unused*/, std::unique_ptr<ElfReader> parsed) : reader(std::move(parsed)) {}
 
-// Moving the decoded members allocates nothing, so nothing here throws.
-std::optional<ELF> ELF::load(ByteSpan image) noexcept {
-  Outcome<ELF> opened = openImage(image, true);
-  if (!opened.ok()) {
-    return std::nullopt;
-  }
-  return std::optional<ELF>(std::move(opened.value()));
-}
-
-Outcome<ELF> ELF::open(ByteSpan image) noexcept { return openImage(image, true); }
-
-Outcome<ELF> ELF::openBorrowed(ByteSpan image) noexcept { return openImage(image, false); }
-
-Outcome<ELF> ELF::openImage(ByteSpan image, bool copy) noexcept {
+template <bool Partial>
+Outcome<ELF> ELF::openImage(ByteSpan image, bool copy, PartialLoad* partial) noexcept {
   try {
+    std::unique_ptr<ElfReader> refused;
+    std::unique_ptr<ElfReader>* keep = Partial ? &refused : nullptr;
     Outcome<std::unique_ptr<ElfReader>> read =
-        copy ? ElfReader::readCopy(image) : ElfReader::readBorrowed(image);
+        copy ? ElfReader::readCopy(image, keep) : ElfReader::readBorrowed(image, keep);
     if (!read.ok()) {
+      if constexpr (Partial) {
+        if (refused) {
+          partial->elf.emplace(Built(), std::move(refused));
+        }
+      }
       return read.reason();
     }
-    return fromReader(std::move(read.value()));
+    return fromReader<Partial>(std::move(read.value()), partial);
   } catch (const std::length_error&) {
     // A container larger than the allocator can ever give.
     return Reason(Code::kAllocationFailed, AllocationFor::kImageLoadTooLarge, image.size());
@@ -49,10 +44,14 @@ Outcome<ELF> ELF::openImage(ByteSpan image, bool copy) noexcept {
 
 // The object is built where the result lies, and every path returns that
 // one result: a load moves no decoded record after decoding it.
-Outcome<ELF> ELF::fromReader(std::unique_ptr<ElfReader> parsed) {
+template <bool Partial>
+Outcome<ELF> ELF::fromReader(std::unique_ptr<ElfReader> parsed, PartialLoad* partial) {
   Outcome<ELF> loaded(std::in_place, Built(), std::move(parsed));
-  const Outcome<const SectionEntry*> decoded = loaded.value().decodeDebugSections();
+  const Outcome<const SectionEntry*> decoded = loaded.value().decodeDebugSections(Partial);
   if (!decoded.ok()) {
+    if constexpr (Partial) {
+      partial->elf.emplace(std::move(loaded.value()));
+    }
     loaded = decoded.reason();
     return loaded;
   }
@@ -60,6 +59,32 @@ Outcome<ELF> ELF::fromReader(std::unique_ptr<ElfReader> parsed) {
     loaded.value().textSection = ElfReader::contentsOf(*decoded.value());
   }
   return loaded;
+}
+
+// Moving the decoded members allocates nothing, so nothing here throws.
+std::optional<ELF> ELF::load(ByteSpan image) noexcept {
+  Outcome<ELF> opened = openImage<false>(image, true, nullptr);
+  if (!opened.ok()) {
+    return std::nullopt;
+  }
+  return std::optional<ELF>(std::move(opened.value()));
+}
+
+Outcome<ELF> ELF::open(ByteSpan image) noexcept { return openImage<false>(image, true, nullptr); }
+
+Outcome<ELF> ELF::openBorrowed(ByteSpan image) noexcept {
+  return openImage<false>(image, false, nullptr);
+}
+
+PartialLoad ELF::openPartly(ByteSpan image) noexcept {
+  PartialLoad partial;
+  Outcome<ELF> opened = openImage<true>(image, false, &partial);
+  if (opened.ok()) {
+    partial.elf.emplace(std::move(opened.value()));
+  } else {
+    partial.outcome = opened.reason();
+  }
+  return partial;
 }
 
 ByteSpan ELF::getSection(std::string_view name) const {

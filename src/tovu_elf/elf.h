@@ -15,6 +15,8 @@
 
 namespace tovu_elf {
 
+struct PartialLoad;
+
 // Every span it hands out points into the image bytes its reader holds: a
 // heap copy (load, open) or the caller's bytes (openBorrowed). Spans stay valid
 // when the object is moved and end when the object that owns the reader is
@@ -30,6 +32,9 @@ class ELF {
   // The same as open, over `image` itself: for callers whose bytes outlive
   // the object, such as a query that frees the object before it returns.
   static tovu_reason::Outcome<ELF> openBorrowed(ByteSpan image) noexcept;
+  // openBorrowed that keeps, beside a refusal, what the load read before it
+  // (PartialLoad): for the tool and tests that show a refused image.
+  static PartialLoad openPartly(ByteSpan image) noexcept;
 
   // Only the loads can name a Built, so only they make objects this way:
   // in place, inside the outcome they return.
@@ -73,13 +78,35 @@ class ELF {
   std::optional<ByteSpan> textSection;
 
  private:
-  static tovu_reason::Outcome<ELF> openImage(ByteSpan image, bool copy) noexcept;
-  static tovu_reason::Outcome<ELF> fromReader(std::unique_ptr<ElfReader> parsed);
+  // The one load behind all of them. With `Partial`, `partial` gets what a
+  // refused load read before it stopped; only the refusal does that work,
+  // and the loads without it are compiled without it.
+  template <bool Partial>
+  static tovu_reason::Outcome<ELF> openImage(ByteSpan image, bool copy,
+                                             PartialLoad* partial) noexcept;
+  template <bool Partial>
+  static tovu_reason::Outcome<ELF> fromReader(std::unique_ptr<ElfReader> parsed,
+                                              PartialLoad* partial);
   // Decodes every debug section present, in a fixed order, stopping at the
   // first that does not decode, and gives where it stopped. Finds ".text" in
   // the same pass over the section table and gives its entry (null when
-  // there is none).
-  tovu_reason::Outcome<const SectionEntry*> decodeDebugSections();
+  // there is none). With `keepPrefix` the section that stops holds the
+  // records before its stop.
+  tovu_reason::Outcome<const SectionEntry*> decodeDebugSections(bool keepPrefix);
+};
+
+// What a load read, also when it refused the image.
+struct PartialLoad {
+  // Done, or the refusal, the same as openBorrowed gives.
+  tovu_reason::Outcome<> outcome = tovu_reason::Done{};
+  // The image object as far as the load got. Empty when the container was
+  // refused before a header was accepted, or memory ran out. After a
+  // container refusal it holds the section table as read (the entries
+  // without names when e_shstrndx is outside the table) and no debug
+  // section; after a debug section that does not decode it holds the
+  // sections decoded before it, and that section's member holds the records
+  // that lie before its stop. The later sections are not read.
+  std::optional<ELF> elf;
 };
 
 }  // namespace tovu_elf

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "tovu_elf/debug_sections.h"
 #include "tovu_elf/elf.h"
@@ -49,15 +50,58 @@ Reason cutShort(const DebugSection& section, const ElfReader& reader, const Sect
   return stopReason(section, reader, entry, bytes);
 }
 
+// The bytes that hold the whole records before a section's stop, laid out
+// as the section is: the contents up to the record that stops, or for a
+// counted section its entries before that one under a count of their own
+// number (a counted section whose stop is in an entry, not in its count).
+std::vector<uint8_t> bytesBeforeStop(const DebugSection& section, ByteSpan contents,
+                                     const Reason& stop) {
+  const uint64_t records = stop.fact(3);
+  const uint64_t recordStart = stop.fact(4);
+  std::vector<uint8_t> prefix;
+  const uint8_t* start = contents.data();
+  if (section.layout == DebugLayout::kCountedEntries) {
+    constexpr uint64_t kCountBytes = 8;
+    const uint64_t count = records - 1;
+    for (uint64_t i = 0; i < kCountBytes; ++i) {
+      prefix.push_back(static_cast<uint8_t>(count >> (8 * i)));
+    }
+    start += kCountBytes;
+  }
+  prefix.insert(prefix.end(), start, contents.data() + recordStart);
+  return prefix;
+}
+
+// Leaves in `out` the records before the stop, read by the section's own
+// read; the identification record and a counted section whose count is cut
+// have none.
+template <typename Record>
+void keepRecordsBeforeStop(const DebugSection& section, ByteSpan contents, const Reason& stop,
+                           DecodeResult<Record> (*read)(DebugDecoder&),
+                           std::optional<Record>& out) {
+  if (section.layout == DebugLayout::kIdRecord ||
+      (section.layout == DebugLayout::kCountedEntries && stop.fact(3) == 0)) {
+    return;
+  }
+  const std::vector<uint8_t> prefix = bytesBeforeStop(section, contents, stop);
+  yarro_lib::io::MemReader bytes(prefix.data(), prefix.size());
+  DebugDecoder decoder(bytes);
+  DecodeResult<Record> decoded = read(decoder);
+  if (decoded.isOk()) {
+    out.emplace(std::move(decoded.getOk()));
+  }
+}
+
 // Decodes the section over its contents (zero bytes when it has none in
 // the file). Absent: `out` stays empty and that is fine. `read` and `count`
 // are the section's one read, over the load's decoder and over the one that
-// counts.
+// counts. With `keepPrefix`, a section that does not decode leaves in `out`
+// the records before its stop, read again by `read`.
 template <typename Record>
 Outcome<> decodeSection(const DebugSection& section, const ElfReader& reader,
                         const SectionEntry* entry, DecodeResult<Record> (*read)(DebugDecoder&),
                         CountingResult<Record> (*count)(CountingDecoder&),
-                        std::optional<Record>& out) {
+                        std::optional<Record>& out, bool keepPrefix) {
   if (entry == nullptr) {
     return tovu_reason::Done{};
   }
@@ -66,7 +110,11 @@ Outcome<> decodeSection(const DebugSection& section, const ElfReader& reader,
   DebugDecoder decoder(bytes);
   DecodeResult<Record> decoded = read(decoder);
   if (!decoded.isOk()) {
-    return cutShort(section, reader, *entry, count);
+    const Reason stop = cutShort(section, reader, *entry, count);
+    if (keepPrefix) {
+      keepRecordsBeforeStop(section, contents, stop, read, out);
+    }
+    return stop;
   }
   out.emplace(std::move(decoded.getOk()));
   return tovu_reason::Done{};
@@ -85,7 +133,7 @@ static_assert(fitOnePass(), "the names the load seeks fit one findSections pass"
 
 }  // namespace
 
-Outcome<const SectionEntry*> ELF::decodeDebugSections() {
+Outcome<const SectionEntry*> ELF::decodeDebugSections(bool keepPrefix) {
   // One pass over the section table finds all nine, and ".text" for the
   // step after this one.
   std::array<std::string_view, kDebugSections.size() + 1> names;
@@ -100,44 +148,52 @@ Outcome<const SectionEntry*> ELF::decodeDebugSections() {
   std::optional<Comment> decodedComment;
   // The first section that does not decode ends the load; the later ones
   // are not read.
-  if (Outcome<> d = decodeSection(s[0], *reader, found[0], readIdInfo, readIdInfo, idInfo);
+  if (Outcome<> d =
+          decodeSection(s[0], *reader, found[0], readIdInfo, readIdInfo, idInfo, keepPrefix);
       !d.ok()) {
     return d.reason();
   }
-  if (Outcome<> d = decodeSection(s[1], *reader, found[1], readSpillInfo, readSpillInfo, spillInfo);
-      !d.ok()) {
-    return d.reason();
-  }
-  if (Outcome<> d = decodeSection(s[2], *reader, found[2], readSwpInfo, readSwpInfo, swpInfo);
-      !d.ok()) {
-    return d.reason();
-  }
-  if (Outcome<> d = decodeSection(s[3], *reader, found[3], readInstrInfo, readInstrInfo, instrInfo);
+  if (Outcome<> d = decodeSection(s[1], *reader, found[1], readSpillInfo, readSpillInfo, spillInfo,
+                                  keepPrefix);
       !d.ok()) {
     return d.reason();
   }
   if (Outcome<> d =
-          decodeSection(s[4], *reader, found[4], readLatencyInfo, readLatencyInfo, latencyInfo);
+          decodeSection(s[2], *reader, found[2], readSwpInfo, readSwpInfo, swpInfo, keepPrefix);
+      !d.ok()) {
+    return d.reason();
+  }
+  if (Outcome<> d = decodeSection(s[3], *reader, found[3], readInstrInfo, readInstrInfo, instrInfo,
+                                  keepPrefix);
+      !d.ok()) {
+    return d.reason();
+  }
+  if (Outcome<> d = decodeSection(s[4], *reader, found[4], readLatencyInfo, readLatencyInfo,
+                                  latencyInfo, keepPrefix);
       !d.ok()) {
     return d.reason();
   }
   if (Outcome<> d = decodeSection(s[5], *reader, found[5], readControlFlowGraph,
-                                  readControlFlowGraph, controlFlowGraph);
-      !d.ok()) {
-    return d.reason();
-  }
-  if (Outcome<> d = decodeSection(s[6], *reader, found[6], readSrcInfo, readSrcInfo, srcInfo);
+                                  readControlFlowGraph, controlFlowGraph, keepPrefix);
       !d.ok()) {
     return d.reason();
   }
   if (Outcome<> d =
-          decodeSection(s[7], *reader, found[7], readSymbolInfo, readSymbolInfo, symbolInfo);
+          decodeSection(s[6], *reader, found[6], readSrcInfo, readSrcInfo, srcInfo, keepPrefix);
       !d.ok()) {
     return d.reason();
   }
-  if (Outcome<> d =
-          decodeSection(s[8], *reader, found[8], readComment, readComment, decodedComment);
+  if (Outcome<> d = decodeSection(s[7], *reader, found[7], readSymbolInfo, readSymbolInfo,
+                                  symbolInfo, keepPrefix);
       !d.ok()) {
+    return d.reason();
+  }
+  if (Outcome<> d = decodeSection(s[8], *reader, found[8], readComment, readComment, decodedComment,
+                                  keepPrefix);
+      !d.ok()) {
+    if (decodedComment) {
+      setComment(*decodedComment);  // the strings before the stop
+    }
     return d.reason();
   }
   if (decodedComment) {

@@ -101,9 +101,17 @@ size_t nameBucket(std::string_view name) {
   return (name.size() * 7 + last) % kNameBuckets;
 }
 
+// A refused reader for a caller that keeps it (`refused` not null), once
+// its section table was read.
+void keepRefused(std::unique_ptr<ElfReader> reader, std::unique_ptr<ElfReader>* refused) {
+  if (refused != nullptr && reader->tableRead()) {
+    *refused = std::move(reader);
+  }
+}
+
 }  // namespace
 
-ReaderOutcome ElfReader::readCopy(ByteSpan image) {
+ReaderOutcome ElfReader::readCopy(ByteSpan image, std::unique_ptr<ElfReader>* refused) {
   std::unique_ptr<ElfReader> reader(new ElfReader());
   if (!image.empty()) {
     // Not value-initialised: every byte is written by the copy right away.
@@ -112,15 +120,17 @@ ReaderOutcome ElfReader::readCopy(ByteSpan image) {
   }
   const Outcome<> read = reader->read(ByteSpan(reader->ownedImage_.get(), image.size()));
   if (!read.ok()) {
+    keepRefused(std::move(reader), refused);
     return read.reason();
   }
   return ReaderOutcome(std::move(reader));
 }
 
-ReaderOutcome ElfReader::readBorrowed(ByteSpan image) {
+ReaderOutcome ElfReader::readBorrowed(ByteSpan image, std::unique_ptr<ElfReader>* refused) {
   std::unique_ptr<ElfReader> reader(new ElfReader());
   const Outcome<> read = reader->read(image);
   if (!read.ok()) {
+    keepRefused(std::move(reader), refused);
     return read.reason();
   }
   return ReaderOutcome(std::move(reader));
@@ -160,6 +170,7 @@ Outcome<> ElfReader::read(ByteSpan image) {
     // tried before it was dropped: with a guessed class, that is the cause.
     const uint64_t reading = ClassReading{ident[layout::kIdentClass], elfClass}.fact();
     const uint64_t droppedBefore = droppedCount != 0 ? dropped[0] : 0;
+    header_ = header;
     readSectionTable(header);
     if (header.shstrndx != 0) {
       if (header.shstrndx >= sections_.size()) {
@@ -176,7 +187,6 @@ Outcome<> ElfReader::read(ByteSpan image) {
       return Reason(Code::kContainerPhoffOutsideImage, header.phoff, imageSize, reading,
                     droppedBefore);
     }
-    header_ = header;
     return tovu_reason::Done{};
   }
   return Reason(Code::kContainerNoClassFits, ident[layout::kIdentClass], droppedCount, imageSize,

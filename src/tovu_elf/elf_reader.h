@@ -38,16 +38,23 @@ struct SectionEntry {
 class ElfReader {
  public:
   // Reads a private copy of `image`, or gives the rule that rejected the
-  // container. Throws std::bad_alloc when the copy cannot be made.
-  static tovu_reason::Outcome<std::unique_ptr<ElfReader>> readCopy(ByteSpan image);
+  // container. Throws std::bad_alloc when the copy cannot be made. When
+  // `refused` is not null and the rule rejected a container whose section
+  // table was read, it gets the reader as far as it read (tableRead()).
+  static tovu_reason::Outcome<std::unique_ptr<ElfReader>> readCopy(
+      ByteSpan image, std::unique_ptr<ElfReader>* refused = nullptr);
   // Reads `image` in place; the bytes must outlive the reader.
-  static tovu_reason::Outcome<std::unique_ptr<ElfReader>> readBorrowed(ByteSpan image);
+  static tovu_reason::Outcome<std::unique_ptr<ElfReader>> readBorrowed(
+      ByteSpan image, std::unique_ptr<ElfReader>* refused = nullptr);
 
   ElfReader(const ElfReader&) = delete;
   ElfReader& operator=(const ElfReader&) = delete;
   ~ElfReader() = default;
 
   const FileHeader& header() const { return header_; }
+  // Whether a header was accepted and the section table read by it; until
+  // then header() is all zero and the table is empty.
+  bool tableRead() const { return header_.elfClass != 0; }
   // The bytes every section view points into.
   ByteSpan image() const { return image_; }
 

@@ -2,6 +2,7 @@
 // carries all nine, compared with what was written into them.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -203,6 +204,165 @@ TEST(ToolDebug, TextShowsTheRecordsEscaped) {
                          "    \"first\"\n"
                          "    \"tab^Ihere\"\n"
                          "    \"\"\n");
+}
+
+// A record cut in a middle section: the sections before it as decoded, that
+// one with its stop and the records before it, the later ones not read
+// although the image has them; then the refusal, exit 1.
+Bytes imageCutInItsControlFlowGraph() {
+  KernelImage kernel;
+  kernel.extra = {
+      debugSection(".tovu.dbg.id", Bytes{7, 2, 1, 4, 3}),
+      debugSection(".tovu.dbg.instr", concat({u32(16), Bytes{0, 1}, u32(20), Bytes{0, 2}})),
+      debugSection(".tovu.dbg.cfg", concat({u32(1), u32(2), u32(3), u32(4), u32(5), u32(6), u32(7),
+                                            u32(8), u32(9)})),
+      debugSection(".tovu.dbg.sym", concat({u64(1), str("a"), Bytes{1}, u32(0x100)})),
+      debugSection(".comment", concat({bytesOf("first"), Bytes{0}})),
+  };
+  return buildKernelImage(kernel);
+}
+
+const char kCfgRefusal[] =
+    ": refused: debug/cfg-cut-short: debug section .tovu.dbg.cfg: 4 bytes left at offset 0x20 "
+    "after record 2 (records are 16 bytes)\n";
+
+TEST(ToolDebug, ACutRecordShowsTheSectionsAsFarAsTheLoadReadThem) {
+  const std::string file = scratchDirectory() + "/cut-cfg.elf";
+  writeBytes(file, imageCutInItsControlFlowGraph());
+  const ToolRun run = runTool({"debug", file});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err, "tovu-ci: " + file + kCfgRefusal);
+  EXPECT_EQ(run.out, file +
+                         "\n"
+                         "  .tovu.dbg.id (idInfo): code 7, valueA 258, valueB 772\n"
+                         "  .tovu.dbg.spill (spillInfo): absent\n"
+                         "  .tovu.dbg.swp (swpInfo): absent\n"
+                         "  .tovu.dbg.instr (instrInfo): 2 entries\n"
+                         "    0x10:0  kind 1\n"
+                         "    0x14:0  kind 2\n"
+                         "  .tovu.dbg.latency (latencyInfo): absent\n"
+                         "  .tovu.dbg.cfg (controlFlowGraph): stops in record 3 at offset 0x20, "
+                         "after 2 records: a read of 4 bytes at offset 0x24 finds 0 of the "
+                         "section's 36 bytes\n"
+                         "    words 0x1 0x2 0x3 0x4\n"
+                         "    words 0x5 0x6 0x7 0x8\n"
+                         "  .tovu.dbg.src (srcInfo): not read\n"
+                         "  .tovu.dbg.sym (symbolInfo): not read\n"
+                         "  .comment (comment): not read\n");
+
+  // The README shows this run, its refusal after the lines.
+  const std::string dir = file.substr(0, file.rfind('/'));
+  ASSERT_EQ(std::rename(file.c_str(), (dir + "/cut.elf").c_str()), 0);
+  const ToolRun inDirectory = runToolInDirectory(dir, {"debug", "cut.elf"});
+  std::vector<std::string> shown = lines(inDirectory.out + inDirectory.err);
+  EXPECT_EQ(readmeLinesAfter("$ ./tovu-ci debug cut.elf"), shown);
+}
+
+TEST(ToolDebug, ACutRecordAsJsonLines) {
+  const std::string file = scratchDirectory() + "/cut-cfg.elf";
+  writeBytes(file, imageCutInItsControlFlowGraph());
+  const ToolRun run = runTool({"debug", "--json", file});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err, "tovu-ci: " + file + kCfgRefusal);
+  const std::vector<nlohmann::json> documents = jsonLines(run.out);
+  ASSERT_EQ(documents.size(), 10U) << run.out;
+  EXPECT_EQ(documents[0].at("record"),
+            nlohmann::json::parse(R"({"code":7,"valueA":258,"valueB":772})"));
+  EXPECT_FALSE(documents[1].at("present"));
+  EXPECT_EQ(documents[3].at("record").at("entries").size(), 2U);
+  const nlohmann::json& stopped = documents[5];
+  EXPECT_EQ(stopped.at("file"), file);
+  EXPECT_EQ(stopped.at("section"), ".tovu.dbg.cfg");
+  EXPECT_TRUE(stopped.at("present"));
+  EXPECT_EQ(stopped.at("record"),
+            nlohmann::json::parse(R"({"entries":[{"words":[1,2,3,4]},{"words":[5,6,7,8]}]})"));
+  EXPECT_EQ(stopped.at("stop"), nlohmann::json::parse(R"({"size":36,"offset":36,"wanted":4,
+      "recordsBegun":3,"recordStart":32})"));
+  for (size_t i = 6; i < 9; ++i) {
+    EXPECT_EQ(documents[i].at("read"), false) << i;
+    EXPECT_FALSE(documents[i].contains("present")) << i;
+    EXPECT_FALSE(documents[i].contains("record")) << i;
+  }
+  nlohmann::json refusal = nlohmann::json::object();
+  refusal["file"] = file;
+  refusal["code"] = "debug/cfg-cut-short";
+  refusal["message"] =
+      "debug section .tovu.dbg.cfg: 4 bytes left at offset 0x20 after record 2 (records are 16 "
+      "bytes)";
+  EXPECT_EQ(documents[9], refusal);
+}
+
+// The stop of each kind of section, as its line and its JSON facts give it:
+// an entry of a counted section, its count, the identification record and a
+// string without its zero byte. The sections before it are absent.
+TEST(ToolDebug, WhereEachKindOfSectionStops) {
+  struct Case {
+    const char* section;
+    Bytes contents;
+    size_t index;  // in the order of the load
+    std::string line;
+    std::string stop;
+    std::vector<std::string> records;  // the lines of the records before it
+  };
+  const std::vector<Case> cases = {
+      {".tovu.dbg.sym",
+       concat({u64(3), str("b"), Bytes{2}, u32(0x200), str("a"), Bytes{1}}),
+       7,
+       "stops in entry 2 of 3 at offset 0x16, after 1 entry: a read of 4 bytes at offset 0x20 "
+       "finds 0 of the section's 32 bytes",
+       R"({"size":32,"offset":32,"wanted":4,"recordsBegun":2,"recordStart":22,"announced":3})",
+       {"    \"b\"  kind 2  address 0x200"}},
+      {".tovu.dbg.src",
+       Bytes{1, 2, 3},
+       6,
+       "stops in its entry count: a read of 8 bytes at offset 0x0 finds 3 of the section's 3 bytes",
+       R"({"size":3,"offset":0,"wanted":8,"recordsBegun":0,"recordStart":0,"announced":0})",
+       {}},
+      {".tovu.dbg.id",
+       Bytes{7, 2, 1, 4},
+       0,
+       "stops in its record: a read of 2 bytes at offset 0x3 finds 1 of the section's 4 bytes",
+       R"({"size":4,"offset":3,"wanted":2,"recordsBegun":0,"recordStart":0})",
+       {}},
+      {".comment",
+       concat({bytesOf("one"), Bytes{0}, bytesOf("two")}),
+       8,
+       "stops in string 2 at offset 0x4, after 1 string: a read of 4 bytes at offset 0x4 finds 3 "
+       "of the section's 7 bytes",
+       R"({"size":7,"offset":4,"wanted":4,"recordsBegun":2,"recordStart":4})",
+       {"    \"one\""}},
+  };
+  const std::string dir = scratchDirectory();
+  for (const Case& c : cases) {
+    KernelImage kernel;
+    kernel.extra = {debugSection(c.section, c.contents)};
+    const std::string file = dir + "/" + std::string(c.section + 1) + ".elf";
+    writeBytes(file, buildKernelImage(kernel));
+    const ToolRun text = runTool({"debug", file});
+    EXPECT_EQ(text.exitStatus, 1) << c.section;
+    const std::vector<std::string> shown = lines(text.out);
+    ASSERT_GT(shown.size(), 1 + c.index) << c.section;
+    EXPECT_EQ(shown[1 + c.index].substr(shown[1 + c.index].find("): ") + 3), c.line) << c.section;
+    EXPECT_EQ(std::vector<std::string>(shown.begin() + 2 + static_cast<long>(c.index),
+                                       shown.begin() + 2 + static_cast<long>(c.index) +
+                                           static_cast<long>(c.records.size())),
+              c.records)
+        << c.section;
+    EXPECT_EQ(shown.size(), 10 + c.records.size()) << c.section;
+    for (size_t later = 2 + c.index + c.records.size(); later < shown.size(); ++later) {
+      EXPECT_EQ(shown[later].substr(shown[later].size() - 10), ": not read") << shown[later];
+    }
+
+    const ToolRun json = runTool({"debug", "--json", file});
+    const std::vector<nlohmann::json> documents = jsonLines(json.out);
+    ASSERT_EQ(documents.size(), 10U) << c.section;
+    EXPECT_EQ(documents[c.index].at("section"), c.section);
+    EXPECT_EQ(documents[c.index].at("stop"), nlohmann::json::parse(c.stop)) << c.section;
+    EXPECT_EQ(documents.back().at("code"),
+              "debug/" +
+                  std::string(c.section == std::string(".comment") ? "comment" : c.section + 10) +
+                  "-cut-short");
+  }
 }
 
 }  // namespace

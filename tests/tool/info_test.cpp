@@ -60,17 +60,75 @@ TEST(ToolInfo, ShowsTheSampleKernelAsJson) {
   EXPECT_EQ(run.out, expected);
 }
 
-// JSON Lines: one document per accepted image, each line parsed on its own.
-TEST(ToolInfo, ShowsEveryImageAndRefusesTheBadOnes) {
-  const std::string missing = scratchDirectory() + "/missing.elf";
-  const ToolRun run = runTool({"info", missing, kSample, "--json", kSample});
+// JSON Lines: one document for every file named, each line parsed on its
+// own: the accepted images in full, and the others with their verdict, the
+// words of the step that refused (as the text on standard error has them),
+// the code and the message; an unreadable file as `check` gives it.
+TEST(ToolInfo, ShowsEveryImageAndADocumentForEachRefusedOne) {
+  const std::string dir = scratchDirectory();
+  const std::string missing = dir + "/missing.elf";
+  const std::string text = dir + "/notes.txt";
+  writeBytes(text, bytesOf("this is not a device image\n"));
+  const std::string empty = dir + "/empty.elf";
+  writeBytes(empty, {});
+  const std::string badStack = TOVU_BAD_STACK_IMAGE;
+  const std::string badDebug = TOVU_BAD_DEBUG_IMAGE;
+  const ToolRun run =
+      runTool({"info", missing, kSample, "--json", text, empty, badStack, badDebug, kSample});
   EXPECT_EQ(run.exitStatus, 1);
-  EXPECT_EQ(run.err, "tovu-ci: " + missing + ": cannot read: No such file or directory\n");
+  EXPECT_EQ(run.err,
+            "tovu-ci: " + missing + ": cannot read: No such file or directory\n" +  //
+                "tovu-ci: " + text +
+                ": not a loadable device image: container/bad-magic: e_ident starts 74 68 69 73, "
+                "not 7f 45 4c 46\n" +
+                "tovu-ci: " + empty +
+                ": kernel creation refused the image: kernel/bad-arguments: the image size is 0\n" +
+                "tovu-ci: " + badStack +
+                ": kernel creation refused the image: kernel/stack-not-decimal: SPU stack size "
+                "text \"2k\" is not a decimal integer: byte 1 is 0x6b (section .tovu.stack.rv)\n" +
+                "tovu-ci: " + badDebug +
+                ": not a loadable device image: debug/id-cut-short: debug section .tovu.dbg.id: 3 "
+                "bytes, fewer than the 5 of the record\n");
   const std::vector<nlohmann::json> documents = jsonLines(run.out);
-  ASSERT_EQ(documents.size(), 2U) << run.out;
-  for (const nlohmann::json& document : documents) {
-    EXPECT_EQ(document.at("file"), kSample);
-    EXPECT_EQ(document.at("compileOuts").at(0).at("functions").at(0).at("arguments").size(), 9U);
+  ASSERT_EQ(documents.size(), 7U) << run.out;
+  EXPECT_EQ(documents[0], nlohmann::json::parse(R"({"file":")" + missing + R"(",
+      "verdict":"unreadable","reason":"cannot read: No such file or directory"})"));
+  for (const size_t accepted : {size_t{1}, size_t{6}}) {
+    EXPECT_EQ(documents[accepted].at("file"), kSample);
+    EXPECT_FALSE(documents[accepted].contains("verdict"));
+    EXPECT_EQ(
+        documents[accepted].at("compileOuts").at(0).at("functions").at(0).at("arguments").size(),
+        9U);
+  }
+  struct Refused {
+    std::string file;
+    const char* refusal;
+    const char* code;
+    std::string message;
+  };
+  const std::vector<Refused> refused = {
+      {text, "not a loadable device image", "container/bad-magic",
+       "e_ident starts 74 68 69 73, not 7f 45 4c 46"},
+      {empty, "kernel creation refused the image", "kernel/bad-arguments", "the image size is 0"},
+      {badStack, "kernel creation refused the image", "kernel/stack-not-decimal",
+       "SPU stack size text \"2k\" is not a decimal integer: byte 1 is 0x6b (section "
+       ".tovu.stack.rv)"},
+      {badDebug, "not a loadable device image", "debug/id-cut-short",
+       "debug section .tovu.dbg.id: 3 bytes, fewer than the 5 of the record"},
+  };
+  for (size_t i = 0; i < refused.size(); ++i) {
+    const Refused& r = refused[i];
+    nlohmann::json expected = nlohmann::json::object();
+    expected["file"] = r.file;
+    expected["verdict"] = "refused";
+    expected["refusal"] = r.refusal;
+    expected["code"] = r.code;
+    expected["message"] = r.message;
+    EXPECT_EQ(documents[2 + i], expected) << r.file;
+    // The keys come in the documented order.
+    EXPECT_EQ(lines(run.out)[2 + i].rfind("{\"file\":", 0), 0U);
+    EXPECT_NE(lines(run.out)[2 + i].find("\"verdict\":\"refused\",\"refusal\":"),
+              std::string::npos);
   }
 }
 

@@ -3,13 +3,16 @@
 // write to standard output that fails fails the run; a pipe or a device
 // that takes the bytes is a good output.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -149,6 +152,52 @@ TEST(ToolOutputs, AFullDeviceFailsEveryCommand) {
             : "tovu-ci: standard output: cannot write: No space left on device\n";
     EXPECT_EQ(run.err, expected) << args[0] << " " << args.size();
   }
+}
+
+// The names of the files in a watched directory that were opened, from the
+// inotify events waiting on `watch`.
+std::set<std::string> openedFiles(int watch) {
+  std::set<std::string> names;
+  alignas(inotify_event) char buffer[1 << 16];
+  for (ssize_t got; (got = ::read(watch, buffer, sizeof buffer)) > 0;) {
+    for (ssize_t at = 0; at < got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      if (event->len != 0 && (event->mask & IN_ISDIR) == 0) {
+        names.insert(event->name);
+      }
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+  return names;
+}
+
+// A standard output that fails ends a long check soon after: the files
+// after the first failed write are never opened, on one worker or several
+// (each runs at most a few files ahead of the output).
+TEST(ToolOutputs, ACheckStopsSoonAfterStandardOutputFails) {
+  const std::string dir = scratchDirectory();
+  constexpr size_t kFiles = 4000;
+  for (size_t i = 0; i < kFiles; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/f%05zu", i);
+    writeBytes(dir + name, {'x'});
+  }
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, dir.c_str(), IN_OPEN), 0);
+  for (const char* jobs : {"1", "4"}) {
+    openedFiles(watch);
+    const ToolRun run = runToolWithStdout({"check", "--jobs", jobs, dir}, "/dev/full");
+    EXPECT_EQ(run.exitStatus, 2) << jobs;
+    EXPECT_EQ(run.err, "tovu-ci: standard output: cannot write: No space left on device\n");
+    // 64 KiB of lines fill the output's buffer after a few hundred files.
+    const size_t opened = openedFiles(watch).size();
+    EXPECT_GT(opened, 0U) << jobs;
+    EXPECT_LT(opened, kFiles / 4) << jobs;
+  }
+  ::close(watch);
+  // Into an output that takes them, every file is checked.
+  EXPECT_EQ(lines(runTool({"check", "--jobs", "4", dir}).out).size(), kFiles + 1);
 }
 
 // The saved list into a pipe, as "-" or as /dev/stdout: the pipe carries the

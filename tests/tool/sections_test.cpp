@@ -375,5 +375,95 @@ TEST(ToolSections, RefusedImagesSayWhy) {
                            "fewer than the 5 of the record\n");
 }
 
+// An image the load refuses after the container reader read its section
+// table: the table as it was read, then the refusal, exit 1, in text and
+// JSON alike. With e_shstrndx outside the table the entries are there but
+// have no names; with a debug section that does not decode the whole table
+// is named.
+TEST(ToolSections, ARefusedImageShowsTheTableAsTheContainerReadIt) {
+  const std::string dir = scratchDirectory();
+  ImageWriter writer;
+  writer.add(".tovu.dbg.id", Bytes{7, 2, 1}).addNobits(".bss", 0x40);
+  const std::string cut = dir + "/cut-id.elf";
+  writeBytes(cut, writer.build());
+  HeaderOverrides outside;
+  outside.shstrndx = 9;
+  const std::string unnamed = dir + "/shstrndx.elf";
+  writeBytes(unnamed, ImageWriter(writer).override(outside).build());
+
+  struct Case {
+    std::string file;
+    const char* code;
+    std::string message;
+    std::vector<std::string> names;
+  };
+  const std::vector<Case> cases = {
+      {cut,
+       "debug/id-cut-short",
+       "debug section .tovu.dbg.id: 3 bytes, fewer than the 5 of the record",
+       {"", ".tovu.dbg.id", ".bss", ".shstrtab"}},
+      {unnamed,
+       "container/shstrndx-outside-table",
+       "e_shstrndx 9 is not below the 4 section entries",
+       {"", "", "", ""}},
+  };
+  for (const Case& c : cases) {
+    const ToolRun text = runTool({"sections", c.file});
+    EXPECT_EQ(text.exitStatus, 1) << c.file;
+    EXPECT_EQ(text.err, "tovu-ci: " + c.file + ": refused: " + c.code + ": " + c.message + "\n");
+    const std::vector<std::string> rows = lines(text.out);
+    ASSERT_EQ(rows.size(), 6U) << text.out;
+    EXPECT_EQ(rows[0], c.file + ": 4 sections");
+    EXPECT_EQ(rows[2].substr(0, 6), "  [ 0]");
+    EXPECT_EQ(rows[3].substr(0, 7 + c.names[1].size()), "  [ 1] " + c.names[1]) << rows[3];
+    EXPECT_NE(rows[3].find(" PROGBITS "), std::string::npos) << rows[3];
+    EXPECT_NE(rows[3].find(" 0x3       0x3"), std::string::npos) << rows[3];
+    EXPECT_NE(rows[4].find(" NOBITS "), std::string::npos) << rows[4];
+    EXPECT_NE(rows[4].find(" 0x40       0x0"), std::string::npos) << rows[4];
+    EXPECT_NE(rows[5].find(" STRTAB "), std::string::npos) << rows[5];
+
+    const ToolRun json = runTool({"sections", "--json", c.file});
+    EXPECT_EQ(json.exitStatus, 1) << c.file;
+    EXPECT_EQ(json.err, text.err);
+    const std::vector<nlohmann::json> documents = jsonLines(json.out);
+    ASSERT_EQ(documents.size(), 1U) << json.out;
+    const nlohmann::json& document = documents[0];
+    EXPECT_EQ(document.at("file"), c.file);
+    EXPECT_EQ(document.at("code"), c.code);
+    EXPECT_EQ(document.at("message"), c.message);
+    const nlohmann::json& sections = document.at("sections");
+    ASSERT_EQ(sections.size(), 4U);
+    for (size_t i = 0; i < sections.size(); ++i) {
+      EXPECT_EQ(sections[i].at("index"), i);
+      EXPECT_EQ(sections[i].at("name"), c.names[i]) << c.file << " " << i;
+    }
+    EXPECT_EQ(sections[1].at("type"), "PROGBITS");
+    EXPECT_EQ(sections[1].at("size"), 3);
+    EXPECT_EQ(sections[1].at("inFile"), 3);
+    EXPECT_EQ(sections[2].at("type"), "NOBITS");
+    EXPECT_EQ(sections[2].at("size"), 0x40);
+    EXPECT_EQ(sections[3].at("type"), "STRTAB");
+  }
+}
+
+// Refused before a header is accepted, there is no table: the text shows
+// nothing, the JSON document only the refusal.
+TEST(ToolSections, ARefusedImageWithoutATableGivesTheRefusalAlone) {
+  const std::string file = scratchDirectory() + "/short.elf";
+  writeBytes(file, Bytes{0x7f, 'E', 'L', 'F', 2, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  const ToolRun text = runTool({"sections", file});
+  EXPECT_EQ(text.exitStatus, 1);
+  EXPECT_EQ(text.out, "");
+  const ToolRun json = runTool({"sections", "--json", file});
+  EXPECT_EQ(json.exitStatus, 1);
+  const std::vector<nlohmann::json> documents = jsonLines(json.out);
+  ASSERT_EQ(documents.size(), 1U) << json.out;
+  EXPECT_EQ(documents[0].at("file"), file);
+  EXPECT_EQ(documents[0].at("code"), "container/no-class-fits");
+  EXPECT_FALSE(documents[0].contains("sections"));
+  EXPECT_EQ(json.err, "tovu-ci: " + file + ": refused: container/no-class-fits: " +
+                          documents[0].at("message").get<std::string>() + "\n");
+}
+
 }  // namespace
 }  // namespace tovu_test

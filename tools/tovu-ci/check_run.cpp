@@ -13,6 +13,9 @@
 namespace tovu_tool {
 namespace {
 
+// How far each worker may run ahead of the results passed on.
+constexpr size_t kFilesAheadPerJob = 16;
+
 CheckResult checkOne(const WalkedFile& file) {
   if (!file.error.empty()) {
     CheckResult result;
@@ -30,10 +33,20 @@ CheckResult checkOne(const WalkedFile& file) {
 }
 
 // The results as workers finish them, each slot filled once, and taken out
-// by the thread that passes them on in order.
+// by the thread that passes them on in order. A worker is let ahead of that
+// thread by at most `window` files, so that the results held stay few and a
+// run that is stopped stops soon after.
 class ResultSlots {
  public:
-  explicit ResultSlots(size_t count) : slots_(count) {}
+  ResultSlots(size_t count, size_t window) : slots_(count), window_(window) {}
+
+  // Waits until file `index` is inside the window; false once the run is
+  // stopped.
+  bool admit(size_t index) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    room_.wait(lock, [&] { return stopped_ || index < taken_ + window_; });
+    return !stopped_;
+  }
 
   void put(size_t index, CheckResult result) {
     {
@@ -48,13 +61,29 @@ class ResultSlots {
     filled_.wait(lock, [&] { return slots_[index].has_value(); });
     CheckResult result = std::move(*slots_[index]);
     slots_[index].reset();
+    taken_ = index + 1;
+    lock.unlock();
+    room_.notify_all();
     return result;
+  }
+
+  // No file is admitted after this.
+  void stop() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      stopped_ = true;
+    }
+    room_.notify_all();
   }
 
  private:
   std::mutex mutex_;
   std::condition_variable filled_;
+  std::condition_variable room_;
   std::vector<std::optional<CheckResult>> slots_;
+  size_t window_;
+  size_t taken_ = 0;
+  bool stopped_ = false;
 };
 
 // Joins the workers on every way out, so none outlives what it works on.
@@ -98,23 +127,27 @@ unsigned defaultJobs() {
 }
 
 void checkInOrder(const std::vector<WalkedFile>& files, unsigned jobs, const CheckSink& sink) {
-  ResultSlots slots(files.size());
+  const size_t wanted = std::min<size_t>(std::max(1U, jobs), files.size());
+  ResultSlots slots(files.size(), kFilesAheadPerJob * std::max<size_t>(wanted, 1));
   std::atomic<size_t> next{0};
   const auto work = [&] {
-    for (size_t i = next++; i < files.size(); i = next++) {
+    for (size_t i = next++; i < files.size() && slots.admit(i); i = next++) {
       slots.put(i, checkOne(files[i]));
     }
   };
-  {
-    Workers workers;
-    const size_t wanted = std::min<size_t>(std::max(1U, jobs), files.size());
-    while (workers.count() < wanted && workers.start(work)) {
+  Workers workers;
+  while (workers.count() < wanted && workers.start(work)) {
+  }
+  if (workers.count() == 0) {
+    // No thread to be had: each file is checked here and passed on.
+    for (size_t i = 0; i < files.size() && sink(i, checkOne(files[i])); ++i) {
     }
-    if (workers.count() == 0) {
-      work();  // no thread to be had: check them here, then pass them on
-    }
-    for (size_t i = 0; i < files.size(); ++i) {
-      sink(i, slots.take(i));
+    return;
+  }
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (!sink(i, slots.take(i))) {
+      slots.stop();
+      return;  // the workers finish the files they hold and are joined
     }
   }
 }

@@ -14,10 +14,12 @@ namespace tovu_tool {
 
 // What becomes of each result, called on the calling thread with the
 // results in the order of `files`, each as soon as it and all before it are
-// known.
-using CheckSink = std::function<void(size_t index, const CheckResult& result)>;
+// known. False stops the run: no later result is passed on, and only the
+// few files already being checked are finished.
+using CheckSink = std::function<bool(size_t index, const CheckResult& result)>;
 
-// Checks every file on up to `jobs` threads (at least one).
+// Checks every file on up to `jobs` threads (at least one), until the sink
+// stops the run.
 void checkInOrder(const std::vector<WalkedFile>& files, unsigned jobs, const CheckSink& sink);
 
 // The default of --jobs: one per core this process may use.

@@ -23,6 +23,7 @@
 #include "sections_output.h"
 #include "text_output.h"
 #include "tovu_ci_compiler.h"
+#include "tovu_elf/debug_sections.h"
 #include "tovu_elf/elf.h"
 #include "tovu_elf/elf_handle.h"
 #include "utf8_text.h"
@@ -72,6 +73,8 @@ ExitStatus runCheck(const Invocation& invocation, std::ostream& out, std::ostrea
     }
     summary.add(result);
     progress.afterOutput(index + 1);
+    // Standard output that fails ends the run: nothing more can be told.
+    return static_cast<bool>(out);
   });
   if (invocation.json) {
     summary.writeJson(out);
@@ -81,13 +84,26 @@ ExitStatus runCheck(const Invocation& invocation, std::ostream& out, std::ostrea
   return summary.allOk() ? ExitStatus::kSuccess : ExitStatus::kRefused;
 }
 
+// With --json every file named gets its document, the refused and the
+// unreadable ones too, so that a reader of the lines loses none.
 ExitStatus runInfo(const Invocation& invocation, std::ostream& out, std::ostream& err) {
   ExitStatus status = ExitStatus::kSuccess;
   for (const std::string& path : invocation.operands) {
-    std::vector<uint8_t> image;
-    const KernelCreation creation = openKernel(path, image, err);
+    const FileContents contents = readWholeFile(path);
+    if (!contents.ok()) {
+      status = refuse(err, path, contents.error);
+      if (invocation.json) {
+        writeUnreadableJson(out, path, contents.error);
+      }
+      continue;
+    }
+    const std::vector<uint8_t>& image = contents.bytes;
+    const KernelCreation creation = createKernel(image);
     if (!creation.linkOut) {
-      status = ExitStatus::kRefused;
+      status = refuse(err, path, terminalText(refusalLine(creation)));
+      if (invocation.json) {
+        writeKernelRefusalJson(out, path, creation, image);
+      }
       continue;
     }
     const KernelReport report = describeKernel(*creation.linkOut, image);
@@ -101,7 +117,8 @@ ExitStatus runInfo(const Invocation& invocation, std::ostream& out, std::ostream
 }
 
 // `sections` and `debug` show the image object that the library's load
-// makes; an image it refuses is reported with the reason.
+// makes; for an image it refuses, what the load read before it refused, then
+// the reason. `show` gets the load and the image's bytes.
 template <typename Show>
 ExitStatus showLoadedImage(const Invocation& invocation, std::ostream& err, Show show) {
   const std::string& path = invocation.operands.front();
@@ -109,36 +126,54 @@ ExitStatus showLoadedImage(const Invocation& invocation, std::ostream& err, Show
   if (!contents.ok()) {
     return refuse(err, path, contents.error);
   }
-  const tovu_reason::Outcome<tovu_elf::ELF> elf =
-      tovu_elf::ELF::openBorrowed(spanOf(contents.bytes));
-  if (!elf.ok()) {
-    return refuse(
-        err, path,
-        "refused: " + terminalText(tovu_reason::codeAndText(elf.reason(), contents.bytes)));
+  const tovu_elf::PartialLoad load = tovu_elf::ELF::openPartly(spanOf(contents.bytes));
+  show(path, load, contents.bytes);
+  if (!load.outcome.ok()) {
+    return refuse(err, path,
+                  "refused: " + terminalText(tovu_reason::codeAndText(load.outcome.reason(),
+                                                                      contents.bytes)));
   }
-  show(path, elf.value());
   return ExitStatus::kSuccess;
 }
 
 ExitStatus runSections(const Invocation& invocation, std::ostream& out, std::ostream& err) {
-  return showLoadedImage(invocation, err, [&](const std::string& path, const tovu_elf::ELF& elf) {
-    const std::vector<SectionRow> rows = sectionTable(elf);
-    if (invocation.json) {
-      writeSectionsJson(out, path, rows);
-    } else {
-      writeSectionsText(out, path, rows);
-    }
-  });
+  return showLoadedImage(invocation, err,
+                         [&](const std::string& path, const tovu_elf::PartialLoad& load,
+                             const std::vector<uint8_t>& image) {
+                           std::vector<SectionRow> rows;
+                           if (load.elf) {
+                             rows = sectionTable(*load.elf);
+                           }
+                           if (invocation.json && !load.outcome.ok()) {
+                             writeRefusedSectionsJson(out, path, load.elf ? &rows : nullptr,
+                                                      load.outcome.reason(), image);
+                           } else if (invocation.json) {
+                             writeSectionsJson(out, path, rows);
+                           } else if (load.elf) {
+                             writeSectionsText(out, path, rows);
+                           }
+                         });
 }
 
+// A load that stops in a debug section shows the sections as far as it
+// read them; one the container refuses has none to show.
 ExitStatus runDebug(const Invocation& invocation, std::ostream& out, std::ostream& err) {
-  return showLoadedImage(invocation, err, [&](const std::string& path, const tovu_elf::ELF& elf) {
-    if (invocation.json) {
-      writeDebugJson(out, path, elf);
-    } else {
-      writeDebugText(out, path, elf);
-    }
-  });
+  return showLoadedImage(
+      invocation, err,
+      [&](const std::string& path, const tovu_elf::PartialLoad& load,
+          const std::vector<uint8_t>& image) {
+        const tovu_reason::Reason* stop = load.outcome.ok() ? nullptr : &load.outcome.reason();
+        const bool debugStop = stop != nullptr && tovu_elf::debugSectionOf(stop->code()) != nullptr;
+        const bool shown = load.elf && (stop == nullptr || debugStop);
+        if (shown && invocation.json) {
+          writeDebugJson(out, path, *load.elf, stop);
+        } else if (shown) {
+          writeDebugText(out, path, *load.elf, stop);
+        }
+        if (stop != nullptr && invocation.json) {
+          writeDebugRefusalJson(out, path, *stop, image);
+        }
+      });
 }
 
 // The exported query answers all ones both for an image that does not load

@@ -13,20 +13,72 @@ namespace {
 
 using tovu_elf::InstrLoc;
 
+using tovu_elf::DebugLayout;
+using tovu_elf::DebugSection;
+
+// Where a section stands in the load: decoded (present or absent), the one
+// that does not decode, or after it and so not read.
+enum class Read { kDecoded, kStopped, kNotRead };
+
 // The sections in the order the load decodes them, with the member each
-// fills; `visit` gets the section's table entry and the member.
+// fills; `visit` gets the section's table entry, the member and where the
+// section stands, given the section `stopped` at (null: none did).
 template <typename Visit>
-void forEachDebugSection(const tovu_elf::ELF& elf, Visit visit) {
+void forEachDebugSection(const tovu_elf::ELF& elf, const DebugSection* stopped, Visit visit) {
+  Read read = Read::kDecoded;
+  const auto next = [&](const DebugSection& section, const auto& record) {
+    if (&section == stopped) {
+      read = Read::kStopped;
+    }
+    visit(section, record, read);
+    if (read == Read::kStopped) {
+      read = Read::kNotRead;
+    }
+  };
   const auto& s = tovu_elf::kDebugSections;
-  visit(s[0], elf.idInfo);
-  visit(s[1], elf.spillInfo);
-  visit(s[2], elf.swpInfo);
-  visit(s[3], elf.instrInfo);
-  visit(s[4], elf.latencyInfo);
-  visit(s[5], elf.controlFlowGraph);
-  visit(s[6], elf.srcInfo);
-  visit(s[7], elf.symbolInfo);
-  visit(s[8], elf.comment);
+  next(s[0], elf.idInfo);
+  next(s[1], elf.spillInfo);
+  next(s[2], elf.swpInfo);
+  next(s[3], elf.instrInfo);
+  next(s[4], elf.latencyInfo);
+  next(s[5], elf.controlFlowGraph);
+  next(s[6], elf.srcInfo);
+  next(s[7], elf.symbolInfo);
+  next(s[8], elf.comment);
+}
+
+// The facts of a section's stop, in the order the reason holds them.
+struct Stop {
+  uint64_t size;         // of the contents
+  uint64_t shortAt;      // where the first short read began
+  uint64_t shortWanted;  // and the bytes it wanted
+  uint64_t records;      // records begun
+  uint64_t recordStart;  // where the last one began
+  uint64_t announced;    // the count a counted section announces
+
+  explicit Stop(const tovu_reason::Reason& r)
+      : size(r.fact(0)),
+        shortAt(r.fact(1)),
+        shortWanted(r.fact(2)),
+        records(r.fact(3)),
+        recordStart(r.fact(4)),
+        announced(r.fact(5)) {}
+  uint64_t left() const { return shortAt <= size ? size - shortAt : 0; }
+};
+
+// What one record of the section is called.
+const char* recordNoun(const DebugSection& section) {
+  switch (section.layout) {
+    case DebugLayout::kCountedEntries:
+      return "entry";
+    case DebugLayout::kStrings:
+      return "string";
+    case DebugLayout::kIdRecord:
+    case DebugLayout::kFixedRecords:
+    case DebugLayout::kSpillRecords:
+      break;
+  }
+  return "record";
 }
 
 // ---- Text ----------------------------------------------------------------
@@ -41,6 +93,36 @@ std::string quotedText(const std::string& text) { return '"' + terminalText(text
 
 std::string entries(size_t count) {
   return std::to_string(count) + (count == 1 ? " entry" : " entries");
+}
+
+std::string counted(uint64_t count, const std::string& noun) {
+  if (count == 1) {
+    return "1 " + noun;
+  }
+  return std::to_string(count) + ' ' + (noun == "entry" ? std::string("entries") : noun + 's');
+}
+
+// "stops in record 3 at offset 0xc, after 2 records: a read of 6 bytes at
+// offset 0xc finds 2 of the section's 14 bytes"
+std::string stopText(const DebugSection& section, const Stop& stop) {
+  const std::string noun = recordNoun(section);
+  std::string where;
+  if (section.layout == DebugLayout::kIdRecord) {
+    where = "stops in its record";
+  } else if (stop.records == 0) {
+    where = section.layout == DebugLayout::kCountedEntries ? "stops in its entry count"
+                                                           : "stops before its first " + noun;
+  } else {
+    where = "stops in " + noun + ' ' + std::to_string(stop.records);
+    if (section.layout == DebugLayout::kCountedEntries) {
+      where += " of " + std::to_string(stop.announced);
+    }
+    where += " at offset " + tovu_reason::hexText(stop.recordStart) + ", after " +
+             counted(stop.records - 1, noun);
+  }
+  return where + ": a read of " + counted(stop.shortWanted, "byte") + " at offset " +
+         tovu_reason::hexText(stop.shortAt) + " finds " + std::to_string(stop.left()) +
+         " of the section's " + counted(stop.size, "byte");
 }
 
 std::string summaryText(const tovu_elf::IdInfo& id) {
@@ -226,32 +308,75 @@ Json recordJson(const tovu_elf::Comment& comment) {
   return json;
 }
 
-}  // namespace
-
-void writeDebugText(std::ostream& out, const std::string& file, const tovu_elf::ELF& elf) {
-  out << terminalText(file) << '\n';
-  forEachDebugSection(elf, [&out](const tovu_elf::DebugSection& section, const auto& record) {
-    out << "  " << section.name << " (" << section.member << "): ";
-    if (!record) {
-      out << "absent\n";
-      return;
-    }
-    out << summaryText(*record) << '\n';
-    writeLines(out, *record);
-  });
+Json stopJson(const DebugSection& section, const Stop& stop) {
+  Json json = Json::object();
+  json["size"] = stop.size;
+  json["offset"] = stop.shortAt;
+  json["wanted"] = stop.shortWanted;
+  json["recordsBegun"] = stop.records;
+  json["recordStart"] = stop.recordStart;
+  if (section.layout == DebugLayout::kCountedEntries) {
+    json["announced"] = stop.announced;
+  }
+  return json;
 }
 
-void writeDebugJson(std::ostream& out, const std::string& file, const tovu_elf::ELF& elf) {
-  forEachDebugSection(elf, [&](const tovu_elf::DebugSection& section, const auto& record) {
-    Json document = fileDocument(file);
-    document["section"] = std::string(section.name);
-    document["member"] = std::string(section.member);
-    document["present"] = record.has_value();
-    if (record) {
-      document["record"] = recordJson(*record);
-    }
-    writeJsonLine(out, document);
-  });
+}  // namespace
+
+void writeDebugText(std::ostream& out, const std::string& file, const tovu_elf::ELF& elf,
+                    const tovu_reason::Reason* stop) {
+  const DebugSection* stopped = stop != nullptr ? tovu_elf::debugSectionOf(stop->code()) : nullptr;
+  out << terminalText(file) << '\n';
+  forEachDebugSection(elf, stopped,
+                      [&](const DebugSection& section, const auto& record, Read read) {
+                        out << "  " << section.name << " (" << section.member << "): ";
+                        if (read == Read::kNotRead) {
+                          out << "not read\n";
+                          return;
+                        }
+                        if (read == Read::kStopped) {
+                          out << stopText(section, Stop(*stop)) << '\n';
+                        } else if (!record) {
+                          out << "absent\n";
+                          return;
+                        } else {
+                          out << summaryText(*record) << '\n';
+                        }
+                        if (record) {
+                          writeLines(out, *record);
+                        }
+                      });
+}
+
+void writeDebugJson(std::ostream& out, const std::string& file, const tovu_elf::ELF& elf,
+                    const tovu_reason::Reason* stop) {
+  const DebugSection* stopped = stop != nullptr ? tovu_elf::debugSectionOf(stop->code()) : nullptr;
+  forEachDebugSection(elf, stopped,
+                      [&](const DebugSection& section, const auto& record, Read read) {
+                        Json document = fileDocument(file);
+                        document["section"] = std::string(section.name);
+                        document["member"] = std::string(section.member);
+                        if (read == Read::kNotRead) {
+                          document["read"] = false;
+                          writeJsonLine(out, document);
+                          return;
+                        }
+                        document["present"] = read == Read::kStopped || record.has_value();
+                        if (record) {
+                          document["record"] = recordJson(*record);
+                        }
+                        if (read == Read::kStopped) {
+                          document["stop"] = stopJson(section, Stop(*stop));
+                        }
+                        writeJsonLine(out, document);
+                      });
+}
+
+void writeDebugRefusalJson(std::ostream& out, const std::string& file,
+                           const tovu_reason::Reason& refusal, absl::Span<const uint8_t> image) {
+  Json document = fileDocument(file);
+  setRefusal(document, refusal, image);
+  writeJsonLine(out, document);
 }
 
 }  // namespace tovu_tool

@@ -1,5 +1,6 @@
 #include "json_line.h"
 
+#include "reason_text/reason_text.h"
 #include "utf8_text.h"
 
 namespace tovu_tool {
@@ -23,6 +24,11 @@ void setText(Json& object, const std::string& key, const std::string& text) {
   if (!isValidUtf8(text)) {
     object[key + "Bytes"] = hexBytes(text);
   }
+}
+
+void setRefusal(Json& object, const tovu_reason::Reason& reason, absl::Span<const uint8_t> input) {
+  object["code"] = std::string(tovu_reason::codeName(reason.code()));
+  object["message"] = jsonText(tovu_reason::reasonText(reason, input));
 }
 
 void setTexts(Json& object, const std::string& key, const std::vector<std::string>& texts) {

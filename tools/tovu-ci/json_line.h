@@ -3,10 +3,14 @@
 #ifndef TOVU_TOOL_JSON_LINE_H
 #define TOVU_TOOL_JSON_LINE_H
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "absl/types/span.h"
+#include "reason/reason.h"
 
 namespace tovu_tool {
 
@@ -27,6 +31,10 @@ Json jsonText(const std::string& text);
 // Sets `key` to the text as jsonText makes it and, when the text is not
 // valid UTF-8, `key` + "Bytes" to its raw bytes in hex, as for file names.
 void setText(Json& object, const std::string& key, const std::string& text);
+
+// Sets "code" (the code's name) and "message" (its words, from the bytes
+// the reason was made from), as every refusal in JSON carries them.
+void setRefusal(Json& object, const tovu_reason::Reason& reason, absl::Span<const uint8_t> input);
 
 // The same for a list of texts: `key` + "Bytes" holds the hex of every
 // text when any of them is not valid UTF-8, so the two lists line up.

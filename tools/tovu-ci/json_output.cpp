@@ -75,6 +75,22 @@ void writeKernelJson(std::ostream& out, const std::string& file, const KernelRep
   writeJsonLine(out, document);
 }
 
+void writeKernelRefusalJson(std::ostream& out, const std::string& file,
+                            const KernelCreation& creation, const std::vector<uint8_t>& image) {
+  Json document = fileDocument(file);
+  document["verdict"] = "refused";
+  document["refusal"] = refusalStep(creation);
+  setRefusal(document, *creation.reason, image);
+  writeJsonLine(out, document);
+}
+
+void writeUnreadableJson(std::ostream& out, const std::string& file, const std::string& error) {
+  Json document = fileDocument(file);
+  document["verdict"] = "unreadable";
+  document["reason"] = jsonText(error);
+  writeJsonLine(out, document);
+}
+
 void writeCompileOutListJson(std::ostream& out, const std::string& file,
                              const CompileOutListReport& list) {
   Json document = fileDocument(file);

@@ -7,12 +7,21 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
+#include "kernel_image.h"
 #include "report.h"
 
 namespace tovu_tool {
 
 void writeKernelJson(std::ostream& out, const std::string& file, const KernelReport& kernel);
+// `info` on a file that made no kernel: {"file", "verdict": "refused",
+// "refusal" (the step's words, as the text gives them), "code", "message"}.
+void writeKernelRefusalJson(std::ostream& out, const std::string& file,
+                            const KernelCreation& creation, const std::vector<uint8_t>& image);
+// `info` on a file that cannot be read: {"file", "verdict": "unreadable",
+// "reason"}, as `check` gives it.
+void writeUnreadableJson(std::ostream& out, const std::string& file, const std::string& error);
 void writeCompileOutListJson(std::ostream& out, const std::string& file,
                              const CompileOutListReport& list);
 

@@ -39,16 +39,19 @@ KernelCreation createKernel(const std::vector<uint8_t>& image) {
     return creation;
   }
   creation.refusal = tovu_reason::codeAndText(created.reason(), image);
+  creation.reason = created.reason();
   creation.verdict =
       madeByImageLoad(created.reason()) ? ImageVerdict::kNotLoadable : ImageVerdict::kRefused;
   return creation;
 }
 
+const char* refusalStep(const KernelCreation& creation) {
+  return creation.verdict == ImageVerdict::kRefused ? "kernel creation refused the image"
+                                                    : "not a loadable device image";
+}
+
 std::string refusalLine(const KernelCreation& creation) {
-  const char* what = creation.verdict == ImageVerdict::kRefused
-                         ? "kernel creation refused the image: "
-                         : "not a loadable device image: ";
-  return what + creation.refusal;
+  return refusalStep(creation) + std::string(": ") + creation.refusal;
 }
 
 KernelReport describeKernel(const ciLinkOut& linkOut, const std::vector<uint8_t>& image) {

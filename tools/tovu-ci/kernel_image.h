@@ -3,6 +3,7 @@
 #define TOVU_TOOL_KERNEL_IMAGE_H
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,9 @@ enum class ImageVerdict {
 
 struct KernelCreation {
   ImageVerdict verdict = ImageVerdict::kNotLoadable;
-  tovu_kernel::LinkOutOwner linkOut;  // set for kKernel only
-  std::string refusal;                // "CODE: MESSAGE" when no kernel was made
+  tovu_kernel::LinkOutOwner linkOut;          // set for kKernel only
+  std::string refusal;                        // "CODE: MESSAGE" when no kernel was made
+  std::optional<tovu_reason::Reason> reason;  // its reason, when no kernel was made
 };
 
 // The image's bytes for kernel creation: never null, so that an empty file
@@ -31,6 +33,10 @@ const void* imageBytes(const std::vector<uint8_t>& image);
 // Creates the kernel with the library's reason for a refusal, and which
 // step made it: the image load, or kernel creation itself.
 KernelCreation createKernel(const std::vector<uint8_t>& image);
+
+// "not a loadable device image" or "kernel creation refused the image":
+// the words of the step that refused, for a creation that made no kernel.
+const char* refusalStep(const KernelCreation& creation);
 
 // "not a loadable device image: CODE: MESSAGE" or "kernel creation refused
 // the image: CODE: MESSAGE", for a creation that made no kernel.

@@ -101,8 +101,9 @@ void writeSectionsText(std::ostream& out, const std::string& file,
   }
 }
 
-void writeSectionsJson(std::ostream& out, const std::string& file,
-                       const std::vector<SectionRow>& rows) {
+namespace {
+
+Json sectionsJson(const std::vector<SectionRow>& rows) {
   Json sections = Json::array();
   for (const SectionRow& row : rows) {
     Json section = Json::object();
@@ -119,8 +120,26 @@ void writeSectionsJson(std::ostream& out, const std::string& file,
     section["debug"] = row.debugMember.empty() ? Json(nullptr) : Json(std::string(row.debugMember));
     sections.push_back(std::move(section));
   }
+  return sections;
+}
+
+}  // namespace
+
+void writeSectionsJson(std::ostream& out, const std::string& file,
+                       const std::vector<SectionRow>& rows) {
   Json document = fileDocument(file);
-  document["sections"] = std::move(sections);
+  document["sections"] = sectionsJson(rows);
+  writeJsonLine(out, document);
+}
+
+void writeRefusedSectionsJson(std::ostream& out, const std::string& file,
+                              const std::vector<SectionRow>* rows,
+                              const tovu_reason::Reason& refusal, absl::Span<const uint8_t> image) {
+  Json document = fileDocument(file);
+  if (rows != nullptr) {
+    document["sections"] = sectionsJson(*rows);
+  }
+  setRefusal(document, refusal, image);
   writeJsonLine(out, document);
 }
 

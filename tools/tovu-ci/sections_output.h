@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "absl/types/span.h"
+#include "reason/reason.h"
 #include "section_table.h"
 
 namespace tovu_tool {
@@ -16,6 +18,12 @@ void writeSectionsText(std::ostream& out, const std::string& file,
 // "flagsValue", "offset", "size", "inFile", "kernel", "debug"}]}
 void writeSectionsJson(std::ostream& out, const std::string& file,
                        const std::vector<SectionRow>& rows);
+// The same for an image the load refuses: "sections" with the table as the
+// container reader read it (left out when `rows` is null: it read none),
+// then the refusal's "code" and "message".
+void writeRefusedSectionsJson(std::ostream& out, const std::string& file,
+                              const std::vector<SectionRow>* rows,
+                              const tovu_reason::Reason& refusal, absl::Span<const uint8_t> image);
 
 }  // namespace tovu_tool
 
