@@ -10,6 +10,7 @@
 #include "stream/stream_item.h"
 #include "stream/stream_reason.h"
 #include "tovu_elf/debug_sections.h"
+#include "tovu_elf/debug_stop.h"
 #include "tovu_elf/dropped_class.h"
 #include "tovu_elf/elf_layout.h"
 
@@ -19,6 +20,7 @@ namespace {
 
 using tovu_elf::DebugLayout;
 using tovu_elf::DebugSection;
+using tovu_elf::DebugStop;
 
 // "0x6b": one byte with two digits.
 std::string hexByte(uint8_t byte) {
@@ -275,29 +277,10 @@ std::string magicText(uint64_t firstBytes) {
 
 // ---- Debug sections ------------------------------------------------------------
 
-// The facts of a debug section's stop.
-struct DebugStop {
-  uint64_t size;         // of the contents
-  uint64_t shortAt;      // where the first short read began
-  uint64_t shortWanted;  // and the bytes it wanted
-  uint64_t records;      // records begun
-  uint64_t recordStart;  // where the last one began
-  uint64_t announced;    // the count a counted section announces
-
-  explicit DebugStop(const Reason& r)
-      : size(r.fact(0)),
-        shortAt(r.fact(1)),
-        shortWanted(r.fact(2)),
-        records(r.fact(3)),
-        recordStart(r.fact(4)),
-        announced(r.fact(5)) {}
-};
-
 // The read that fell short: "a read of 4 bytes at offset 0x25 finds 3".
 std::string shortRead(const DebugStop& stop) {
-  const uint64_t left = stop.shortAt <= stop.size ? stop.size - stop.shortAt : 0;
   return "a read of " + bytes(stop.shortWanted) + " at offset " + hexText(stop.shortAt) +
-         " finds " + decimal(left);
+         " finds " + decimal(stop.left());
 }
 
 std::string fixedRecords(const DebugSection& section, const DebugStop& stop) {
@@ -341,8 +324,8 @@ std::string unterminatedString(const DebugStop& stop) {
 // nothing when it holds them all.
 std::string debugBytesText(const Reason& r) {
   const uint64_t inFile = r.fact(0);
-  const uint64_t headerSize = r.fact(6);
-  const uint64_t type = r.fact(7);
+  const uint64_t headerSize = DebugStop::of(r).headerSize;
+  const uint64_t type = DebugStop::of(r).type;
   if (type == tovu_elf::layout::kShtNobits || type == tovu_elf::layout::kShtNull) {
     return std::string("; the section ") +
            (type == tovu_elf::layout::kShtNobits ? "is" : "has type") + " " +
@@ -362,7 +345,7 @@ std::string debugBytesText(const Reason& r) {
 // "debug section .tovu.dbg.instr: 2 bytes left at offset 0x3c after record
 // 10 (records are 6 bytes)": the section, the record and the byte.
 std::string debugStopText(const DebugSection& section, const Reason& r) {
-  const DebugStop stop(r);
+  const DebugStop stop = DebugStop::of(r);
   std::string text = "debug section ";
   text.append(section.name);
   text += ": ";

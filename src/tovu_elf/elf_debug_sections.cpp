@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tovu_elf/debug_sections.h"
+#include "tovu_elf/debug_stop.h"
 #include "tovu_elf/elf.h"
 
 namespace tovu_elf {
@@ -33,9 +34,16 @@ uint64_t announcedCount(ByteSpan contents) {
                                 const SectionEntry& entry,
                                 const yarro_lib::io::CountingReader& bytes) {
   const ByteSpan contents = ElfReader::contentsOf(entry);
-  return Reason(section.code, contents.size(), bytes.shortAt(), bytes.shortWanted(),
-                bytes.records(), bytes.recordStart(), announcedCount(contents), entry.size,
-                reader.sectionHeader(reader.indexOf(entry)).type);
+  DebugStop stop;
+  stop.size = contents.size();
+  stop.shortAt = bytes.shortAt();
+  stop.shortWanted = bytes.shortWanted();
+  stop.records = bytes.records();
+  stop.recordStart = bytes.recordStart();
+  stop.announced = announcedCount(contents);
+  stop.headerSize = entry.size;
+  stop.type = reader.sectionHeader(reader.indexOf(entry)).type;
+  return stop.reason(section.code);
 }
 
 // Where the read of a section that does not decode stops: the read runs
@@ -56,8 +64,9 @@ Reason cutShort(const DebugSection& section, const ElfReader& reader, const Sect
 // number (a counted section whose stop is in an entry, not in its count).
 std::vector<uint8_t> bytesBeforeStop(const DebugSection& section, ByteSpan contents,
                                      const Reason& stop) {
-  const uint64_t records = stop.fact(3);
-  const uint64_t recordStart = stop.fact(4);
+  const DebugStop facts = DebugStop::of(stop);
+  const uint64_t records = facts.records;
+  const uint64_t recordStart = facts.recordStart;
   std::vector<uint8_t> prefix;
   const uint8_t* start = contents.data();
   if (section.layout == DebugLayout::kCountedEntries) {
@@ -80,7 +89,7 @@ void keepRecordsBeforeStop(const DebugSection& section, ByteSpan contents, const
                            DecodeResult<Record> (*read)(DebugDecoder&),
                            std::optional<Record>& out) {
   if (section.layout == DebugLayout::kIdRecord ||
-      (section.layout == DebugLayout::kCountedEntries && stop.fact(3) == 0)) {
+      (section.layout == DebugLayout::kCountedEntries && DebugStop::of(stop).records == 0)) {
     return;
   }
   const std::vector<uint8_t> prefix = bytesBeforeStop(section, contents, stop);

@@ -6,6 +6,7 @@
 #include "names.h"
 #include "reason_text/reason_text.h"
 #include "tovu_elf/debug_sections.h"
+#include "tovu_elf/debug_stop.h"
 #include "utf8_text.h"
 
 namespace tovu_tool {
@@ -15,6 +16,7 @@ using tovu_elf::InstrLoc;
 
 using tovu_elf::DebugLayout;
 using tovu_elf::DebugSection;
+using tovu_elf::DebugStop;
 
 // Where a section stands in the load: decoded (present or absent), the one
 // that does not decode, or after it and so not read.
@@ -46,25 +48,6 @@ void forEachDebugSection(const tovu_elf::ELF& elf, const DebugSection* stopped, 
   next(s[7], elf.symbolInfo);
   next(s[8], elf.comment);
 }
-
-// The facts of a section's stop, in the order the reason holds them.
-struct Stop {
-  uint64_t size;         // of the contents
-  uint64_t shortAt;      // where the first short read began
-  uint64_t shortWanted;  // and the bytes it wanted
-  uint64_t records;      // records begun
-  uint64_t recordStart;  // where the last one began
-  uint64_t announced;    // the count a counted section announces
-
-  explicit Stop(const tovu_reason::Reason& r)
-      : size(r.fact(0)),
-        shortAt(r.fact(1)),
-        shortWanted(r.fact(2)),
-        records(r.fact(3)),
-        recordStart(r.fact(4)),
-        announced(r.fact(5)) {}
-  uint64_t left() const { return shortAt <= size ? size - shortAt : 0; }
-};
 
 // What one record of the section is called.
 const char* recordNoun(const DebugSection& section) {
@@ -104,7 +87,7 @@ std::string counted(uint64_t count, const std::string& noun) {
 
 // "stops in record 3 at offset 0xc, after 2 records: a read of 6 bytes at
 // offset 0xc finds 2 of the section's 14 bytes"
-std::string stopText(const DebugSection& section, const Stop& stop) {
+std::string stopText(const DebugSection& section, const DebugStop& stop) {
   const std::string noun = recordNoun(section);
   std::string where;
   if (section.layout == DebugLayout::kIdRecord) {
@@ -308,7 +291,7 @@ Json recordJson(const tovu_elf::Comment& comment) {
   return json;
 }
 
-Json stopJson(const DebugSection& section, const Stop& stop) {
+Json stopJson(const DebugSection& section, const DebugStop& stop) {
   Json json = Json::object();
   json["size"] = stop.size;
   json["offset"] = stop.shortAt;
@@ -335,7 +318,7 @@ void writeDebugText(std::ostream& out, const std::string& file, const tovu_elf::
                           return;
                         }
                         if (read == Read::kStopped) {
-                          out << stopText(section, Stop(*stop)) << '\n';
+                          out << stopText(section, DebugStop::of(*stop)) << '\n';
                         } else if (!record) {
                           out << "absent\n";
                           return;
@@ -366,7 +349,7 @@ void writeDebugJson(std::ostream& out, const std::string& file, const tovu_elf::
                           document["record"] = recordJson(*record);
                         }
                         if (read == Read::kStopped) {
-                          document["stop"] = stopJson(section, Stop(*stop));
+                          document["stop"] = stopJson(section, DebugStop::of(*stop));
                         }
                         writeJsonLine(out, document);
                       });
