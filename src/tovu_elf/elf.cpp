@@ -20,19 +20,18 @@ ELF::ELF(Built /*unused*/, std::unique_ptr<ElfReader> parsed) : reader(std::move
 template <bool Partial>
 Outcome<ELF> ELF::openImage(ByteSpan image, bool copy, PartialLoad* partial) noexcept {
   try {
-    std::unique_ptr<ElfReader> refused;
-    std::unique_ptr<ElfReader>* keep = Partial ? &refused : nullptr;
-    Outcome<std::unique_ptr<ElfReader>> read =
-        copy ? ElfReader::readCopy(image, keep) : ElfReader::readBorrowed(image, keep);
+    std::unique_ptr<ElfReader> reader =
+        copy ? ElfReader::copyOf(image) : ElfReader::overBytes(image);
+    const Outcome<> read = reader->read();
     if (!read.ok()) {
       if constexpr (Partial) {
-        if (refused) {
-          partial->elf.emplace(Built(), std::move(refused));
+        if (reader->tableRead()) {
+          partial->elf.emplace(Built(), std::move(reader));
         }
       }
       return read.reason();
     }
-    return fromReader<Partial>(std::move(read.value()), partial);
+    return fromReader<Partial>(std::move(reader), partial);
   } catch (const std::length_error&) {
     // A container larger than the allocator can ever give.
     return Reason(Code::kAllocationFailed, AllocationFor::kImageLoadTooLarge, image.size());
