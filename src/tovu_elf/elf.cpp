@@ -17,22 +17,41 @@ using tovu_reason::Reason;
 
 ELF::ELF(Built /*unused*/, std::unique_ptr<ElfReader> parsed) : reader(std::move(parsed)) {}
 
-template <bool Partial>
-Outcome<ELF> ELF::openImage(ByteSpan image, bool copy, PartialLoad* partial) noexcept {
+// The loads that give only the image or the refusal.
+struct ELF::DropWhatWasRead {
+  static constexpr bool kKeepsPrefix = false;
+  void keepReader(std::unique_ptr<ElfReader>&& /*refused*/) {}
+  void keepImage(ELF&& /*refused*/) {}
+};
+
+// openPartly: the refused load's object goes into `partial`, once the
+// container's section table was read.
+class ELF::KeepWhatWasRead {
+ public:
+  static constexpr bool kKeepsPrefix = true;
+  explicit KeepWhatWasRead(PartialLoad& partial) : partial_(partial) {}
+  void keepReader(std::unique_ptr<ElfReader>&& refused) {
+    if (refused->tableRead()) {
+      partial_.elf.emplace(Built(), std::move(refused));
+    }
+  }
+  void keepImage(ELF&& refused) { partial_.elf.emplace(std::move(refused)); }
+
+ private:
+  PartialLoad& partial_;
+};
+
+template <typename Keeper>
+Outcome<ELF> ELF::openImage(ByteSpan image, bool copy, Keeper& keeper) noexcept {
   try {
-    std::unique_ptr<ElfReader> refused;
-    std::unique_ptr<ElfReader>* keep = Partial ? &refused : nullptr;
-    Outcome<std::unique_ptr<ElfReader>> read =
-        copy ? ElfReader::readCopy(image, keep) : ElfReader::readBorrowed(image, keep);
+    std::unique_ptr<ElfReader> reader =
+        copy ? ElfReader::copyOf(image) : ElfReader::overBytes(image);
+    const Outcome<> read = reader->read();
     if (!read.ok()) {
-      if constexpr (Partial) {
-        if (refused) {
-          partial->elf.emplace(Built(), std::move(refused));
-        }
-      }
+      keeper.keepReader(std::move(reader));
       return read.reason();
     }
-    return fromReader<Partial>(std::move(read.value()), partial);
+    return fromReader(std::move(reader), keeper);
   } catch (const std::length_error&) {
     // A container larger than the allocator can ever give.
     return Reason(Code::kAllocationFailed, AllocationFor::kImageLoadTooLarge, image.size());
@@ -44,14 +63,13 @@ Outcome<ELF> ELF::openImage(ByteSpan image, bool copy, PartialLoad* partial) noe
 
 // The object is built where the result lies, and every path returns that
 // one result: a load moves no decoded record after decoding it.
-template <bool Partial>
-Outcome<ELF> ELF::fromReader(std::unique_ptr<ElfReader> parsed, PartialLoad* partial) {
+template <typename Keeper>
+Outcome<ELF> ELF::fromReader(std::unique_ptr<ElfReader> parsed, Keeper& keeper) {
   Outcome<ELF> loaded(std::in_place, Built(), std::move(parsed));
-  const Outcome<const SectionEntry*> decoded = loaded.value().decodeDebugSections(Partial);
+  const Outcome<const SectionEntry*> decoded =
+      loaded.value().decodeDebugSections(Keeper::kKeepsPrefix);
   if (!decoded.ok()) {
-    if constexpr (Partial) {
-      partial->elf.emplace(std::move(loaded.value()));
-    }
+    keeper.keepImage(std::move(loaded.value()));
     loaded = decoded.reason();
     return loaded;
   }
@@ -63,22 +81,28 @@ Outcome<ELF> ELF::fromReader(std::unique_ptr<ElfReader> parsed, PartialLoad* par
 
 // Moving the decoded members allocates nothing, so nothing here throws.
 std::optional<ELF> ELF::load(ByteSpan image) noexcept {
-  Outcome<ELF> opened = openImage<false>(image, true, nullptr);
+  DropWhatWasRead drop;
+  Outcome<ELF> opened = openImage(image, true, drop);
   if (!opened.ok()) {
     return std::nullopt;
   }
   return std::optional<ELF>(std::move(opened.value()));
 }
 
-Outcome<ELF> ELF::open(ByteSpan image) noexcept { return openImage<false>(image, true, nullptr); }
+Outcome<ELF> ELF::open(ByteSpan image) noexcept {
+  DropWhatWasRead drop;
+  return openImage(image, true, drop);
+}
 
 Outcome<ELF> ELF::openBorrowed(ByteSpan image) noexcept {
-  return openImage<false>(image, false, nullptr);
+  DropWhatWasRead drop;
+  return openImage(image, false, drop);
 }
 
 PartialLoad ELF::openPartly(ByteSpan image) noexcept {
   PartialLoad partial;
-  Outcome<ELF> opened = openImage<true>(image, false, &partial);
+  KeepWhatWasRead keeper(partial);
+  Outcome<ELF> opened = openImage(image, false, keeper);
   if (opened.ok()) {
     partial.elf.emplace(std::move(opened.value()));
   } else {

@@ -78,15 +78,21 @@ class ELF {
   std::optional<ByteSpan> textSection;
 
  private:
-  // The one load behind all of them. With `Partial`, `partial` gets what a
-  // refused load read before it stopped; only the refusal does that work,
-  // and the loads without it are compiled without it.
-  template <bool Partial>
-  static tovu_reason::Outcome<ELF> openImage(ByteSpan image, bool copy,
-                                             PartialLoad* partial) noexcept;
-  template <bool Partial>
-  static tovu_reason::Outcome<ELF> fromReader(std::unique_ptr<ElfReader> parsed,
-                                              PartialLoad* partial);
+  // What a load does with what it read before it refused the image. Each
+  // has keepReader (a reader that refused the container), keepImage (the
+  // object when a debug section does not decode) and kKeepsPrefix (whether
+  // that section's member gets the records before its stop).
+  // DropWhatWasRead keeps nothing and inlines away; KeepWhatWasRead keeps it
+  // in a PartialLoad.
+  struct DropWhatWasRead;
+  class KeepWhatWasRead;
+
+  // The one load behind all of them; `keeper` gets what a refused load read,
+  // so only the load that keeps it does that work.
+  template <typename Keeper>
+  static tovu_reason::Outcome<ELF> openImage(ByteSpan image, bool copy, Keeper& keeper) noexcept;
+  template <typename Keeper>
+  static tovu_reason::Outcome<ELF> fromReader(std::unique_ptr<ElfReader> parsed, Keeper& keeper);
   // Decodes every debug section present, in a fixed order, stopping at the
   // first that does not decode, and gives where it stopped. Finds ".text" in
   // the same pass over the section table and gives its entry (null when

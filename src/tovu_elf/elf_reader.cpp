@@ -15,7 +15,6 @@ namespace {
 using tovu_reason::Code;
 using tovu_reason::Outcome;
 using tovu_reason::Reason;
-using ReaderOutcome = Outcome<std::unique_ptr<ElfReader>>;
 
 // Every class the header may be read as, in the order they are tried. A
 // class byte that names neither leaves both open, 64-bit first.
@@ -101,43 +100,25 @@ size_t nameBucket(std::string_view name) {
   return (name.size() * 7 + last) % kNameBuckets;
 }
 
-// A refused reader for a caller that keeps it (`refused` not null), once
-// its section table was read.
-void keepRefused(std::unique_ptr<ElfReader> reader, std::unique_ptr<ElfReader>* refused) {
-  if (refused != nullptr && reader->tableRead()) {
-    *refused = std::move(reader);
-  }
-}
-
 }  // namespace
 
-ReaderOutcome ElfReader::readCopy(ByteSpan image, std::unique_ptr<ElfReader>* refused) {
-  std::unique_ptr<ElfReader> reader(new ElfReader());
+std::unique_ptr<ElfReader> ElfReader::copyOf(ByteSpan image) {
+  std::unique_ptr<ElfReader> reader(new ElfReader(ByteSpan()));
   if (!image.empty()) {
     // Not value-initialised: every byte is written by the copy right away.
     reader->ownedImage_.reset(new uint8_t[image.size()]);
     std::memcpy(reader->ownedImage_.get(), image.data(), image.size());
   }
-  const Outcome<> read = reader->read(ByteSpan(reader->ownedImage_.get(), image.size()));
-  if (!read.ok()) {
-    keepRefused(std::move(reader), refused);
-    return read.reason();
-  }
-  return ReaderOutcome(std::move(reader));
+  reader->image_ = ByteSpan(reader->ownedImage_.get(), image.size());
+  return reader;
 }
 
-ReaderOutcome ElfReader::readBorrowed(ByteSpan image, std::unique_ptr<ElfReader>* refused) {
-  std::unique_ptr<ElfReader> reader(new ElfReader());
-  const Outcome<> read = reader->read(image);
-  if (!read.ok()) {
-    keepRefused(std::move(reader), refused);
-    return read.reason();
-  }
-  return ReaderOutcome(std::move(reader));
+std::unique_ptr<ElfReader> ElfReader::overBytes(ByteSpan image) {
+  return std::unique_ptr<ElfReader>(new ElfReader(image));
 }
 
-Outcome<> ElfReader::read(ByteSpan image) {
-  image_ = image;
+Outcome<> ElfReader::read() {
+  const ByteSpan image = image_;
   const uint64_t imageSize = image.size();
   std::array<uint8_t, layout::kIdentSize> ident{};
   yarro_lib::io::MemReader reader(image.data(), imageSize);

@@ -37,15 +37,16 @@ struct SectionEntry {
 
 class ElfReader {
  public:
-  // Reads a private copy of `image`, or gives the rule that rejected the
-  // container. Throws std::bad_alloc when the copy cannot be made. When
-  // `refused` is not null and the rule rejected a container whose section
-  // table was read, it gets the reader as far as it read (tableRead()).
-  static tovu_reason::Outcome<std::unique_ptr<ElfReader>> readCopy(
-      ByteSpan image, std::unique_ptr<ElfReader>* refused = nullptr);
-  // Reads `image` in place; the bytes must outlive the reader.
-  static tovu_reason::Outcome<std::unique_ptr<ElfReader>> readBorrowed(
-      ByteSpan image, std::unique_ptr<ElfReader>* refused = nullptr);
+  // A reader over a private copy of `image`, not yet read. Throws
+  // std::bad_alloc when the copy cannot be made.
+  static std::unique_ptr<ElfReader> copyOf(ByteSpan image);
+  // A reader over `image` itself, not yet read; the bytes must outlive it.
+  static std::unique_ptr<ElfReader> overBytes(ByteSpan image);
+
+  // Reads the container in the reader's bytes, once, or gives the rule that
+  // rejected it. The caller holds the reader either way, so a refused
+  // reader still shows what it read (tableRead()).
+  tovu_reason::Outcome<> read();
 
   ElfReader(const ElfReader&) = delete;
   ElfReader& operator=(const ElfReader&) = delete;
@@ -93,8 +94,7 @@ class ElfReader {
   }
 
  private:
-  ElfReader() = default;
-  tovu_reason::Outcome<> read(ByteSpan image);
+  explicit ElfReader(ByteSpan image) : image_(image) {}
   void readSectionTable(const FileHeader& header);
   template <bool Is64, bool BigEndian>
   void walkSectionTable(const FileHeader& header, size_t count);

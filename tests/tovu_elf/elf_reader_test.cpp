@@ -26,14 +26,18 @@ using tovu_test::Bytes;
 using tovu_test::HeaderOverrides;
 using tovu_test::ImageWriter;
 using tovu_test::Section;
-using ReadOutcome = tovu_reason::Outcome<std::unique_ptr<ElfReader>>;
-
-std::unique_ptr<ElfReader> readerOf(ReadOutcome read) {
-  return read.ok() ? std::move(read.value()) : nullptr;
+// The reader once it has read, or null when it refused.
+std::unique_ptr<ElfReader> readerOf(std::unique_ptr<ElfReader> reader) {
+  return reader->read().ok() ? std::move(reader) : nullptr;
 }
 
 std::unique_ptr<ElfReader> readOf(const Bytes& image) {
-  return readerOf(ElfReader::readCopy(ByteSpan(image.data(), image.size())));
+  return readerOf(ElfReader::copyOf(ByteSpan(image.data(), image.size())));
+}
+
+// What reading `image` in place gives.
+tovu_reason::Outcome<> readingOf(const Bytes& image) {
+  return ElfReader::overBytes(ByteSpan(image.data(), image.size()))->read();
 }
 
 std::vector<std::string> namesOf(const ElfReader& reader) {
@@ -80,18 +84,19 @@ class Acceptance : public testing::TestWithParam<AcceptanceCase> {};
 TEST_P(Acceptance, AcceptsOrRejectsByItsRuleAndNamesTheSections) {
   const AcceptanceCase& c = GetParam();
   const Bytes image = c.image();
-  ReadOutcome read = ElfReader::readBorrowed(ByteSpan(image.data(), image.size()));
+  const std::unique_ptr<ElfReader> reader =
+      ElfReader::overBytes(ByteSpan(image.data(), image.size()));
+  const tovu_reason::Outcome<> read = reader->read();
   if (c.refusal) {
     ASSERT_FALSE(read.ok());
     EXPECT_EQ(tovu_reason::codeName(read.reason().code()), tovu_reason::codeName(*c.refusal))
         << tovu_reason::reasonText(read.reason(), image);
     EXPECT_FALSE(tovu_reason::reasonText(read.reason(), image).empty());
   }
-  const std::unique_ptr<ElfReader> reader = readerOf(std::move(read));
   // The copying read decides the same.
   ASSERT_EQ(readOf(image) != nullptr, !c.refusal);
-  ASSERT_EQ(reader != nullptr, !c.refusal);
-  if (reader) {
+  ASSERT_EQ(read.ok(), !c.refusal);
+  if (read.ok()) {
     EXPECT_EQ(reader->header().elfClass, c.elfClass);
     EXPECT_EQ(namesOf(*reader), c.names);
   }
@@ -404,7 +409,7 @@ TEST(Refusals, MessagesStateTheRuleAndTheValues) {
        std::string("e_phoff ") + sizeHex + " is not below the image size " + sizeHex},
   };
   for (const auto& c : cases) {
-    const ReadOutcome read = ElfReader::readBorrowed(ByteSpan(c.image.data(), c.image.size()));
+    const tovu_reason::Outcome<> read = readingOf(c.image);
     ASSERT_FALSE(read.ok());
     EXPECT_EQ(tovu_reason::reasonText(read.reason(), c.image), c.message);
   }
@@ -494,7 +499,7 @@ std::vector<CauseCase> causeCases() {
 TEST(Refusals, StateTheCauseOfAShortTableAndAGuessedClass) {
   for (const CauseCase& c : causeCases()) {
     SCOPED_TRACE(c.what);
-    const ReadOutcome read = ElfReader::readBorrowed(ByteSpan(c.image.data(), c.image.size()));
+    const tovu_reason::Outcome<> read = readingOf(c.image);
     ASSERT_FALSE(read.ok());
     EXPECT_EQ(read.reason().code(), c.code);
     for (size_t i = 0; i < c.facts.size(); ++i) {
@@ -559,7 +564,7 @@ TEST_P(Contents, AreExactViewsIntoTheImage) {
       writer.addText(".before", "before").add(c.section);
       const Bytes image = writer.build();
       const ByteSpan bytes(image.data(), image.size());
-      const std::unique_ptr<ElfReader> reader = readerOf(ElfReader::readBorrowed(bytes));
+      const std::unique_ptr<ElfReader> reader = readerOf(ElfReader::overBytes(bytes));
       ASSERT_NE(reader, nullptr);
       const SectionEntry* entry = reader->findSection(c.section.name);
       ASSERT_NE(entry, nullptr);

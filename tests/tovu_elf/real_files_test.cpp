@@ -112,9 +112,8 @@ TEST_P(RealFiles, AgreeWithReadelfAndObjcopy) {
   if (!bytes) GTEST_SKIP() << file.path << " is not readable";
   const ByteSpan image(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size());
 
-  tovu_reason::Outcome<std::unique_ptr<ElfReader>> read = ElfReader::readCopy(image);
-  ASSERT_TRUE(read.ok());
-  const std::unique_ptr<ElfReader> reader = std::move(read.value());
+  const std::unique_ptr<ElfReader> reader = ElfReader::copyOf(image);
+  ASSERT_TRUE(reader->read().ok());
   EXPECT_TRUE(tovu_elf::ELF::load(image).has_value());
 
   const std::vector<ReadelfSection> expected = readelfSections(file.path);
@@ -184,10 +183,9 @@ TEST(WrittenImages, WithProgramHeadersAfterTheTableAgreeWithReadelf) {
     const std::vector<ReadelfSection> expected = readelfSections(path);
     std::remove(path);
 
-    tovu_reason::Outcome<std::unique_ptr<ElfReader>> read =
-        ElfReader::readCopy(ByteSpan(image.data(), image.size()));
-    ASSERT_TRUE(read.ok());
-    const std::unique_ptr<ElfReader> reader = std::move(read.value());
+    const std::unique_ptr<ElfReader> reader =
+        ElfReader::copyOf(ByteSpan(image.data(), image.size()));
+    ASSERT_TRUE(reader->read().ok());
     ASSERT_EQ(expected.size(), 4U) << "readelf printed other sections";
     ASSERT_EQ(reader->sectionCount(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
