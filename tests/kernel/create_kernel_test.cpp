@@ -607,6 +607,18 @@ Bytes withUnterminatedNames(const tovu_test::ImageWriter& writer) {
   return image;
 }
 
+// Points the program header table of `writer`'s image 8 bytes before its
+// end, so one 56-byte header runs past it; gives the image's size.
+uint64_t withPhdrsPastTheEnd(tovu_test::ImageWriter& writer) {
+  const uint64_t size = writer.build().size();
+  tovu_test::HeaderOverrides phdrs;
+  phdrs.phoff = size - 8;
+  phdrs.phnum = 1;
+  phdrs.phentsize = 56;
+  writer.override(phdrs);
+  return size;
+}
+
 // The notes of one kernel stand in the order of its steps: the container's,
 // the attribute scan's, the copies'.
 TEST(CreateKernel, NotesStandInTheOrderOfTheSteps) {
@@ -614,12 +626,7 @@ TEST(CreateKernel, NotesStandInTheOrderOfTheSteps) {
   kernel.text = Bytes(16, 0x13);
   kernel.attributes = Bytes{116, 0, 122};  // the value of tag 122 is missing
   tovu_test::ImageWriter writer = tovu_test::kernelImageWriter(kernel);
-  const uint64_t size = writer.build().size();
-  tovu_test::HeaderOverrides phdrs;
-  phdrs.phoff = size - 8;
-  phdrs.phnum = 1;
-  phdrs.phentsize = 56;
-  writer.override(phdrs);
+  const uint64_t size = withPhdrsPastTheEnd(writer);
   // .text, then the stacks and the attributes: the name table is section 6.
   Bytes image = withUnterminatedNames(writer);
   tovu_test::putField(image, writer.sectionHeaderOffset(1) + 24, 8, size - 10, false);
@@ -652,12 +659,7 @@ TEST(CreateKernel, EveryKindOfNoteAtOnceFitsTheList) {
   kernel.mapRodata = Bytes(4, 5);
   kernel.attributes = Bytes{116, 0, 122};
   tovu_test::ImageWriter writer = tovu_test::kernelImageWriter(kernel);
-  const uint64_t size = writer.build().size();
-  tovu_test::HeaderOverrides phdrs;
-  phdrs.phoff = size - 8;
-  phdrs.phnum = 1;
-  phdrs.phentsize = 56;
-  writer.override(phdrs);
+  withPhdrsPastTheEnd(writer);
   Bytes image = withUnterminatedNames(writer);
   for (unsigned index = 1; index <= 5; ++index) {
     tovu_test::putField(image, writer.sectionHeaderOffset(index) + 4, 4, tovu_test::kShtNobits,
