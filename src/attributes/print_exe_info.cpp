@@ -31,7 +31,7 @@ void writeExeInfo(std::ostream& out, ciExeInfoFlag flags) {
     out << "[C+I] Found Unknown Exe Info: " << (flags & CI_EXFB_UNKNOWN) << '\n';
   }
   // In name order; the unknown bit has its own line above.
-  for (const FlagName& named : kFlagNames) {
+  for (const tovu_attributes::FlagName& named : tovu_attributes::kFlagNames) {
     if (named.flag != CI_EXFB_UNKNOWN && (flags & named.flag) != 0) {
       out << "[C+I] Found " << named.name << '\n';
     }

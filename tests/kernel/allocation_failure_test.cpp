@@ -148,7 +148,7 @@ TEST(AttributeQueryAllocationFailure, EveryAllocationGivesTheNoAnswerValue) {
   image.attributes = Bytes{116, 0, 118, 5, 121, 0x80, 0x80, 0x80, 0x10};
   const Bytes bytes = tovu_test::buildKernelImage(image);
   const unsigned long allocations = tovu_test::failEachAllocationInTurn(
-      [&bytes] { return readImageAttributes(bytes.data(), bytes.size()); },
+      [&bytes] { return tovu_attributes::readImageAttributes(bytes.data(), bytes.size()); },
       [](const tovu_reason::Outcome<AttributeMap>& read, bool failed) {
         if (!failed) {
           ASSERT_TRUE(read.ok());

@@ -192,7 +192,8 @@ ExitStatus runFlags(const Invocation& invocation, std::ostream& out, std::ostrea
                   "not a loadable device image: " +
                       terminalText(tovu_reason::codeAndText(image.reason(), contents.bytes)));
   }
-  const AttributeScan scan = scanELFAttributes(image.value().get());
+  const tovu_attributes::AttributeScan scan =
+      tovu_attributes::scanELFAttributes(image.value().get());
   const bool hasAttributes = !scan.attributes.empty();
   const ciExeInfoFlag flags = _ciGetExeInfo(contents.bytes.data(), contents.bytes.size());
   // The library prints on the process's standard output.
