@@ -27,7 +27,7 @@ bool load(const Bytes& image) {
   return loaded;
 }
 
-bool createKernel(const Bytes& image) {
+bool createAndFreeKernel(const Bytes& image) {
   ciLinkOut* linkOut = nullptr;
   const bool created = _ciCreateKernelWithBinary(image.data(), image.size(), &linkOut) == 1;
   ciFreeLinkOut(&linkOut);
@@ -44,7 +44,7 @@ bool binaryVersion(const Bytes& image) {
 
 constexpr Operation kOperations[] = {
     {"load", "load", 1.1, load},
-    {"kernel_creation", "kernel creation", 2.1, createKernel},
+    {"kernel_creation", "kernel creation", 2.1, createAndFreeKernel},
     {"exe_info", "_ciGetExeInfo", 0.05, exeInfo},
     {"binary_version", "_ciGetBinaryVersion", 0.05, binaryVersion},
 };

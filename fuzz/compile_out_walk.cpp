@@ -29,7 +29,7 @@ bool ListContent::operator==(const ListContent& other) const {
 
 namespace {
 
-ListContent::Function walkFunction(const ciFuncOut* funcs, uint64_t index, bool& wellFormed) {
+ListContent::Function readFunction(const ciFuncOut* funcs, uint64_t index, bool& wellFormed) {
   ciFuncOutInfo info;
   std::memset(&info, 0xA5, sizeof info);
   ciGetFuncOutInfo(&info, funcs, index);
@@ -56,7 +56,7 @@ ListContent::Function walkFunction(const ciFuncOut* funcs, uint64_t index, bool&
   return function;
 }
 
-ListContent::CompileOut walkCompileOut(const ciCompileOut* compileOut, bool& wellFormed) {
+ListContent::CompileOut readCompileOut(const ciCompileOut* compileOut, bool& wellFormed) {
   ListContent::CompileOut out;
   out.present = true;
   out.value = compileOut->value;
@@ -76,14 +76,14 @@ ListContent::CompileOut walkCompileOut(const ciCompileOut* compileOut, bool& wel
     return out;
   }
   for (uint64_t j = 0; j < info.funcCount; ++j) {
-    out.functions.push_back(walkFunction(info.funcs, j, wellFormed));
+    out.functions.push_back(readFunction(info.funcs, j, wellFormed));
   }
   return out;
 }
 
 }  // namespace
 
-ListContent walkCompileOutList(const ciCompileOutList* list) {
+ListContent readListContent(const ciCompileOutList* list) {
   ListContent content;
   const uint32_t count = ciGetCompileOutCount(list);
   if (count != 0 && list->compileOuts == nullptr) {
@@ -98,7 +98,7 @@ ListContent walkCompileOutList(const ciCompileOutList* list) {
       content.compileOuts.emplace_back();
       continue;
     }
-    content.compileOuts.push_back(walkCompileOut(compileOut, content.wellFormed));
+    content.compileOuts.push_back(readCompileOut(compileOut, content.wellFormed));
   }
   // Past the end there is nothing.
   FUZZ_CHECK(ciGetCompileOut(list, count) == nullptr);

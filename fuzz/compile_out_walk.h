@@ -33,7 +33,7 @@ struct ListContent {
 // Reads the list through ciGetCompileOutCount, ciGetCompileOut,
 // ciGetCompileOutInfo, ciGetFuncOutInfo, ciGetArgOutInfo and ciGetTySize,
 // checking what each returns against the records.
-ListContent walkCompileOutList(const ciCompileOutList* list);
+ListContent readListContent(const ciCompileOutList* list);
 
 // Writes the list to a new write stream and returns the flushed bytes (none
 // when a stream cannot be made).

@@ -30,7 +30,7 @@ void checkSavedAgain(ciCompileOutList* list, const tovu_fuzz::ListContent& conte
     return;
   }
   FUZZ_CHECK(consumed == saved.size());
-  FUZZ_CHECK(tovu_fuzz::walkCompileOutList(again) == content);
+  FUZZ_CHECK(tovu_fuzz::readListContent(again) == content);
   ciFreeCompileOutList(&again);
 }
 
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   checkCompanion(data, static_cast<uint32_t>(size), consumed);
   // The reader never goes past the end of its bytes.
   FUZZ_CHECK(consumed <= size);
-  const tovu_fuzz::ListContent content = tovu_fuzz::walkCompileOutList(list);
+  const tovu_fuzz::ListContent content = tovu_fuzz::readListContent(list);
   for (const auto& compileOut : content.compileOuts) {
     FUZZ_CHECK(!compileOut.present || compileOut.value == kRestoredValue);
   }

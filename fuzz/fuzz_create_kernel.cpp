@@ -151,7 +151,7 @@ void checkImageHandle(const ciLinkOut* linkOut) {
 void checkCompileOuts(ciLinkOut* linkOut) {
   const ciCompileOut* entry = ciGetBinaryCompileOut(linkOut);
   FUZZ_CHECK(entry != nullptr && entry->funcList != nullptr && entry->funcList->count == 1);
-  const tovu_fuzz::ListContent content = tovu_fuzz::walkCompileOutList(linkOut->compileOutList);
+  const tovu_fuzz::ListContent content = tovu_fuzz::readListContent(linkOut->compileOutList);
   FUZZ_CHECK(content.wellFormed && content.compileOuts.size() == 1);
 
   // Saving the list and restoring it gives the same list, with the value the
@@ -168,9 +168,9 @@ void checkCompileOuts(ciLinkOut* linkOut) {
     return;
   }
   FUZZ_CHECK(consumed == saved.size());
-  tovu_fuzz::ListContent expected = tovu_fuzz::walkCompileOutList(linkOut->compileOutList);
+  tovu_fuzz::ListContent expected = tovu_fuzz::readListContent(linkOut->compileOutList);
   expected.compileOuts[0].value = kRestoredValue;
-  FUZZ_CHECK(tovu_fuzz::walkCompileOutList(restored) == expected);
+  FUZZ_CHECK(tovu_fuzz::readListContent(restored) == expected);
   ciFreeCompileOutList(&restored);
   FUZZ_CHECK(restored == nullptr);
 }

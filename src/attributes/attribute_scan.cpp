@@ -5,6 +5,7 @@
 #include "attributes/attribute_tags.h"
 #include "yarro_lib/io/mem_reader.h"
 
+namespace tovu_attributes {
 namespace {
 
 // ULEB128 over raw pointers: the number at `p`, with MemReader's rules, and
@@ -108,3 +109,5 @@ AttributeScan scanAttributeSection(absl::Span<const uint8_t> section) {
   scanned.note = ItemScan(section).scanAll(scanned.attributes);
   return scanned;
 }
+
+}  // namespace tovu_attributes

@@ -9,6 +9,8 @@
 #include "attributes/attribute_map.h"
 #include "reason/reason.h"
 
+namespace tovu_attributes {
+
 // The part of an item that the end of the section cut: the first fact of a
 // kAttributeScanStoppedEarly note.
 enum class AttributeCut : uint8_t { kTag, kValue, kString };
@@ -31,5 +33,7 @@ AttributeScan scanAttributeSection(absl::Span<const uint8_t> section);
 // scanAttributeSection over ".riscv.attributes" of a loaded image; an empty
 // map when the section is absent.
 AttributeScan scanELFAttributes(TOVUELF* elf);
+
+}  // namespace tovu_attributes
 
 #endif  // TOVU_ATTRIBUTES_ATTRIBUTE_SCAN_H

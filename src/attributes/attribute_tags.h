@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace attribute_tag {
+namespace tovu_attributes::attribute_tag {
 
 // Items of these tags are a string alone.
 constexpr uint64_t kStringA = 4;
@@ -27,6 +27,6 @@ constexpr uint64_t kFormatVersion = 121;
 constexpr uint64_t kFlagsLow = 122;
 constexpr uint64_t kFlagsHigh = 123;
 
-}  // namespace attribute_tag
+}  // namespace tovu_attributes::attribute_tag
 
 #endif  // TOVU_ATTRIBUTES_ATTRIBUTE_TAGS_H

@@ -7,6 +7,7 @@
 #include "attributes/image_attributes.h"
 #include "tovu_ci_compiler.h"
 
+namespace tovu_attributes {
 namespace {
 
 int32_t versionOfFormat(uint64_t format) {
@@ -34,7 +35,10 @@ int32_t binaryVersionOf(const AttributeMap& attributes) {
   return versionOfFormat(*std::min_element(formats->second.begin(), formats->second.end()));
 }
 
+}  // namespace tovu_attributes
+
 CI_EXPORT int32_t _ciGetBinaryVersion(const void* image, size_t size) {
-  const tovu_reason::Outcome<AttributeMap> attributes = readImageAttributes(image, size);
-  return attributes.ok() ? binaryVersionOf(attributes.value()) : 0;
+  const tovu_reason::Outcome<AttributeMap> attributes =
+      tovu_attributes::readImageAttributes(image, size);
+  return attributes.ok() ? tovu_attributes::binaryVersionOf(attributes.value()) : 0;
 }

@@ -6,8 +6,12 @@
 
 #include "attributes/attribute_map.h"
 
+namespace tovu_attributes {
+
 // 0 for an empty map; 1 when tag 121 is absent; otherwise the version that the
 // smallest value of tag 121 stands for (1 or 2), or 0 when it is not a known one.
 int32_t binaryVersionOf(const AttributeMap& attributes);
+
+}  // namespace tovu_attributes
 
 #endif  // TOVU_ATTRIBUTES_BINARY_VERSION_H

@@ -6,6 +6,8 @@
 
 namespace {
 
+namespace attribute_tag = tovu_attributes::attribute_tag;
+
 constexpr ciExeInfoFlag kNoExeInfo = ~ciExeInfoFlag{0};
 
 ciExeInfoFlag orOfValues(const std::vector<uint64_t>& values) {
@@ -43,6 +45,6 @@ ciExeInfoFlag getCIExeInfo(AttributeMap& attributes) {
 }
 
 CI_EXPORT ciExeInfoFlag _ciGetExeInfo(const void* image, size_t size) {
-  tovu_reason::Outcome<AttributeMap> attributes = readImageAttributes(image, size);
+  tovu_reason::Outcome<AttributeMap> attributes = tovu_attributes::readImageAttributes(image, size);
   return attributes.ok() ? getCIExeInfo(attributes.value()) : kNoExeInfo;
 }

@@ -6,6 +6,8 @@
 
 #include "tovu_ci_compiler.h"
 
+namespace tovu_attributes {
+
 struct FlagName {
   ciExeInfoFlag flag;
   const char* name;
@@ -26,5 +28,7 @@ constexpr std::array<FlagName, 11> kFlagNames = {{
     {CI_EXFB_UNKNOWN, "CI_EXFB_UNKNOWN"},
     {CI_EXFB_USE_OSG_BUFFER, "CI_EXFB_USE_OSG_BUFFER"},
 }};
+
+}  // namespace tovu_attributes
 
 #endif  // TOVU_ATTRIBUTES_FLAG_NAMES_H

@@ -2,6 +2,8 @@
 
 #include "tovu_elf/elf_handle.h"
 
+namespace tovu_attributes {
+
 // The image is freed before this returns, so it can be built over the
 // caller's bytes instead of a copy of them.
 tovu_reason::Outcome<AttributeMap> readImageAttributes(const void* image, size_t size) noexcept {
@@ -15,3 +17,5 @@ tovu_reason::Outcome<AttributeMap> readImageAttributes(const void* image, size_t
                                tovu_reason::AllocationFor::kAttributeMap, 0);
   }
 }
+
+}  // namespace tovu_attributes

@@ -1,4 +1,5 @@
 #include <iostream>
+#include <locale>
 #include <sstream>
 #include <string>
 
@@ -30,7 +31,7 @@ void writeExeInfo(std::ostream& out, ciExeInfoFlag flags) {
     out << "[C+I] Found Unknown Exe Info: " << (flags & CI_EXFB_UNKNOWN) << '\n';
   }
   // In name order; the unknown bit has its own line above.
-  for (const FlagName& named : kFlagNames) {
+  for (const tovu_attributes::FlagName& named : tovu_attributes::kFlagNames) {
     if (named.flag != CI_EXFB_UNKNOWN && (flags & named.flag) != 0) {
       out << "[C+I] Found " << named.name << '\n';
     }
@@ -41,14 +42,16 @@ void writeExeInfo(std::ostream& out, ciExeInfoFlag flags) {
 
 CI_EXPORT void _ciPrintExeInfo(ciExeInfoFlag flags) {
   try {
-    // The report is formatted apart, with the host's settings of std::cout,
-    // and written in one piece: switching the shared std::cout to
+    // The report is formatted apart, with the host's format flags of
+    // std::cout, and written in one piece: switching the shared std::cout to
     // hexadecimal and back would race with every other thread that prints,
     // this function included, and could leave it hexadecimal. A width the
     // host set pads the first insertion with the host's fill, as it would
-    // on std::cout itself.
+    // on std::cout itself. The numbers are formatted in the classic locale,
+    // not the host's: a locale that groups digits would put separators into
+    // the flag word.
     std::ostringstream report;
-    report.imbue(std::cout.getloc());
+    report.imbue(std::locale::classic());
     report.flags(std::cout.flags());
     // The fill is read only then: reading it the first time also sets it,
     // in libstdc++ and libc++ alike, which threads printing at once must not

@@ -171,7 +171,7 @@ struct ExeInfoReading {
 // exceptions, which stop here.
 Outcome<ExeInfoReading> exeInfoOf(TOVUELF* elf) {
   try {
-    AttributeScan scanned = scanELFAttributes(elf);
+    tovu_attributes::AttributeScan scanned = tovu_attributes::scanELFAttributes(elf);
     return ExeInfoReading{getCIExeInfo(scanned.attributes), scanned.note};
   } catch (...) {
     return Reason(Code::kAllocationFailed, AllocationFor::kAttributeMap, 0);

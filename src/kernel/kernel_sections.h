@@ -41,7 +41,7 @@ constexpr std::array<KernelSectionEntry, 12> kKernelSections = {{
     {".tovu.stack.vcu", KernelUse::kRead},
     {".tovu.stack.vpu", KernelUse::kRead},
     {".tovu.kernel.info", KernelUse::kRead},
-    {kAttributeSectionName, KernelUse::kRead},
+    {tovu_attributes::kAttributeSectionName, KernelUse::kRead},
     {".bss", KernelUse::kSize},
     {".heap", KernelUse::kSize},
     {".text", KernelUse::kCopied},

@@ -105,17 +105,17 @@ std::optional<uint32_t> stackReservation(StackCore core, uint32_t value) {
 }
 
 Outcome<uint32_t> parseStackText(StackCore core, std::string_view text, uint64_t offset) {
-  const auto refuse = [&](Code code, bool valueTooLarge = false) {
+  const auto refusedText = [&](Code code, bool valueTooLarge = false) {
     return Reason(code, core, offset, text.size(), valueTooLarge);
   };
   if (text.empty()) {
-    return refuse(Code::kKernelStackEmpty);
+    return refusedText(Code::kKernelStackEmpty);
   }
   uint64_t value = 0;
   bool tooLarge = false;
   for (const char c : text) {
     if (c < '0' || c > '9') {
-      return refuse(Code::kKernelStackNotDecimal);
+      return refusedText(Code::kKernelStackNotDecimal);
     }
     // Stops accumulating once past the limit but goes on checking digits.
     if (!tooLarge) {
@@ -124,7 +124,7 @@ Outcome<uint32_t> parseStackText(StackCore core, std::string_view text, uint64_t
     }
   }
   if (tooLarge) {
-    return refuse(Code::kKernelStackOutOfRange, true);
+    return refusedText(Code::kKernelStackOutOfRange, true);
   }
   return static_cast<uint32_t>(value);
 }

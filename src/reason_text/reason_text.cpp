@@ -526,6 +526,7 @@ std::string localMemText(const Reason& r) {
 // "attribute scan stopped at the item at offset 0x12 of the 0x20-byte
 // section: ...": where the scan ended, and which part of the item was cut.
 std::string attributeStopText(const Reason& r) {
+  using tovu_attributes::AttributeCut;
   std::string text = "attribute scan stopped at the item at offset " + hexText(r.fact(1)) +
                      " of the " + hexText(r.fact(4)) + "-byte section: ";
   const std::string tag = "tag " + decimal(r.fact(2));

@@ -77,7 +77,7 @@ class ListWalk {
       return account(write(field, static_cast<uint32_t>(length)));
     } else {
       if (length > kLargestStreamSize) {
-        return refuse(Code::kListBlockTooLong, length);
+        return refuseBlock(Code::kListBlockTooLong, length);
       }
       const uint32_t transferred = stream_.serialize(field, static_cast<uint32_t>(length), true);
       if (!account(transferred)) {
@@ -86,8 +86,8 @@ class ListWalk {
       if (*field == nullptr && length != 0) {
         // The empty item stands for an absent block; any other item left
         // null is a block that could not be allocated.
-        return transferred == kEmptyItemSize ? refuse(Code::kListBlockMissing, length)
-                                             : refuse(Code::kAllocationFailed, length);
+        return transferred == kEmptyItemSize ? refuseBlock(Code::kListBlockMissing, length)
+                                             : refuseBlock(Code::kAllocationFailed, length);
       }
       return true;
     }
@@ -127,7 +127,7 @@ class ListWalk {
         return false;
       }
       if (*field == nullptr && transferred != kEmptyItemSize) {
-        return refuse(Code::kAllocationFailed, sizeof(T));
+        return refuseBlock(Code::kAllocationFailed, sizeof(T));
       }
       return true;
     }
@@ -168,7 +168,7 @@ class ListWalk {
   }
 
   // The block's length is the second fact, as an allocation's size is.
-  bool refuse(Code code, uint64_t length) {
+  bool refuseBlock(Code code, uint64_t length) {
     fault_.emplace(code, AllocationFor::kListBlock, length);
     return false;
   }

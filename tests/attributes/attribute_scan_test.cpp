@@ -11,6 +11,10 @@
 
 namespace {
 
+using tovu_attributes::AttributeCut;
+using tovu_attributes::AttributeScan;
+using tovu_attributes::scanAttributeSection;
+using tovu_attributes::scanELFAttributes;
 using tovu_test::Bytes;
 
 // The scan over an exactly sized heap copy, so that a read past the end is

@@ -8,6 +8,8 @@
 
 namespace {
 
+using tovu_attributes::binaryVersionOf;
+
 struct MapCase {
   std::string name;
   AttributeMap attributes;

@@ -25,6 +25,7 @@
 
 namespace {
 
+using tovu_attributes::scanAttributeSection;
 using tovu_test::Bytes;
 
 struct GasCase {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <locale>
 #include <sstream>
 #include <string>
 
@@ -84,6 +85,30 @@ TEST(PrintExeInfo, KeepsTheHostsOtherSettingsAndRestoresItsBase) {
   std::cout << 8 << '\n';
   std::cout.flags(saved);
   EXPECT_EQ(captured.text(), "[C+I] ciExeInfoFlag is 0x200\n010\n");
+}
+
+// Digits in groups of three, as a host's locale may have it.
+struct GroupingThousands : std::numpunct<char> {
+  char do_thousands_sep() const override { return ','; }
+  std::string do_grouping() const override { return "\3"; }
+};
+
+// The flag word and its unknown bit print as bare digits whatever the
+// locale of std::cout; the host's own numbers keep its grouping.
+TEST(PrintExeInfo, TheHostsGroupingLocaleLeavesTheDigitsUngrouped) {
+  const CapturedCout captured;
+  const std::locale saved =
+      std::cout.imbue(std::locale(std::cout.getloc(), new GroupingThousands()));
+  _ciPrintExeInfo(CI_EXFB_UNKNOWN | 0x16);
+  std::cout << 1234567 << '\n';
+  std::cout.imbue(saved);
+  EXPECT_EQ(captured.text(),
+            "[C+I] ciExeInfoFlag is 8000000000000016\n"
+            "[C+I] Found Unknown Exe Info: 8000000000000000\n"
+            "[C+I] Found CI_EXFB_HAS_ASYNC_COPY\n"
+            "[C+I] Found CI_EXFB_HAS_EDMA\n"
+            "[C+I] Found CI_EXFB_HAS_HSE_WAIT\n"
+            "1,234,567\n");
 }
 
 // A width and fill set just before the call act as on any insertion into

@@ -22,6 +22,7 @@ namespace {
 using tovu_test::Bytes;
 using tovu_test::KernelImage;
 
+using tovu_reason::AllocationFor;
 using tovu_reason::Code;
 
 // What one creation gave: the result, the link-out, and for the companion
@@ -46,6 +47,13 @@ Created create(const Bytes& image, bool companion) {
   } else {
     made.linkOut = nullptr;
     made.code = created.reason().code();
+    // The records with the image's copy, and the load over that copy, name
+    // the size of the image.
+    const auto memoryFor = static_cast<AllocationFor>(created.reason().fact(0));
+    if (made.code == Code::kAllocationFailed &&
+        (memoryFor == AllocationFor::kKernelRecords || memoryFor == AllocationFor::kImageLoad)) {
+      EXPECT_EQ(created.reason().fact(1), image.size());
+    }
   }
   return made;
 }
@@ -90,6 +98,13 @@ TEST(CreateKernelAllocationFailure, EveryAllocationFailsCleanly) {
     EXPECT_GE(createFailingEachAllocation(tovu_test::buildKernelImage(KernelImage{}), companion),
               12U);
   }
+  // An allocator may give null for 0 bytes: the empty buffers ask it for none.
+  const Bytes bare = tovu_test::buildKernelImage(KernelImage{});
+  tovu_test::zeroByteAllocationsGiveNull(true);
+  Created empty = create(bare, false);
+  tovu_test::zeroByteAllocationsGiveNull(false);
+  EXPECT_EQ(empty.result, 1);
+  ciFreeLinkOut(&empty.linkOut);
 }
 
 // A refused stack text with each allocation failing in turn: the call is
@@ -133,7 +148,7 @@ TEST(AttributeQueryAllocationFailure, EveryAllocationGivesTheNoAnswerValue) {
   image.attributes = Bytes{116, 0, 118, 5, 121, 0x80, 0x80, 0x80, 0x10};
   const Bytes bytes = tovu_test::buildKernelImage(image);
   const unsigned long allocations = tovu_test::failEachAllocationInTurn(
-      [&bytes] { return readImageAttributes(bytes.data(), bytes.size()); },
+      [&bytes] { return tovu_attributes::readImageAttributes(bytes.data(), bytes.size()); },
       [](const tovu_reason::Outcome<AttributeMap>& read, bool failed) {
         if (!failed) {
           ASSERT_TRUE(read.ok());

@@ -1,6 +1,8 @@
 // Kernel creation over images from the kernel image builder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -290,6 +292,15 @@ std::vector<MissingStackCase> missingStackCases() {
   const Bytes tableless = tovu_test::kernelImageWriter(KernelImage{}).override(noTable).build();
   const Bytes outside = tovu_test::buildKernelImage(
       withOddStack(tovu_test::kShtProgbits, uint64_t{0x10000000000}, "1000\n"));
+  const uint64_t wholeSize = whole.build().size();
+  const Bytes atTheEnd = withSectionHeader(whole, 2, tovu_test::kShtProgbits, wholeSize, 5);
+  // The SPU stack's sh_name moved onto entry 0, which keeps its type NULL;
+  // entry 1 is left without a name.
+  Bytes nameOnNull = withSectionHeader(whole, 0, tovu_test::kShtNull, 0x40, 5);
+  const uint64_t spuEntry = whole.sectionHeaderOffset(1);
+  std::copy_n(nameOnNull.begin() + static_cast<std::ptrdiff_t>(spuEntry), 4,
+              nameOnNull.begin() + static_cast<std::ptrdiff_t>(whole.sectionHeaderOffset(0)));
+  tovu_test::putField(nameOnNull, spuEntry, 4, 0, false);
   return {
       {"not in the table", tovu_test::buildKernelImage(noVpu), StackSectionCause::kNotInTable,
        "section .tovu.stack.vpu is absent: none of the 4 section entries has that name (names "
@@ -307,6 +318,14 @@ std::vector<MissingStackCase> missingStackCases() {
        "size " +
            hexText(outside.size()) +
            " (index 3, type PROGBITS, sh_offset 0x10000000000, sh_size 5)"},
+      {"sh_offset at the image size", atTheEnd, StackSectionCause::kOffsetOutsideImage,
+       "section .tovu.stack.vcu lies outside the image: its sh_offset is not below the image "
+       "size " +
+           hexText(wholeSize) + " (index 2, type PROGBITS, sh_offset " + hexText(wholeSize) +
+           ", sh_size 5)"},
+      {"the name on entry 0", nameOnNull, StackSectionCause::kNullType,
+       "section .tovu.stack.rv has type NULL, so it has no bytes (index 0, type NULL, sh_offset "
+       "0x40, sh_size 5)"},
       {"zero bytes", withSectionHeader(whole, 2, tovu_test::kShtProgbits, 0x40, 0),
        StackSectionCause::kNoBytes,
        "section .tovu.stack.vcu has no bytes (index 2, type PROGBITS, sh_offset 0x40, sh_size "

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
+
+#include "reason_text/reason_text.h"
 
 namespace {
 
@@ -28,6 +31,7 @@ TEST(LocalBlockLayout, PadsTheFirstTwoPartsToEightBytesButNotTheLast) {
       {0xFFFFFFF0, 0, 16, std::nullopt},
       {0xFFFFFFF9, 0, 0, std::nullopt},  // the padding alone passes 32 bits
       {0x80000000, 0x80000000, 0, std::nullopt},
+      {0x80000000, 0x7FFFFFF9, 3, std::nullopt},  // three unequal sizes
       {0, 0, uint64_t{1} << 32, std::nullopt},
       {~uint64_t{0}, 0, 0, std::nullopt},
   };
@@ -45,6 +49,10 @@ TEST(LocalBlockLayout, PadsTheFirstTwoPartsToEightBytesButNotTheLast) {
       EXPECT_EQ(layout.reason().fact(0), c.data);
       EXPECT_EQ(layout.reason().fact(1), c.mapData);
       EXPECT_EQ(layout.reason().fact(2), c.mapRodata);
+      const std::string words = tovu_reason::reasonText(layout.reason(), {});
+      EXPECT_NE(words.find(", .tovu.map.data " + std::to_string(c.mapData) + " bytes, "),
+                std::string::npos)
+          << words;
     }
   }
 }

@@ -268,6 +268,10 @@ TEST(MalformedStream, ReasonsNameTheFieldAndTheFacts) {
       {[](Piece& p) { p.funcCount[0] = 0x01; },
        "function count of compile-out 0: item at offset 64 is a pointer item (header 0x01); a "
        "value item of 4 bytes was expected"},
+      // An empty value item holds no bytes at all.
+      {[](Piece& p) { p.argCount = {0x02}; },
+       "argument count of function 0 of compile-out 0: item at offset 94 holds 0 bytes; the "
+       "field has 4 bytes"},
       {[](Piece& p) { p.funcList = pointerItem(Bytes(24, 0).data(), 24); },
        "function list of compile-out 0: item at offset 43 holds 24 bytes; the field has 16 bytes"},
       {[](Piece& p) { secondCompileOut(p, {0x03}); },

@@ -33,6 +33,7 @@ struct Injection {
 };
 Injection injection;
 long live = 0;
+bool zeroBytesGiveNull = false;
 
 bool failThisOne() {
   if (injection.failAt == 0) {
@@ -72,14 +73,24 @@ void failAllocation(unsigned long n) { injection = Injection{n, 0, false}; }
 
 bool allocationFailed() { return injection.failed; }
 
+void zeroByteAllocationsGiveNull(bool on) { zeroBytesGiveNull = on; }
+
 long liveBlocks() { return live; }
 
 }  // namespace tovu_test
 
 extern "C" {
-void* __wrap_malloc(size_t size) { return failThisOne() ? nullptr : counted(__real_malloc(size)); }
+void* __wrap_malloc(size_t size) {
+  if (failThisOne() || (size == 0 && zeroBytesGiveNull)) {
+    return nullptr;
+  }
+  return counted(__real_malloc(size));
+}
 void* __wrap_calloc(size_t count, size_t size) {
-  return failThisOne() ? nullptr : counted(__real_calloc(count, size));
+  if (failThisOne() || ((count == 0 || size == 0) && zeroBytesGiveNull)) {
+    return nullptr;
+  }
+  return counted(__real_calloc(count, size));
 }
 void* __wrap_realloc(void* block, size_t size) {
   if (failThisOne()) {

@@ -25,6 +25,10 @@ void failAllocation(unsigned long n);
 // Whether the armed allocation was reached, and so failed, since the arming.
 bool allocationFailed();
 
+// While on, malloc and calloc give null for a request of 0 bytes, as a C
+// library may; off until turned on.
+void zeroByteAllocationsGiveNull(bool on);
+
 // Blocks allocated and not yet released, as far as the wrappers saw them.
 long liveBlocks();
 

@@ -187,6 +187,10 @@ TEST(ToolRefusal, LongQuotedTextsAreCut) {
       // The two bytes of U+00E9 at bytes 31 and 32: cut before them.
       {"utf8", ones31 + "\xc3\xa9k",
        "\"" + ones31 + "...\" (34 bytes) is not a decimal integer: byte 31 is 0xc3"},
+      // Every byte after the lead is a continuation byte: no sequence starts
+      // after byte 0, so none of the text is shown.
+      {"continuations", "\xc3" + std::string(40, '\xa9'),
+       "\"...\" (41 bytes) is not a decimal integer: byte 0 is 0xc3"},
       // A quote in the text is part of it.
       {"quote", "\"" + std::string(40, '1'),
        "\"\"" + ones31 + "...\" (41 bytes) is not a decimal integer: byte 0 is 0x22"},

@@ -31,13 +31,16 @@ TEST(LoadAllocationFailure, EveryAllocationRefusesWithItsOwnCode) {
 
   const unsigned long allocations = failEachAllocationInTurn(
       [&] { return ELF::open(bytes); },
-      [](const tovu_reason::Outcome<ELF>& opened, bool failed) {
+      [&image](const tovu_reason::Outcome<ELF>& opened, bool failed) {
         if (!failed) {
           EXPECT_TRUE(opened.ok());
           return;
         }
         ASSERT_FALSE(opened.ok());
         EXPECT_EQ(opened.reason().code(), tovu_reason::Code::kAllocationFailed);
+        // Whichever allocation failed (the image copy among them), the
+        // reason names the size of the image.
+        EXPECT_EQ(opened.reason().fact(1), image.size());
       });
   // Asked for no reason, the load fails all the same.
   const unsigned long loadAllocations =

@@ -129,7 +129,11 @@ Bytes imageWithEveryDebugSection() {
 
 TEST(DebugSections, AbsentSectionsLeaveEveryMemberEmpty) {
   ImageWriter writer;
-  writer.addText(".text", "code").addText(".tovu.dbg.ids", "not a debug section");
+  // A name of 64 bytes: one past the longest that the one-pass lookup of
+  // the load compares.
+  writer.addText(".text", "code")
+      .addText(".tovu.dbg.ids", "not a debug section")
+      .addText(".tovu.dbg.id" + std::string(52, 'x'), "not one either");
   std::optional<ELF> elf = loadOf(writer.build());
   ASSERT_TRUE(elf.has_value());
   for (const DebugSectionCase& c : debugSections()) EXPECT_FALSE(c.engaged(*elf)) << c.name;

@@ -49,7 +49,7 @@ KernelCreation openKernel(const std::string& path, std::vector<uint8_t>& image, 
     return {};
   }
   image = std::move(contents.bytes);
-  KernelCreation creation = createKernel(image);
+  KernelCreation creation = kernelCreationOf(image);
   if (creation.verdict != ImageVerdict::kKernel) {
     refuse(err, path, terminalText(refusalLine(creation)));
   }
@@ -98,7 +98,7 @@ ExitStatus runInfo(const Invocation& invocation, std::ostream& out, std::ostream
       continue;
     }
     const std::vector<uint8_t>& image = contents.bytes;
-    const KernelCreation creation = createKernel(image);
+    const KernelCreation creation = kernelCreationOf(image);
     if (!creation.linkOut) {
       status = refuse(err, path, terminalText(refusalLine(creation)));
       if (invocation.json) {
@@ -192,7 +192,8 @@ ExitStatus runFlags(const Invocation& invocation, std::ostream& out, std::ostrea
                   "not a loadable device image: " +
                       terminalText(tovu_reason::codeAndText(image.reason(), contents.bytes)));
   }
-  const AttributeScan scan = scanELFAttributes(image.value().get());
+  const tovu_attributes::AttributeScan scan =
+      tovu_attributes::scanELFAttributes(image.value().get());
   const bool hasAttributes = !scan.attributes.empty();
   const ciExeInfoFlag flags = _ciGetExeInfo(contents.bytes.data(), contents.bytes.size());
   // The library prints on the process's standard output.

@@ -3,7 +3,7 @@
 namespace tovu_tool {
 namespace {
 
-std::optional<FunctionReport> walkFunction(const ciFuncOut* funcs, uint32_t index) {
+std::optional<FunctionReport> reportFunction(const ciFuncOut* funcs, uint32_t index) {
   ciFuncOutInfo info{};
   ciGetFuncOutInfo(&info, funcs, index);
   if (info.argCount > 0 && info.argTypes == nullptr) {
@@ -19,7 +19,7 @@ std::optional<FunctionReport> walkFunction(const ciFuncOut* funcs, uint32_t inde
   return function;
 }
 
-std::optional<CompileOutReport> walkCompileOut(const ciCompileOut* compileOut) {
+std::optional<CompileOutReport> reportCompileOut(const ciCompileOut* compileOut) {
   CompileOutReport report;
   if (compileOut == nullptr) {
     return report;
@@ -36,7 +36,7 @@ std::optional<CompileOutReport> walkCompileOut(const ciCompileOut* compileOut) {
     return std::nullopt;
   }
   for (uint32_t j = 0; j < info.funcCount; ++j) {
-    std::optional<FunctionReport> function = walkFunction(info.funcs, j);
+    std::optional<FunctionReport> function = reportFunction(info.funcs, j);
     if (!function) {
       return std::nullopt;
     }
@@ -47,14 +47,14 @@ std::optional<CompileOutReport> walkCompileOut(const ciCompileOut* compileOut) {
 
 }  // namespace
 
-std::optional<CompileOutListReport> walkCompileOutList(const ciCompileOutList* list) {
+std::optional<CompileOutListReport> reportCompileOutList(const ciCompileOutList* list) {
   CompileOutListReport report;
   const uint32_t count = ciGetCompileOutCount(list);
   if (count > 0 && list->compileOuts == nullptr) {
     return std::nullopt;
   }
   for (uint32_t i = 0; i < count; ++i) {
-    std::optional<CompileOutReport> compileOut = walkCompileOut(ciGetCompileOut(list, i));
+    std::optional<CompileOutReport> compileOut = reportCompileOut(ciGetCompileOut(list, i));
     if (!compileOut) {
       return std::nullopt;
     }

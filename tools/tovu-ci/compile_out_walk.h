@@ -13,7 +13,7 @@ namespace tovu_tool {
 // list is inconsistent (a count above zero with a null array): the library
 // hands out no such list, but a host-side walk does not follow a null array
 // whatever the records say.
-std::optional<CompileOutListReport> walkCompileOutList(const ciCompileOutList* list);
+std::optional<CompileOutListReport> reportCompileOutList(const ciCompileOutList* list);
 
 }  // namespace tovu_tool
 

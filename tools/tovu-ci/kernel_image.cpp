@@ -29,7 +29,7 @@ const void* imageBytes(const std::vector<uint8_t>& image) {
   return image.empty() ? &kNoBytes : image.data();
 }
 
-KernelCreation createKernel(const std::vector<uint8_t>& image) {
+KernelCreation kernelCreationOf(const std::vector<uint8_t>& image) {
   KernelCreation creation;
   tovu_reason::Outcome<tovu_kernel::CreatedKernel> created =
       tovu_kernel::createKernel(imageBytes(image), image.size());
@@ -71,7 +71,7 @@ KernelReport describeKernel(const ciLinkOut& linkOut, const std::vector<uint8_t>
   report.elfSize = ciGetLinkOutELFSize(&linkOut);
   // A list made by kernel creation is always consistent.
   report.compileOutList =
-      walkCompileOutList(linkOut.compileOutList).value_or(CompileOutListReport{});
+      reportCompileOutList(linkOut.compileOutList).value_or(CompileOutListReport{});
   return report;
 }
 

@@ -32,7 +32,7 @@ const void* imageBytes(const std::vector<uint8_t>& image);
 
 // Creates the kernel with the library's reason for a refusal, and which
 // step made it: the image load, or kernel creation itself.
-KernelCreation createKernel(const std::vector<uint8_t>& image);
+KernelCreation kernelCreationOf(const std::vector<uint8_t>& image);
 
 // "not a loadable device image" or "kernel creation refused the image":
 // the words of the step that refused, for a creation that made no kernel.

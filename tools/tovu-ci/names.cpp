@@ -61,7 +61,7 @@ std::vector<std::string> exeInfoFlagNames(uint64_t flags) {
     if ((flags & mask) == 0) {
       continue;
     }
-    for (const FlagName& flag : kFlagNames) {
+    for (const tovu_attributes::FlagName& flag : tovu_attributes::kFlagNames) {
       if (flag.flag == mask) {
         names.emplace_back(flag.name);
       }

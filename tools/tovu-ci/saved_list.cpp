@@ -69,7 +69,7 @@ RestoredList restoreSavedList(const std::vector<uint8_t>& bytes, uint64_t newVal
     restored.refusal =
         "the list ends at byte " + std::to_string(consumed.value()) + " of " + std::to_string(size);
   } else {
-    restored.list = walkCompileOutList(list.get());
+    restored.list = reportCompileOutList(list.get());
     if (!restored.list) {
       restored.refusal = "the restored list is not consistent";
     }
