@@ -54,7 +54,8 @@
  * runtime it was built with and the GCC unwinder. Built with g++ 12 for
  * x86-64, its loader needs (readelf -d, readelf -V) are libstdc++.so.6 with
  * symbol versions up to GLIBCXX_3.4.29 (the libstdc++ of GCC 11 or newer) and
- * CXXABI_1.3.9, libgcc_s.so.1 (GCC_3.0) and libc.so.6 (GLIBC_2.14). Built
+ * CXXABI_1.3.9, libgcc_s.so.1 (GCC_3.0) and libc.so.6 (GLIBC_2.14); for
+ * 64-bit ARM the same, with GLIBC_2.17, that target's first version. Built
  * with clang against libc++, it needs libc++.so.1, libc++abi.so.1 and
  * libunwind.so.1 in place of libstdc++, besides libm.so.6, libgcc_s.so.1 and
  * libc.so.6. No exception leaves an exported function.
