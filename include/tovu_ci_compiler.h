@@ -1,12 +1,73 @@
-/*
- * Public interface of libtovu_cic_ci_compiler_31.zab.so, the compiler
+/**
+ * @file tovu_ci_compiler.h
+ * @brief Public interface of libtovu_cic_ci_compiler_31.zab.so, the compiler
  * interface ("C+I") through which a host runtime turns prebuilt TOVU device
  * images into kernels it can load onto the device.
  *
- * Plain C (C11 and C++17). Every record uses natural alignment on a 64-bit
- * target; hosts may read fields directly, the accessors are the usual way.
- * Every record handed out belongs to the caller until it is passed to the
- * matching free function. No function keeps state between calls.
+ * Plain C: the header compiles cleanly as C89 to C17 and as C++98 to C++20.
+ * Every record uses natural alignment on a 64-bit target; hosts may read
+ * fields directly, the accessors are the usual way.
+ *
+ * Ownership. Every record and handle a function hands out belongs to the
+ * caller until it is passed to the release function its comment names; the
+ * pointers a record or an info record holds are views that end with the
+ * record that owns them (each comment says which). No function keeps state
+ * between calls.
+ *
+ * Pointer arguments. Each function's comment names the pointer arguments
+ * that may be null and what a null one does. Every other pointer argument
+ * must point to a valid object of its type (a record the library made and
+ * has not released, or one built by the rules under "Records built by
+ * hand"): the library does not test it, and a null or stale one is an
+ * invalid access, in practice a crash.
+ *
+ * Records built by hand. Every block of a compile-out list is a separate
+ * allocation of the C allocator (malloc, calloc or realloc, the allocator the
+ * library itself calls), because the release functions free each block on
+ * its own with free: the list record, its pointer array, each compile-out,
+ * each function-list record, each function array (one block holding all the
+ * list's ciFuncOut records) and each descriptor array. A link-out is made
+ * only by _ciCreateKernelWithBinary: its binary record comes from the C++
+ * runtime's operator new, so a hand-built one cannot be released with
+ * ciFreeLinkOut.
+ *
+ * Threads. The library starts no thread and takes no lock. Calls on distinct
+ * objects may run on different threads at once; kernel creation, the image
+ * queries and the streams share nothing between calls. One object (a list,
+ * a link-out, a stream) is used by one thread at a time while any call
+ * changes it: ciSetCompileOut, a save (which writes into the list's
+ * compile-outs), a restore and the release functions change their objects;
+ * the accessors and info functions only read, so several threads may read
+ * one link-out or list at once while none changes it.
+ *
+ * Standard output and error. Only two functions write: _ciCreateKernelWithBinary
+ * writes a line on standard error when a stack-size text is refused, and
+ * _ciPrintExeInfo writes its report on standard output. They write through
+ * the C++ streams std::cerr and std::cout, each line in one piece. While the
+ * C++ streams stay synchronised with stdio (the default, which only a C++
+ * host's std::ios_base::sync_with_stdio(false) ends), each write goes
+ * straight to stdio's stdout or stderr, so the library's lines keep their
+ * order beside the host's printf and fprintf lines; unsynchronised, std::cout
+ * keeps its own buffer and its lines appear when it is flushed.
+ *
+ * Runtime. The library is C++ inside: besides the C library it needs the C++
+ * runtime it was built with and the GCC unwinder. Built with g++ 12 for
+ * x86-64, its loader needs (readelf -d, readelf -V) are libstdc++.so.6 with
+ * symbol versions up to GLIBCXX_3.4.29 (the libstdc++ of GCC 11 or newer) and
+ * CXXABI_1.3.9, libgcc_s.so.1 (GCC_3.0) and libc.so.6 (GLIBC_2.14); for
+ * 64-bit ARM the same, with GLIBC_2.17, that target's first version. Built
+ * with clang against libc++, it needs libc++.so.1, libc++abi.so.1 and
+ * libunwind.so.1 in place of libstdc++, besides libm.so.6, libgcc_s.so.1 and
+ * libc.so.6. No exception leaves an exported function.
+ *
+ * Loading with dlopen. Every exported function is bound to the version node
+ * named by TOVU_CI_VERSION_NODE; the node TOVU_CI_EMPTY_VERSION_NODE is
+ * defined beside it and holds no symbol, so dlvsym with it gives null for
+ * every function. A host resolves each function with dlsym, or with dlvsym
+ * and TOVU_CI_VERSION_NODE, and calls it through its PFN_ type, the
+ * function's name without a leading underscore after "PFN_" (for example
+ * PFN_ciGetTySize, PFN_ciCreateKernelWithBinary). The header declares no
+ * symbol beyond the exported functions.
  */
 #ifndef TOVU_CI_COMPILER_H
 #define TOVU_CI_COMPILER_H
@@ -18,235 +79,526 @@
 extern "C" {
 #endif
 
+/* ---- Library names and version ------------------------------------------ */
+
+/** The library's file name and SONAME, as passed to dlopen. */
+#define TOVU_CI_LIBRARY_NAME "libtovu_cic_ci_compiler_31.zab.so"
+/** The version node every exported function is bound to (for dlvsym). */
+#define TOVU_CI_VERSION_NODE "TOVU_CIC_CI_COMPILER_ZAB"
+/** A second version node, defined for hosts that name it; it holds no
+ * symbol, so dlvsym with it gives null. */
+#define TOVU_CI_EMPTY_VERSION_NODE "TOVU_CIC_CI_COMPILER_ZAB_1.4.0"
+/** Major part of the library's version. */
+#define TOVU_CI_VERSION_MAJOR 1
+/** Minor part of the library's version. */
+#define TOVU_CI_VERSION_MINOR 4
+/** Patch part of the library's version. */
+#define TOVU_CI_VERSION_PATCH 0
+/** The library's version as text, "MAJOR.MINOR.PATCH". */
+#define TOVU_CI_VERSION_STRING "1.4.0"
+
 /* ---- Opaque handles ---------------------------------------------------- */
 
-/* A loaded device image. Handles from ciGetLinkOutELF are released with
+/** A loaded device image. Handles from ciGetLinkOutELF are released with
  * ciFreeLinkOutELF. */
 typedef struct TOVUELF TOVUELF;
 
-/* A read or write stream for saving and restoring compile-out lists. */
+/** A read or write stream for saving and restoring compile-out lists,
+ * released with ciFreeReadWriteStream. */
 typedef struct ciReadWriteStream ciReadWriteStream;
 
-/* The host's compiler handle: a word the life-cycle functions write. */
+/** The host's compiler handle: a word the life-cycle functions write. */
 typedef uint64_t ciCompiler;
 
-/* Allocation function of a read stream, shaped like calloc. */
+/** An allocation function shaped like calloc (the library's read streams
+ * allocate restored blocks with calloc itself). */
 typedef void* (*ciCallocFn)(size_t count, size_t size);
-/* Allocation function of a write stream's flush, shaped like malloc. */
+/** Allocation function of a write stream's flush, shaped like malloc; the
+ * block a flush returns is released with this function's partner. */
 typedef void* (*ciMallocFn)(size_t size);
 
 /* ---- Argument type descriptor bits -------------------------------------- */
 
+/** Descriptor bit 0: type letter "u" (unsigned); no effect on the size. */
 #define CI_TYB_UNSIGNED UINT64_C(0x1)
+/** Descriptor bit 3: letter "u" or "s", width 8; size 1. */
 #define CI_TYB_INT8 UINT64_C(0x8)
+/** Descriptor bit 4: letter "u" or "s", width 16; size 2. */
 #define CI_TYB_INT16 UINT64_C(0x10)
+/** Descriptor bit 5: letter "u" or "s", width 32; size 4. */
 #define CI_TYB_INT32 UINT64_C(0x20)
+/** Descriptor bit 6: letter "u" or "s", width 64; size 8. */
 #define CI_TYB_INT64 UINT64_C(0x40)
+/** Descriptor bit 7: letter "f" (float); size 4. */
 #define CI_TYB_FLOAT32 UINT64_C(0x80)
+/** Descriptor bit 10: passed by pointer (the item ends in "p"); size 4,
+ * whatever the element type. */
 #define CI_TYB_POINTER UINT64_C(0x400)
+/** Descriptor bit 11: passed by value (the item does not end in "p"); no
+ * effect on the size. */
 #define CI_TYB_VALUE UINT64_C(0x800)
+/** Descriptor bit 38: an item of the kernel information that is not fully
+ * recognised; no effect on the size. */
 #define CI_TYB_UNRECOGNISED UINT64_C(0x4000000000)
+/** Descriptor bit 39: letter "h", width 32; size 4. */
 #define CI_TYB_H32 UINT64_C(0x8000000000)
+/** Descriptor bit 45: letter "j", width 64; size 8. */
 #define CI_TYB_J64 UINT64_C(0x200000000000)
 
 /* ---- Executable-information flags ---------------------------------------- */
 
+/** A word of executable-information flags (CI_EXFB_ bits). */
 typedef uint64_t ciExeInfoFlag;
 
+/** Flag bit 0; set only by an image's explicit flag word (attribute tags
+ * 122 and 123, low and high half). */
 #define CI_EXFB_G UINT64_C(0x1)
+/** Flag bit 1; set for every image without an explicit flag word, else as
+ * that word has it. A link-out's asyncCopy is 8 when it is set. */
 #define CI_EXFB_HAS_ASYNC_COPY UINT64_C(0x2)
+/** Flag bit 2: attribute tag 116 present (or the explicit flag word). */
 #define CI_EXFB_HAS_EDMA UINT64_C(0x4)
+/** Flag bit 3: attribute tag 117 present (or the explicit flag word). */
 #define CI_EXFB_HAS_HSE_SET_WAIT UINT64_C(0x8)
+/** Flag bit 4: attribute tag 118 present (or the explicit flag word). */
 #define CI_EXFB_HAS_HSE_WAIT UINT64_C(0x10)
+/** Flag bit 5: attribute tag 119 present (or the explicit flag word). */
 #define CI_EXFB_HAS_HSE_WAKE UINT64_C(0x20)
+/** Flag bit 6; set only by an image's explicit flag word. */
 #define CI_EXFB_TOVU25 UINT64_C(0x40)
+/** Flag bit 7; set only by an image's explicit flag word. */
 #define CI_EXFB_USE_OSG_BUFFER UINT64_C(0x80)
+/** Flag bit 8; set only by an image's explicit flag word. */
 #define CI_EXFB_TOVU30 UINT64_C(0x100)
+/** Flag bit 10; set only by an image's explicit flag word. */
 #define CI_EXFB_TOVU31 UINT64_C(0x400)
-/* Set in the all-ones word that stands for missing information. */
+/** Set in the all-ones word that stands for missing information. */
 #define CI_EXFB_UNKNOWN UINT64_C(0x8000000000000000)
 
 /* ---- Compile-out records ------------------------------------------------- */
 
+/** One function of a compile-out: an element of a function array. */
 typedef struct ciFuncOut {
-  uint32_t argCount;
-  uint64_t* argTypes; /* argCount descriptors */
+  uint32_t argCount;  /**< Number of arguments: the length of argTypes. */
+  uint64_t* argTypes; /**< Owned block of argCount descriptors (CI_TYB_ bits),
+                           from the C allocator; never null when argCount
+                           is not 0. */
 } ciFuncOut;
 
+/** The functions of a compile-out. The record is a block of its own. */
 typedef struct ciFuncOutList {
-  uint32_t count;
-  ciFuncOut* funcs; /* count records, inline */
+  uint32_t count;   /**< Number of functions: the length of funcs. */
+  ciFuncOut* funcs; /**< Owned block holding count ciFuncOut records one after
+                         the other (the records themselves, not pointers),
+                         from the C allocator, apart from this record; never
+                         null when count is not 0. */
 } ciFuncOutList;
 
+/** One compile result. The record is a block of its own. */
 typedef struct ciCompileOut {
-  uint64_t value;
-  ciFuncOutList* funcList; /* null when there are no functions */
+  uint64_t value;          /**< A word the library never interprets: 0 from
+                                kernel creation, newValue after a save or
+                                restore (ciSerializeCompileOutList). */
+  ciFuncOutList* funcList; /**< Owned function list, or null when there are
+                                no functions. */
 } ciCompileOut;
 
+/** A list of compile-outs, from ciNewCompileOutList, kernel creation or a
+ * restore; released with ciFreeCompileOutList (a link-out's own list with
+ * its link-out). */
 typedef struct ciCompileOutList {
-  uint32_t count;
-  ciCompileOut** compileOuts; /* count pointers; an element may be null */
+  uint32_t count;             /**< Number of elements of compileOuts. */
+  ciCompileOut** compileOuts; /**< Owned block of count pointers, each to an
+                                   owned compile-out or null; null when
+                                   count is 0. A list holding a null element
+                                   is not saved (see
+                                   ciSerializeCompileOutList). */
 } ciCompileOutList;
 
+/** What ciGetCompileOutInfo reads from a compile-out; the caller's memory. */
 typedef struct ciCompileOutInfo {
-  uint32_t funcCount;
-  const ciFuncOut* funcs;
-  uint32_t reserved0;
-  uint64_t reserved1;
-  uint64_t reserved2;
-  uint64_t reserved3;
-  uint64_t reserved4;
-  uint64_t reserved5;
-  uint64_t reserved6;
+  uint32_t funcCount;     /**< The function list's count; 0 without one. */
+  const ciFuncOut* funcs; /**< View of the function list's array (not a copy),
+                               valid while the compile-out is; null without a
+                               function list. Never freed by the caller. */
+  uint32_t reserved0;     /**< Set to 0. */
+  uint64_t reserved1;     /**< Set to 0. */
+  uint64_t reserved2;     /**< Set to 0. */
+  uint64_t reserved3;     /**< Set to 0. */
+  uint64_t reserved4;     /**< Set to 0. */
+  uint64_t reserved5;     /**< Set to 0. */
+  uint64_t reserved6;     /**< Set to 0. */
 } ciCompileOutInfo;
 
+/** What ciGetFuncOutInfo reads from a function; the caller's memory. */
 typedef struct ciFuncOutInfo {
-  const char* name; /* always "kernel_entry" */
-  uint64_t reserved0;
-  uint32_t reserved1;
-  uint32_t argCount;
-  const uint64_t* argTypes;
+  const char* name;         /**< Always "kernel_entry": the library's constant
+                                 text, valid while the library is loaded. */
+  uint64_t reserved0;       /**< Set to 0. */
+  uint32_t reserved1;       /**< Set to 0. */
+  uint32_t argCount;        /**< The function's argCount. */
+  const uint64_t* argTypes; /**< View of the function's descriptor array (not
+                                 a copy), valid while its compile-out is.
+                                 Never freed by the caller. */
 } ciFuncOutInfo;
 
+/** What ciGetArgOutInfo reads from a descriptor array; the caller's memory. */
 typedef struct ciArgOutInfo {
-  uint64_t reserved0;
-  uint64_t reserved1;
-  uint64_t type;
-  uint64_t reserved2;
-  uint64_t reserved3;
+  uint64_t reserved0; /**< Set to 0. */
+  uint64_t reserved1; /**< Set to 0. */
+  uint64_t type;      /**< The argument's type descriptor (CI_TYB_ bits). */
+  uint64_t reserved2; /**< Set to 0. */
+  uint64_t reserved3; /**< Set to 0. */
 } ciArgOutInfo;
 
 /* ---- Link-out records ---------------------------------------------------- */
 
+/** The memory images of a kernel, owned by its link-out. The record comes
+ * from the C++ runtime's operator new; each of its four blocks from the C
+ * allocator. None of the four is null in a created kernel, even when empty. */
 typedef struct ciLinkOutBinary {
-  void* elfBin;
-  void* constPool;
-  void* local;
-  void* instrBuf;
-  uint32_t elfSize;
-  uint32_t constPoolSize;
-  uint32_t localSize;
-  uint32_t reserved;
-  uint32_t instrBufSize;
+  void* elfBin;           /**< The link-out's own copy of the device image. */
+  void* constPool;        /**< The constant pool: a copy of ".rodata". */
+  void* local;            /**< The local data block: ".data",
+                               ".tovu.map.data" and ".tovu.map.rodata",
+                               each but the last padded to 8 bytes. */
+  void* instrBuf;         /**< The instruction buffer: a copy of ".text". */
+  uint32_t elfSize;       /**< Bytes of elfBin. */
+  uint32_t constPoolSize; /**< Bytes of constPool. */
+  uint32_t localSize;     /**< Bytes of local. */
+  uint32_t reserved;      /**< Always 0. */
+  uint32_t instrBufSize;  /**< Bytes of instrBuf. */
 } ciLinkOutBinary;
 
+/** A kernel, made by _ciCreateKernelWithBinary and released with
+ * ciFreeLinkOut, which also releases its binary record and its compile-out
+ * list. The record itself comes from the C allocator. */
 typedef struct ciLinkOut {
-  uint32_t instrBufSize;
-  void* instrBuf; /* view of binary->instrBuf, not owned separately */
-  uint32_t vpuStackSize;
-  uint32_t localMemSize;
-  uint32_t vcuStackSize;
-  uint32_t spuStackSize;
-  uint32_t asyncCopy;
-  ciCompileOutList* compileOutList;
-  ciLinkOutBinary* binary;
-  uint64_t reserved;
+  uint32_t instrBufSize;            /**< Bytes of the instruction buffer. */
+  void* instrBuf;                   /**< View of binary->instrBuf, not owned separately:
+                                         never freed on its own. */
+  uint32_t vpuStackSize;            /**< Stack bytes the device reserves for the VPU. */
+  uint32_t localMemSize;            /**< Device memory bytes for the local data block,
+                                         ".bss" and ".heap" together. */
+  uint32_t vcuStackSize;            /**< Stack bytes the device reserves for the VCU. */
+  uint32_t spuStackSize;            /**< Stack bytes the device reserves for the SPU. */
+  uint32_t asyncCopy;               /**< 8 when the image's flags have
+                                         CI_EXFB_HAS_ASYNC_COPY, else 0. */
+  ciCompileOutList* compileOutList; /**< Owned list of one compile-out, whose
+                                         one function, "kernel_entry", has a
+                                         descriptor per kernel argument. */
+  ciLinkOutBinary* binary;          /**< Owned memory images of the kernel. */
+  uint64_t reserved;                /**< Always 0. */
 } ciLinkOut;
 
+/** Bytes of a link-out, returned by value by three accessors. */
 typedef struct ciBuffer {
-  const void* data;
-  uint32_t size;
+  const void* data; /**< View of a block owned by the link-out, valid until
+                         ciFreeLinkOut; never freed by the caller. */
+  uint32_t size;    /**< Bytes at data. */
 } ciBuffer;
 
+/** What ciGetLinkOutInfo reads from a link-out; the caller's memory. */
 typedef struct ciLinkOutInfo {
-  uint32_t instrBufSize;
-  uint64_t reserved0;
-  uint64_t reserved1;
-  uint64_t reserved2;
-  uint32_t reserved3;
-  uint32_t vpuStackSize;
-  uint32_t localMemSize;
-  uint32_t vcuStackSize;
-  uint32_t spuStackSize;
-  uint32_t asyncCopy;
-  uint64_t reserved4; /* left as the caller set it */
-  uint64_t reserved5;
-  uint64_t reserved6;
-  uint32_t reserved7;
-  uint64_t reserved8;
-  uint64_t reserved9;
-  uint64_t reserved10;
+  uint32_t instrBufSize; /**< The link-out's instrBufSize. */
+  uint64_t reserved0;    /**< Set to 0. */
+  uint64_t reserved1;    /**< Set to 0. */
+  uint64_t reserved2;    /**< Set to 0. */
+  uint32_t reserved3;    /**< Set to 0. */
+  uint32_t vpuStackSize; /**< The link-out's vpuStackSize. */
+  uint32_t localMemSize; /**< The link-out's localMemSize. */
+  uint32_t vcuStackSize; /**< The link-out's vcuStackSize. */
+  uint32_t spuStackSize; /**< The link-out's spuStackSize. */
+  uint32_t asyncCopy;    /**< The link-out's asyncCopy. */
+  uint64_t reserved4;    /**< Left as the caller set it. */
+  uint64_t reserved5;    /**< The link-out's reserved (so 0). */
+  uint64_t reserved6;    /**< Set to 0. */
+  uint32_t reserved7;    /**< Set to 0. */
+  uint64_t reserved8;    /**< Set to 0. */
+  uint64_t reserved9;    /**< Set to 0. */
+  uint64_t reserved10;   /**< Set to 0. */
 } ciLinkOutInfo;
 
 /* ---- Compiler life cycle (no compiling or linking in this build) -------- */
 
-/* Store all ones into *compiler and return 1; further arguments are ignored. */
+/** Stores all ones into *compiler and returns 1; further arguments are
+ * ignored. compiler must not be null. Writes nothing. */
 int32_t ciParseOptionAndInitializeCompiler(ciCompiler* compiler, ...);
+/** Stores all ones into *compiler and returns 1; further arguments are
+ * ignored. compiler must not be null. Writes nothing. */
 int32_t ciInitializeCompiler(ciCompiler* compiler, ...);
-/* Store 0 into *compiler. */
+/** Stores 0 into *compiler. compiler must not be null. */
 void ciFinalizeCompiler(ciCompiler* compiler);
-/* Kernels come from device images; these return 0 and do nothing. */
+/** Kernels come from device images: returns 0 and does nothing; every
+ * argument is ignored and may be null. */
 int32_t ciCompile(void* compiler, ...);
+/** Returns 0 and does nothing; every argument is ignored and may be null. */
 int32_t ciLink(void* compiler, ...);
+/** Returns 0 and does nothing (prints nothing); every argument is ignored and
+ * may be null. */
 int32_t ciPrintInstrBuf(void* compiler, ...);
 
 /* ---- Kernel creation ----------------------------------------------------- */
 
-/* 1 with a new link-out in *linkOut, or 0 with *linkOut null. A null image,
- * a size of 0 or a null linkOut returns 0 and leaves *linkOut alone. */
+/** Makes a kernel from the size bytes of a device image at image.
+ *
+ * Returns 1 with a new link-out in *linkOut, owned by the caller and released
+ * with ciFreeLinkOut; or 0 with *linkOut null when the image is refused (not
+ * an ELF image the library reads, a stack-size section missing or not
+ * decimal, a size that passes the 32-bit fields, an image of 4 GiB or more)
+ * or an allocation fails. A null image, a size of 0 or a null linkOut returns
+ * 0 and leaves *linkOut alone. The image is copied; the caller may release
+ * it on return.
+ *
+ * Standard error: a refused stack-size text gives one line, "[C+I Error] SPU
+ * stack size : " (or VCU, VPU), the section's text as its raw bytes (a NUL, a
+ * line feed or an escape sequence passes through, and a long text gives a
+ * line as long), then " is not a decimal integer" or " is out of range" and a
+ * line feed. Nothing else is written. */
 int32_t _ciCreateKernelWithBinary(const void* image, uint64_t size, ciLinkOut** linkOut);
 
 /* ---- Compile-out lists ---------------------------------------------------- */
 
-/* A list of count null elements, or null when allocation fails. */
+/** A new list of count null elements (record and array zero-filled, from the
+ * C allocator), owned by the caller and released with ciFreeCompileOutList;
+ * null when an allocation fails. Its elements are set with ciSetCompileOut
+ * before it is saved: a list holding a null element is not saved. */
 ciCompileOutList* ciNewCompileOutList(uint32_t count);
+/** Releases the list *list holds: each element as by ciFreeCompileOut, the
+ * array and the record; then stores null into *list. list must not be null;
+ * *list may be (nothing happens). The list must not belong to a link-out,
+ * whose ciFreeLinkOut releases it: releasing it here too frees it twice. */
 void ciFreeCompileOutList(ciCompileOutList** list);
+/** Releases the compile-out *compileOut holds and everything it owns (its
+ * function list, the function array and each descriptor array), then stores
+ * null into *compileOut. compileOut must not be null; *compileOut may be
+ * (nothing happens). An element of a list is released with the list: freeing
+ * it here as well (ciGetBinaryCompileOut's result, for one) frees it twice
+ * unless the element is first set to null. */
 void ciFreeCompileOut(ciCompileOut** compileOut);
+/** The list's count; 0 when list is null. */
 uint32_t ciGetCompileOutCount(const ciCompileOutList* list);
+/** Element index of the list (a view: the list still owns it), or null when
+ * index is not below the count. list must not be null. */
 ciCompileOut* ciGetCompileOut(const ciCompileOutList* list, uint64_t index);
-/* The list takes ownership of compileOut; the element replaced is not freed. */
+/** Stores compileOut into element index; the list then owns it and the
+ * element replaced is not freed (the caller releases it, or it leaks).
+ * When index is not below the count, nothing changes and the caller keeps
+ * compileOut (and must release it). list must not be null; compileOut may be
+ * null. */
 void ciSetCompileOut(ciCompileOutList* list, uint64_t index, ciCompileOut* compileOut);
+/** The first compile-out of the link-out's list: a view the link-out owns,
+ * released with it by ciFreeLinkOut (never with ciFreeCompileOut). Null when
+ * linkOut is null, has no list or its list is empty. */
 ciCompileOut* ciGetBinaryCompileOut(const ciLinkOut* linkOut);
+/** Fills *info from the compile-out's function list (funcCount 0 and funcs
+ * null when it has none); every reserved field becomes 0. info and
+ * compileOut must not be null. */
 void ciGetCompileOutInfo(ciCompileOutInfo* info, const ciCompileOut* compileOut);
+/** Fills *info from funcs[index] (a function array, such as the funcs of a
+ * ciCompileOutInfo); the name is "kernel_entry" and every reserved field
+ * becomes 0. info and funcs must not be null. index must be below the
+ * array's count, which is not tested: past it, the read goes outside the
+ * array. */
 void ciGetFuncOutInfo(ciFuncOutInfo* info, const ciFuncOut* funcs, uint64_t index);
+/** Sets info->type to argTypes[index] (a descriptor array, such as the
+ * argTypes of a ciFuncOutInfo) and every other field to 0. info and argTypes
+ * must not be null. index must be below the array's count, which is not
+ * tested: past it, the read goes outside the array. */
 void ciGetArgOutInfo(ciArgOutInfo* info, const uint64_t* argTypes, uint64_t index);
 
 /* ---- Link-out records ---------------------------------------------------- */
 
+/** Releases the link-out *linkOut holds and everything it owns: its
+ * compile-out list (as by ciFreeCompileOutList), the four blocks of its binary
+ * record and that record; then stores null into *linkOut. Every view taken
+ * from it (ciGetBinaryCompileOut, ciGetLinkOutELFBin, the ciBuffer results,
+ * the info records' pointers) ends here; image handles from ciGetLinkOutELF
+ * do not. linkOut must not be null; *linkOut may be (nothing happens). */
 void ciFreeLinkOut(ciLinkOut** linkOut);
-/* A new handle over the link-out's image copy, or null; release it with
- * ciFreeLinkOutELF. */
+/** A new handle over a private copy of the link-out's image, owned by the
+ * caller and released with ciFreeLinkOutELF (it may outlive the link-out);
+ * each call gives a new handle. Null when the copy does not load again or an
+ * allocation fails. linkOut must not be null. */
 TOVUELF* ciGetLinkOutELF(const ciLinkOut* linkOut);
-/* Release a handle from ciGetLinkOutELF and store null through elf. */
+/** Releases the handle *elf holds, from ciGetLinkOutELF, and stores null into
+ * *elf. elf and *elf may be null (nothing happens). */
 void ciFreeLinkOutELF(TOVUELF** elf);
+/** The link-out's copy of the device image: a view valid until ciFreeLinkOut,
+ * never freed by the caller. linkOut must not be null. */
 const void* ciGetLinkOutELFBin(const ciLinkOut* linkOut);
+/** Bytes of the link-out's image copy. linkOut must not be null. */
 uint32_t ciGetLinkOutELFSize(const ciLinkOut* linkOut);
+/** The instruction buffer (a view valid until ciFreeLinkOut) and its size.
+ * linkOut must not be null. */
 ciBuffer ciGetLinkOutInstrBuf(const ciLinkOut* linkOut);
+/** The constant pool (a view valid until ciFreeLinkOut) and its size.
+ * linkOut must not be null. */
 ciBuffer ciGetLinkOutConstPool(const ciLinkOut* linkOut);
+/** The local data block (a view valid until ciFreeLinkOut) and its size.
+ * linkOut must not be null. */
 ciBuffer ciGetLinkOutLocal(const ciLinkOut* linkOut);
+/** Fills *info from the link-out: its sizes and asyncCopy, reserved5 from its
+ * reserved field, reserved4 left as the caller set it, every other reserved
+ * field 0. info and linkOut must not be null. */
 void ciGetLinkOutInfo(ciLinkOutInfo* info, const ciLinkOut* linkOut);
 
 /* ---- Argument sizes ------------------------------------------------------ */
 
+/** The byte size of an argument from its type descriptor: the size bits
+ * (CI_TYB_INT8 to CI_TYB_FLOAT32) give the element size, vector bits scale
+ * it, and the first pointer or handle bit (CI_TYB_POINTER, CI_TYB_H32,
+ * CI_TYB_J64) gives its own size; 0 when no bit gives a size. */
 uint32_t ciGetTySize(uint64_t typeDescriptor);
 
 /* ---- Binary version and executable-information flags -------------------- */
 
-/* 0 (unknown), 1 or 2. */
+/** The binary version of the image at image (size bytes, read in place during
+ * the call only): 0 (unknown, also for an image that does not load), 1 or 2.
+ * image may be null only with a size of 0 (result 0); a null image with
+ * another size is not tested and is an invalid read. */
 int32_t _ciGetBinaryVersion(const void* image, size_t size);
-/* The flag word, or all ones when the image carries no information. */
+/** The image's flag word (CI_EXFB_ bits), or all ones when it carries no
+ * information or does not load; the image is read in place during the call
+ * only. image may be null only with a size of 0 (all ones); a null image with
+ * another size is not tested and is an invalid read. */
 ciExeInfoFlag _ciGetExeInfo(const void* image, size_t size);
-/* Describe a flag word on standard output. */
+/** Describes a flag word on standard output: "[C+I] ciExeInfoFlag is " and
+ * the word in hexadecimal, a "[C+I] Found Unknown Exe Info: " line when bit
+ * 63 is set, then a "[C+I] Found CI_EXFB_..." line for each named flag set,
+ * in name order, each line ending in a line feed. The report goes through
+ * std::cout in one write, formatted with the host's settings of that stream
+ * (a width set before the call pads the first insertion and is then used
+ * up). Nothing is returned and nothing can fail. */
 void _ciPrintExeInfo(ciExeInfoFlag flags);
 
 /* ---- Streams --------------------------------------------------------------- */
 
-/* A read stream over the caller's bytes, which must stay valid and unchanged
- * until the stream is freed; null when the stream cannot be allocated. */
+/** A read stream over the size bytes at data, which must stay valid and
+ * unchanged until the stream is freed (they are read in place, not copied);
+ * owned by the caller and released with ciFreeReadWriteStream. data may be
+ * null: the stream then has nothing to read. Null when the stream cannot be
+ * allocated. */
 ciReadWriteStream* ciCreateReadStream(const void* data, uint32_t size);
-/* An empty write stream whose flush allocates with allocFn (malloc if null);
- * null when the stream cannot be allocated. */
+/** An empty write stream whose flush allocates with allocFn (malloc when
+ * allocFn is null); owned by the caller and released with
+ * ciFreeReadWriteStream. Null when the stream cannot be allocated. */
 ciReadWriteStream* ciCreateWriteStream(ciMallocFn allocFn);
-/* A new copy of everything written, its size in *size; null (and *size left
- * alone) when nothing was written, on allocation failure or on a read
- * stream. */
+/** A new copy of everything written to the stream, allocated with the
+ * stream's allocFn and owned by the caller, who releases it with that
+ * function's partner (free for the default malloc); its size goes into *size.
+ * The stream keeps its bytes. Null, with *size left alone, when nothing was
+ * written, the copy cannot be allocated, stream is a read stream or stream is
+ * null. size must not be null. */
 void* ciFlushWriteStream(ciReadWriteStream* stream, uint32_t* size);
+/** Releases a stream; null does nothing. A read stream's restored lists and a
+ * write stream's flushed copies outlive it. */
 void ciFreeReadWriteStream(ciReadWriteStream* stream);
 
-/* Save list into a write stream or restore it from a read stream; every
- * compile-out's value becomes newValue. Returns the bytes transferred. */
+/** Saves list into a write stream or restores it from a read stream; every
+ * compile-out transferred gets newValue as its value. Returns the bytes
+ * transferred, or 0 on failure. A null stream or list returns 0 and changes
+ * nothing.
+ *
+ * Save: appends the list and returns the bytes appended; the stream holds
+ * each compile-out's value from before the call. A list that is not well
+ * formed (a null element, or a null array whose count is not 0: the list's,
+ * a function list's funcs or a function's argTypes), a stream that would pass
+ * 4294967295 bytes or one that cannot grow returns 0 and leaves the stream as
+ * it was before the call (its length, and the bytes a later flush hands
+ * out); the compile-outs before the one where the save stopped already hold
+ * newValue.
+ *
+ * Restore: reads the next list from the stream into *list. It overwrites
+ * list's count and array without releasing what they held, so list should
+ * be empty (a list from ciNewCompileOutList(0)), or what it held leaks. On
+ * success every block of the restored list comes from the C allocator and the
+ * list is released with ciFreeCompileOutList; it outlives the stream. A
+ * truncated or malformed stream or a failed allocation restores nothing:
+ * *list has count 0 and a null array, the result is 0 and nothing leaks. The
+ * stream then stands part way through that list: after a malformed item it
+ * transfers nothing more, after a failed allocation a further restore reads
+ * from where the failed one stopped. Lists saved one after another in one
+ * stream are restored in that order. Writes nothing on standard output or
+ * error. */
 uint32_t ciSerializeCompileOutList(ciReadWriteStream* stream, uint64_t newValue,
                                    ciCompileOutList* list);
+
+/* ---- Function-pointer types for hosts that load with dlopen -------------- */
+
+/** Type of ciParseOptionAndInitializeCompiler. */
+typedef int32_t (*PFN_ciParseOptionAndInitializeCompiler)(ciCompiler* compiler, ...);
+/** Type of ciInitializeCompiler. */
+typedef int32_t (*PFN_ciInitializeCompiler)(ciCompiler* compiler, ...);
+/** Type of ciFinalizeCompiler. */
+typedef void (*PFN_ciFinalizeCompiler)(ciCompiler* compiler);
+/** Type of ciCompile. */
+typedef int32_t (*PFN_ciCompile)(void* compiler, ...);
+/** Type of ciLink. */
+typedef int32_t (*PFN_ciLink)(void* compiler, ...);
+/** Type of ciPrintInstrBuf. */
+typedef int32_t (*PFN_ciPrintInstrBuf)(void* compiler, ...);
+/** Type of _ciCreateKernelWithBinary. */
+typedef int32_t (*PFN_ciCreateKernelWithBinary)(const void* image, uint64_t size,
+                                                ciLinkOut** linkOut);
+/** Type of ciNewCompileOutList. */
+typedef ciCompileOutList* (*PFN_ciNewCompileOutList)(uint32_t count);
+/** Type of ciFreeCompileOutList. */
+typedef void (*PFN_ciFreeCompileOutList)(ciCompileOutList** list);
+/** Type of ciFreeCompileOut. */
+typedef void (*PFN_ciFreeCompileOut)(ciCompileOut** compileOut);
+/** Type of ciGetCompileOutCount. */
+typedef uint32_t (*PFN_ciGetCompileOutCount)(const ciCompileOutList* list);
+/** Type of ciGetCompileOut. */
+typedef ciCompileOut* (*PFN_ciGetCompileOut)(const ciCompileOutList* list, uint64_t index);
+/** Type of ciSetCompileOut. */
+typedef void (*PFN_ciSetCompileOut)(ciCompileOutList* list, uint64_t index,
+                                    ciCompileOut* compileOut);
+/** Type of ciGetBinaryCompileOut. */
+typedef ciCompileOut* (*PFN_ciGetBinaryCompileOut)(const ciLinkOut* linkOut);
+/** Type of ciGetCompileOutInfo. */
+typedef void (*PFN_ciGetCompileOutInfo)(ciCompileOutInfo* info, const ciCompileOut* compileOut);
+/** Type of ciGetFuncOutInfo. */
+typedef void (*PFN_ciGetFuncOutInfo)(ciFuncOutInfo* info, const ciFuncOut* funcs, uint64_t index);
+/** Type of ciGetArgOutInfo. */
+typedef void (*PFN_ciGetArgOutInfo)(ciArgOutInfo* info, const uint64_t* argTypes, uint64_t index);
+/** Type of ciFreeLinkOut. */
+typedef void (*PFN_ciFreeLinkOut)(ciLinkOut** linkOut);
+/** Type of ciGetLinkOutELF. */
+typedef TOVUELF* (*PFN_ciGetLinkOutELF)(const ciLinkOut* linkOut);
+/** Type of ciFreeLinkOutELF. */
+typedef void (*PFN_ciFreeLinkOutELF)(TOVUELF** elf);
+/** Type of ciGetLinkOutELFBin. */
+typedef const void* (*PFN_ciGetLinkOutELFBin)(const ciLinkOut* linkOut);
+/** Type of ciGetLinkOutELFSize. */
+typedef uint32_t (*PFN_ciGetLinkOutELFSize)(const ciLinkOut* linkOut);
+/** Type of ciGetLinkOutInstrBuf. */
+typedef ciBuffer (*PFN_ciGetLinkOutInstrBuf)(const ciLinkOut* linkOut);
+/** Type of ciGetLinkOutConstPool. */
+typedef ciBuffer (*PFN_ciGetLinkOutConstPool)(const ciLinkOut* linkOut);
+/** Type of ciGetLinkOutLocal. */
+typedef ciBuffer (*PFN_ciGetLinkOutLocal)(const ciLinkOut* linkOut);
+/** Type of ciGetLinkOutInfo. */
+typedef void (*PFN_ciGetLinkOutInfo)(ciLinkOutInfo* info, const ciLinkOut* linkOut);
+/** Type of ciGetTySize. */
+typedef uint32_t (*PFN_ciGetTySize)(uint64_t typeDescriptor);
+/** Type of _ciGetBinaryVersion. */
+typedef int32_t (*PFN_ciGetBinaryVersion)(const void* image, size_t size);
+/** Type of _ciGetExeInfo. */
+typedef ciExeInfoFlag (*PFN_ciGetExeInfo)(const void* image, size_t size);
+/** Type of _ciPrintExeInfo. */
+typedef void (*PFN_ciPrintExeInfo)(ciExeInfoFlag flags);
+/** Type of ciCreateReadStream. */
+typedef ciReadWriteStream* (*PFN_ciCreateReadStream)(const void* data, uint32_t size);
+/** Type of ciCreateWriteStream. */
+typedef ciReadWriteStream* (*PFN_ciCreateWriteStream)(ciMallocFn allocFn);
+/** Type of ciFlushWriteStream. */
+typedef void* (*PFN_ciFlushWriteStream)(ciReadWriteStream* stream, uint32_t* size);
+/** Type of ciFreeReadWriteStream. */
+typedef void (*PFN_ciFreeReadWriteStream)(ciReadWriteStream* stream);
+/** Type of ciSerializeCompileOutList. */
+typedef uint32_t (*PFN_ciSerializeCompileOutList)(ciReadWriteStream* stream, uint64_t newValue,
+                                                  ciCompileOutList* list);
 
 #ifdef __cplusplus
 }

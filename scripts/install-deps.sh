@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, when any is missing.
 # As root it runs apt-get; otherwise it prints the apt-get line and stops.
-#   install-deps.sh [GROUP...]   groups: build (default), cross, libcxx, fuzz, bench, tools, memcheck
+#   install-deps.sh [GROUP...]   groups: build (default), cross, libcxx, fuzz, bench, tools, memcheck, docs
 set -euo pipefail
 
 declare -A groups=(
@@ -12,6 +12,7 @@ declare -A groups=(
   [bench]="libbenchmark-dev libelf-dev"
   [tools]="binutils-riscv64-linux-gnu clang-tidy clang-format pkg-config"
   [memcheck]="valgrind"
+  [docs]="doxygen"
 )
 
 wanted=()

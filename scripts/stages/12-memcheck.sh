@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
 # valgrind memcheck over the tests that exercise the shared library, kernel
-# records and the streams, and over the tool saving and restoring the
-# sample's compile-out list (the saved file is written with write(2), which
-# memcheck checks byte for byte). Any read of an uninitialised byte, invalid
-# access or definite leak fails the stage. It uses the normal build
-# (build/, as the unit stage leaves it): the sanitizers' runtimes and
-# valgrind do not mix. The programs run as many at once as there are jobs.
+# records and the streams, over the README's host on the sample, and over
+# the tool saving and restoring the sample's compile-out list (the saved file
+# is written with write(2), which memcheck checks byte for byte). Any read
+# of an uninitialised byte, invalid access or definite leak fails the stage.
+# It uses the normal build (build/, as the unit stage leaves it): the
+# sanitizers' runtimes and valgrind do not mix. The programs run as many at
+# once as there are jobs.
 set -euo pipefail
 cd "$TOVU_ROOT"
 bash scripts/install-deps.sh memcheck
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVU_WERROR=ON >/dev/null
 cmake --build build -j "$TOVU_JOBS" --target stream_test stream_library_test dlopen_test \
   stream_allocation_test api_test api_allocation_test kernel_test kernel_allocation_test \
-  concurrency_test tovu_ci_tool tovu_sample_image
+  concurrency_test readme_host tovu_ci_tool tovu_sample_image
 
 logs=build/memcheck
 rm -rf "$logs"
@@ -32,6 +33,9 @@ check() {
   local sample=build/tools/sample/sample_kernel.elf
   case $1 in
     tool_info) memcheck tool_info build/tools/tovu-ci info "$sample" ;;
+    readme_host)
+      memcheck readme_host build/tests/abi/readme_host build/src/libtovu_cic_ci_compiler_31.zab.so \
+        "$sample" ;;
     tool_save_load)
       memcheck tool_save build/tools/tovu-ci save "$sample" "$logs/sample.cil" &&
         memcheck tool_load build/tools/tovu-ci load "$logs/sample.cil" ;;
@@ -42,8 +46,8 @@ export -f memcheck check
 export logs
 
 checks=(stream_test stream_library_test dlopen_test stream_allocation_test api_test
-        api_allocation_test kernel_test kernel_allocation_test concurrency_test tool_info
-        tool_save_load)
+        api_allocation_test kernel_test kernel_allocation_test concurrency_test readme_host
+        tool_info tool_save_load)
 status=0
 printf '%s\n' "${checks[@]}" | xargs -P "$TOVU_JOBS" -I '{}' bash -c 'check "$1"' _ '{}' || status=$?
 for report in "$logs"/*.valgrind; do

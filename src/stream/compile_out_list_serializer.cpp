@@ -64,8 +64,9 @@ class ListWalk {
     return account(stream_.serialize(field, sizeof(T), false));
   }
 
-  // The count elements behind *field. A restored block must be present
-  // unless it is empty.
+  // The count elements behind *field, which must be present unless count
+  // is 0: a saved block is copied from there, and a restored one that is
+  // missing is a malformed stream or a failed allocation.
   template <typename T>
   bool block(T** field, uint32_t count, ListField name) {
     place(name);
@@ -73,6 +74,10 @@ class ListWalk {
     // NOLINTNEXTLINE(bugprone-sizeof-expression)
     const uint64_t length = uint64_t{count} * sizeof(T);
     if constexpr (!kRestoring) {
+      if (*field == nullptr && count != 0) {
+        // A list that is not well formed: there is nothing to copy from.
+        return false;
+      }
       // The item length is a 32-bit number on the stream.
       return account(write(field, static_cast<uint32_t>(length)));
     } else {
@@ -292,9 +297,17 @@ Outcome<uint32_t> restoreList(ReadStream& stream, uint64_t newValue, ciCompileOu
   return walk.transferred();
 }
 
+// A save that stops (a null block the list's counts call for, or a stream
+// that cannot take the next item) takes back what it appended, so a failed
+// save leaves the stream as it found it.
 uint32_t saveList(WriteStream& stream, uint64_t newValue, ciCompileOutList& list) {
+  const uint32_t lengthBefore = stream.getSize();
   ListWalk<WriteStream> walk(stream);
-  return walkList(walk, list, newValue) ? walk.transferred() : 0;
+  if (!walkList(walk, list, newValue)) {
+    stream.shrinkTo(lengthBefore);
+    return 0;
+  }
+  return walk.transferred();
 }
 
 }  // namespace

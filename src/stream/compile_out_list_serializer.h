@@ -11,9 +11,12 @@
 
 namespace ci_compiler {
 
-// On a write stream, appends list (which must be well formed) and stores
-// newValue into the value of every compile-out it has written; returns the
-// bytes appended, or 0 if the stream refused an item.
+// On a write stream, appends list and stores newValue into the value of
+// every compile-out it has written; returns the bytes appended. A list that
+// is not well formed (a null element, or a null array whose count is not 0:
+// the list's, a function list's or a function's descriptors) or a stream
+// that refuses an item gives 0, and the stream is left as it was before the
+// call; the compile-outs written before the stop keep newValue.
 //
 // On a read stream, restores a list into *list and stores newValue into the
 // value of every compile-out; returns the bytes consumed. A malformed

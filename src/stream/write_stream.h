@@ -69,6 +69,15 @@ class WriteStream final : public ReadWriteStream {
   // cannot be allocated. The stream keeps its bytes.
   virtual void* flush(unsigned* size);
 
+  // Drops every byte after the first length (no more than were written),
+  // so that a later write and flush go on from there: an item sequence that
+  // stops halfway is taken back whole. The capacity is kept.
+  void shrinkTo(uint32_t length) {
+    if (length < length_) {
+      length_ = length;
+    }
+  }
+
  private:
   struct FreeBlock {
     void operator()(uint8_t* block) const { std::free(block); }

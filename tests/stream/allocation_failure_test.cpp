@@ -5,6 +5,7 @@
 // freed, every block it allocated is released.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -87,6 +88,45 @@ TEST(StreamAllocationFailure, ASaveThatCannotGrowItsStreamReturnsZero) {
       });
   // The stream, at least three growths of its bytes and the flushed copy.
   EXPECT_GE(allocations, 5U);
+}
+
+// A save whose stream cannot grow leaves the stream as it was: a stream that
+// already holds a list keeps its length, and a later flush hands out that
+// list's bytes alone, whichever growth failed.
+TEST(StreamAllocationFailure, AFailedSaveLeavesTheStreamAsItWas) {
+  ListPtr first = buildList({Functions{{CI_TYB_INT8}}}, 0);
+  ListPtr list = buildList(kShape, 0);
+  const Bytes prefix = savedBytes(first.get());
+  Bytes whole = prefix;
+  const Bytes listBytes = savedBytes(list.get());
+  whole.insert(whole.end(), listBytes.begin(), listBytes.end());
+  struct Stream {
+    ciReadWriteStream* writer;
+  };
+  unsigned long failedSaves = 0;
+  tovu_test::failEachAllocationInTurn(
+      [&first] {
+        Stream stream{ciCreateWriteStream(nullptr)};
+        ciSerializeCompileOutList(stream.writer, 0, first.get());
+        return stream;
+      },
+      [&list](Stream& stream) { return ciSerializeCompileOutList(stream.writer, 0, list.get()); },
+      [&](Stream& stream, uint32_t saved, bool /*failed*/) {
+        uint32_t size = 0;
+        void* bytes = ciFlushWriteStream(stream.writer, &size);
+        const Bytes& expected = saved == 0 ? prefix : whole;
+        if (saved != 0) {
+          EXPECT_EQ(saved, listBytes.size());
+        }
+        ASSERT_NE(bytes, nullptr);
+        EXPECT_EQ(size, expected.size());
+        EXPECT_EQ(std::memcmp(bytes, expected.data(), std::min<size_t>(size, expected.size())), 0);
+        std::free(bytes);
+        ciFreeReadWriteStream(stream.writer);
+        failedSaves += saved == 0 ? 1 : 0;
+      });
+  // The stream grows more than once for this list.
+  EXPECT_GE(failedSaves, 2U);
 }
 
 TEST(StreamAllocationFailure, ARestoreWithoutMemoryRestoresNothingAndLeaksNothing) {

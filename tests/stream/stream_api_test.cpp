@@ -104,4 +104,103 @@ TEST(StreamApi, TruncatedStreamLeavesTheListEmpty) {
   std::free(bytes);
 }
 
+// What a later flush hands out: the stream's bytes, or none at all.
+Bytes flushed(ciReadWriteStream* writer) {
+  uint32_t size = 0;
+  void* bytes = ciFlushWriteStream(writer, &size);
+  if (bytes == nullptr) {
+    return {};
+  }
+  Bytes copy(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + size);
+  std::free(bytes);
+  return copy;
+}
+
+// Lists that are not well formed: a null where a count calls for a block.
+// Each is released by ciFreeCompileOutList as it stands.
+struct IllFormedCase {
+  const char* what;
+  ListPtr (*make)();
+};
+
+const ListShape kTwoFunctions = {Functions{{CI_TYB_INT32}, {CI_TYB_INT8, CI_TYB_POINTER}},
+                                 Functions{{CI_TYB_INT64}}, std::nullopt};
+
+const IllFormedCase kIllFormedCases[] = {
+    {"fresh list of three", [] { return ListPtr(ciNewCompileOutList(3)); }},
+    {"one null element among set ones",
+     [] {
+       ListPtr list = buildList(kTwoFunctions, 1);
+       ciFreeCompileOut(&list->compileOuts[1]);
+       return list;
+     }},
+    {"null element last",
+     [] {
+       ListPtr list = buildList(kTwoFunctions, 1);
+       ciFreeCompileOut(&list->compileOuts[2]);
+       return list;
+     }},
+    {"null array with a count",
+     [] {
+       ListPtr list(ciNewCompileOutList(0));
+       list->count = 2;
+       return list;
+     }},
+    {"function list with a null array",
+     [] {
+       ListPtr list = buildList(kTwoFunctions, 1);
+       ciFuncOutList* funcList = list->compileOuts[1]->funcList;
+       std::free(funcList->funcs[0].argTypes);
+       std::free(funcList->funcs);
+       funcList->funcs = nullptr;
+       return list;
+     }},
+    {"function with null descriptors",
+     [] {
+       ListPtr list = buildList(kTwoFunctions, 1);
+       ciFuncOut& func = list->compileOuts[0]->funcList->funcs[1];
+       std::free(func.argTypes);
+       func.argTypes = nullptr;
+       return list;
+     }},
+};
+
+class IllFormedListSave : public ::testing::TestWithParam<IllFormedCase> {};
+
+// Saving such a list appends nothing and returns 0: the stream, which holds
+// a list saved before, keeps its length and flushes the bytes it had; a
+// well-formed list saved after it follows those bytes directly.
+TEST_P(IllFormedListSave, AppendsNothing) {
+  ListPtr first = buildList({Functions{{CI_TYB_UNSIGNED}}}, 2);
+  StreamPtr writer(ciCreateWriteStream(nullptr));
+  ASSERT_NE(writer, nullptr);
+  const uint32_t firstSize = ciSerializeCompileOutList(writer.get(), 2, first.get());
+  ASSERT_NE(firstSize, 0U);
+  const Bytes before = flushed(writer.get());
+  ASSERT_EQ(before.size(), firstSize);
+
+  ListPtr illFormed = GetParam().make();
+  ASSERT_NE(illFormed, nullptr);
+  EXPECT_EQ(ciSerializeCompileOutList(writer.get(), 7, illFormed.get()), 0U);
+  EXPECT_EQ(flushed(writer.get()), before);
+
+  EXPECT_EQ(ciSerializeCompileOutList(writer.get(), 2, first.get()), firstSize);
+  Bytes twice = before;
+  twice.insert(twice.end(), before.begin(), before.end());
+  EXPECT_EQ(flushed(writer.get()), twice);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IllFormedListSave, ::testing::ValuesIn(kIllFormedCases),
+                         CaseName());
+
+// On a fresh stream the same save leaves nothing to flush.
+TEST(StreamApi, IllFormedListOnAFreshStreamLeavesNothingToFlush) {
+  ListPtr list(ciNewCompileOutList(3));
+  StreamPtr writer(ciCreateWriteStream(nullptr));
+  EXPECT_EQ(ciSerializeCompileOutList(writer.get(), 0, list.get()), 0U);
+  uint32_t size = 99;
+  EXPECT_EQ(ciFlushWriteStream(writer.get(), &size), nullptr);
+  EXPECT_EQ(size, 99U);
+}
+
 }  // namespace
