@@ -1,0 +1,140 @@
+#include "diff_command.h"
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "check_run.h"
+#include "diff_output.h"
+#include "file_io.h"
+#include "image_diff.h"
+#include "tree_pairs.h"
+#include "utf8_text.h"
+
+namespace tovu_tool {
+namespace {
+
+bool isDirectory(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+PairResult unreadable(const std::string& path, std::string error) {
+  PairResult result;
+  result.outcome = PairOutcome::kUnreadable;
+  result.unreadable = path;
+  result.error = std::move(error);
+  return result;
+}
+
+PairResult diffFiles(const WalkedFile& oldFile, const WalkedFile& newFile) {
+  for (const WalkedFile* file : {&oldFile, &newFile}) {
+    if (!file->error.empty()) {
+      return unreadable(file->path, file->error);
+    }
+  }
+  const FileContents oldContents = readWholeFile(oldFile.path);
+  if (!oldContents.ok()) {
+    return unreadable(oldFile.path, oldContents.error);
+  }
+  const FileContents newContents = readWholeFile(newFile.path);
+  if (!newContents.ok()) {
+    return unreadable(newFile.path, newContents.error);
+  }
+  PairResult result;
+  result.differences = diffImages(oldContents.bytes, newContents.bytes);
+  result.outcome = result.differences.empty() ? PairOutcome::kSame : PairOutcome::kDifferent;
+  return result;
+}
+
+PairResult diffPair(const FilePair& pair) {
+  if (!pair.hasOld) {
+    PairResult result;
+    result.outcome = PairOutcome::kAdded;
+    return result;
+  }
+  if (!pair.hasNew) {
+    PairResult result;
+    result.outcome = PairOutcome::kRemoved;
+    return result;
+  }
+  try {
+    return diffFiles(pair.oldFile, pair.newFile);
+  } catch (...) {
+    // Only memory exhaustion gets here; the run goes on.
+    return unreadable(pair.oldFile.path, "cannot read: out of memory");
+  }
+}
+
+// Whether the pair sets the status: a file on one side only always does,
+// a difference when its class is counted.
+bool counts(const PairResult& result, const DiffClassSet& counted) {
+  switch (result.outcome) {
+    case PairOutcome::kAdded:
+    case PairOutcome::kRemoved:
+      return true;
+    case PairOutcome::kDifferent:
+      for (const Difference& difference : result.differences) {
+        if (counted.has(difference.diffClass)) {
+          return true;
+        }
+      }
+      return false;
+    case PairOutcome::kSame:
+    case PairOutcome::kUnreadable:
+      return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+ExitStatus runDiff(const Invocation& invocation, std::ostream& out, std::ostream& err) {
+  const std::string& oldPath = invocation.operands[0];
+  const std::string& newPath = invocation.operands[1];
+  const bool oldTree = isDirectory(oldPath);
+  const bool newTree = isDirectory(newPath);
+  if (oldTree != newTree) {
+    err << "tovu-ci: diff compares two images or two directories: "
+        << terminalText(oldTree ? oldPath : newPath) << " is a directory and "
+        << terminalText(oldTree ? newPath : oldPath) << " is not\n";
+    return ExitStatus::kUsage;
+  }
+  PairList list;
+  if (oldTree) {
+    list = pairTrees(oldPath, newPath);
+  } else {
+    FilePair pair;
+    pair.hasOld = pair.hasNew = true;
+    pair.oldFile.path = oldPath;
+    pair.newFile.path = newPath;
+    list.pairs.push_back(std::move(pair));
+  }
+  bool trouble = false;
+  bool differs = false;
+  const unsigned jobs = invocation.jobs != 0 ? invocation.jobs : defaultJobs();
+  resultsInOrder<PairResult>(
+      list.pairs.size(), jobs, [&](size_t index) { return diffPair(list.pairs[index]); },
+      [&](size_t index, const PairResult& result) {
+        const FilePair& pair = list.pairs[index];
+        if (result.outcome == PairOutcome::kUnreadable) {
+          trouble = true;
+          err << "tovu-ci: " << terminalText(result.unreadable) << ": " << result.error << '\n';
+        }
+        differs = differs || counts(result, invocation.counted);
+        if (invocation.json) {
+          writeDiffJson(out, pair, result);
+        } else {
+          writeDiffText(out, pair, result);
+        }
+        // Standard output that fails ends the run: nothing more can be told.
+        return static_cast<bool>(out);
+      });
+  if (trouble) {
+    return ExitStatus::kUsage;
+  }
+  return differs ? ExitStatus::kDiffers : ExitStatus::kSuccess;
+}
+
+}  // namespace tovu_tool
