@@ -75,10 +75,11 @@ void addPresence(const CopySection& section, bool added, DifferenceList& out) {
           added ? Json(nullptr) : size, added ? size : Json(nullptr));
 }
 
+using Ranges = std::vector<std::pair<uint64_t, uint64_t>>;
+
 // The ranges of a copy that no section's contents cover, in file order.
-std::vector<std::pair<uint64_t, uint64_t>> outsideRanges(const CopyReading& reading,
-                                                         uint64_t copySize) {
-  std::vector<std::pair<uint64_t, uint64_t>> covered;
+Ranges outsideRanges(const CopyReading& reading, uint64_t copySize) {
+  Ranges covered;
   for (const auto& entry : reading.sections) {
     const CopySection& section = entry.second;
     if (!section.contents.empty()) {
@@ -86,7 +87,7 @@ std::vector<std::pair<uint64_t, uint64_t>> outsideRanges(const CopyReading& read
     }
   }
   std::sort(covered.begin(), covered.end());
-  std::vector<std::pair<uint64_t, uint64_t>> outside;
+  Ranges outside;
   uint64_t next = 0;
   for (const auto& [begin, end] : covered) {
     if (begin > next) {
@@ -100,34 +101,31 @@ std::vector<std::pair<uint64_t, uint64_t>> outsideRanges(const CopyReading& read
   return outside;
 }
 
-// The bytes outside every section, read in file order across the gaps.
+// The bytes outside every section, read in file order across the gaps, a
+// run of bytes at a time.
 class OutsideBytes {
  public:
-  OutsideBytes(absl::Span<const uint8_t> copy, std::vector<std::pair<uint64_t, uint64_t>> ranges)
+  OutsideBytes(absl::Span<const uint8_t> copy, Ranges ranges)
       : copy_(copy), ranges_(std::move(ranges)) {
-    skipEmpty();
+    at_ = ranges_.empty() ? copy_.size() : ranges_.front().first;
   }
   bool atEnd() const { return range_ == ranges_.size(); }
+  // Where the next byte lies in the copy; the copy's size at the end.
   uint64_t offset() const { return atEnd() ? copy_.size() : at_; }
-  uint8_t byte() const { return copy_[at_]; }
-  void advance() {
-    ++at_;
-    skipEmpty();
+  // The bytes from offset() to the end of its gap.
+  absl::Span<const uint8_t> run() const {
+    return {copy_.data() + at_, static_cast<size_t>(ranges_[range_].second - at_)};
   }
-
- private:
-  void skipEmpty() {
-    while (range_ < ranges_.size() && at_ >= ranges_[range_].second) {
-      ++range_;
-      at_ = range_ < ranges_.size() ? ranges_[range_].first : at_;
-    }
-    if (range_ < ranges_.size() && at_ < ranges_[range_].first) {
+  void advance(uint64_t count) {
+    at_ += count;
+    if (at_ == ranges_[range_].second && ++range_ < ranges_.size()) {
       at_ = ranges_[range_].first;
     }
   }
 
+ private:
   absl::Span<const uint8_t> copy_;
-  std::vector<std::pair<uint64_t, uint64_t>> ranges_;
+  Ranges ranges_;
   size_t range_ = 0;
   uint64_t at_ = 0;
 };
@@ -139,9 +137,19 @@ void diffOutside(absl::Span<const uint8_t> oldCopy, const CopyReading& oldReadin
                  DifferenceList& out) {
   OutsideBytes oldBytes(oldCopy, outsideRanges(oldReading, oldCopy.size()));
   OutsideBytes newBytes(newCopy, outsideRanges(newReading, newCopy.size()));
-  while (!oldBytes.atEnd() && !newBytes.atEnd() && oldBytes.byte() == newBytes.byte()) {
-    oldBytes.advance();
-    newBytes.advance();
+  while (!oldBytes.atEnd() && !newBytes.atEnd()) {
+    const absl::Span<const uint8_t> oldRun = oldBytes.run();
+    const absl::Span<const uint8_t> newRun = newBytes.run();
+    const size_t common = std::min(oldRun.size(), newRun.size());
+    const std::optional<size_t> at =
+        firstDifference({oldRun.data(), common}, {newRun.data(), common});
+    if (at) {
+      oldBytes.advance(*at);
+      newBytes.advance(*at);
+      break;
+    }
+    oldBytes.advance(common);
+    newBytes.advance(common);
   }
   if (oldBytes.atEnd() && newBytes.atEnd()) {
     return;
