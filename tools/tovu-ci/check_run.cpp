@@ -151,7 +151,16 @@ void runInOrder(size_t count, unsigned jobs, const std::function<void(size_t ind
   }
   for (size_t i = 0; i < count; ++i) {
     slots.take(i);
-    if (!pass(i)) {
+    bool more = false;
+    try {
+      more = pass(i);
+    } catch (...) {
+      // The workers are stopped before they are joined, or the join would
+      // wait for room that never comes.
+      slots.stop();
+      throw;
+    }
+    if (!more) {
       slots.stop();
       return;  // the workers finish the indexes they hold and are joined
     }

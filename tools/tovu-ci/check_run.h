@@ -27,8 +27,10 @@ void checkInOrder(const std::vector<WalkedFile>& files, unsigned jobs, const Che
 // Runs work(i) for every index below `count` on up to `jobs` threads and
 // calls pass(i) on the calling thread in the order of the indexes, each as
 // soon as work(i) and every pass before it are done. False from pass stops
-// the run as for checkInOrder. work(i) must leave its result where pass(i)
-// finds it; the two never run at once for one index.
+// the run as for checkInOrder, and so does an exception from pass, which is
+// passed on once the workers are joined. work(i) must leave its result
+// where pass(i) finds it, and must not throw; the two never run at once for
+// one index.
 void runInOrder(size_t count, unsigned jobs, const std::function<void(size_t index)>& work,
                 const std::function<bool(size_t index)>& pass);
 

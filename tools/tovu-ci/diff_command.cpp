@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -88,9 +89,7 @@ bool counts(const PairResult& result, const DiffClassSet& counted) {
   return false;
 }
 
-}  // namespace
-
-ExitStatus runDiff(const Invocation& invocation, std::ostream& out, std::ostream& err) {
+ExitStatus diffOperands(const Invocation& invocation, std::ostream& out, std::ostream& err) {
   const std::string& oldPath = invocation.operands[0];
   const std::string& newPath = invocation.operands[1];
   const bool oldTree = isDirectory(oldPath);
@@ -135,6 +134,18 @@ ExitStatus runDiff(const Invocation& invocation, std::ostream& out, std::ostream
     return ExitStatus::kUsage;
   }
   return differs ? ExitStatus::kDiffers : ExitStatus::kSuccess;
+}
+
+}  // namespace
+
+ExitStatus runDiff(const Invocation& invocation, std::ostream& out, std::ostream& err) {
+  try {
+    return diffOperands(invocation, out, err);
+  } catch (const std::exception& error) {
+    // Only memory exhaustion gets here: trouble, not a difference.
+    err << "tovu-ci: " << error.what() << '\n';
+    return ExitStatus::kUsage;
+  }
 }
 
 }  // namespace tovu_tool
