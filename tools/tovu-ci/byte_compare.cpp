@@ -1,7 +1,6 @@
 #include "byte_compare.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 namespace tovu_tool {
@@ -18,10 +17,11 @@ std::optional<size_t> firstDifference(absl::Span<const uint8_t> a, absl::Span<co
 std::string bytesFrom(absl::Span<const uint8_t> bytes, size_t offset, const char* separator) {
   std::string text;
   const size_t end = std::min(bytes.size(), offset + kShownBytes);
+  static constexpr char kDigits[] = "0123456789abcdef";
   for (size_t i = offset; i < end; ++i) {
-    char pair[3];
-    std::snprintf(pair, sizeof pair, "%02x", bytes[i]);
-    text.append(i == offset ? "" : separator).append(pair);
+    text.append(i == offset ? "" : separator);
+    text += kDigits[bytes[i] >> 4];
+    text += kDigits[bytes[i] & 0xf];
   }
   return text;
 }

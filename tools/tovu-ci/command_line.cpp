@@ -174,15 +174,15 @@ constexpr const char kDiffHelp[] =
 constexpr const char kVersionText[] = "tovu-ci 1.4.0\n";
 
 struct CommandEntry {
-  const char* name;
-  Command command;
-  const char* help;
-  bool takesJson;
-  bool takesValue;
-  bool takesJobs;
-  size_t minOperands;
-  size_t maxOperands;  // 0: no limit
-  const char* operandsText;
+  const char* name = "";
+  Command command = Command::kInfo;
+  const char* help = "";
+  bool takesJson = false;
+  bool takesValue = false;
+  bool takesJobs = false;
+  size_t minOperands = 0;
+  size_t maxOperands = 0;  // 0: no limit
+  const char* operandsText = "";
   bool takesClasses = false;
 };
 

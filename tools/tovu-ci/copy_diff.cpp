@@ -157,9 +157,9 @@ Ranges outsideRanges(const Sections& sections, uint64_t copySize) {
 class OutsideBytes {
  public:
   OutsideBytes(absl::Span<const uint8_t> copy, Ranges ranges)
-      : copy_(copy), ranges_(std::move(ranges)) {
-    at_ = ranges_.empty() ? copy_.size() : ranges_.front().first;
-  }
+      : copy_(copy),
+        ranges_(std::move(ranges)),
+        at_(ranges_.empty() ? copy_.size() : ranges_.front().first) {}
   bool atEnd() const { return range_ == ranges_.size(); }
   // Where the next byte lies in the copy; the copy's size at the end.
   uint64_t offset() const { return atEnd() ? copy_.size() : at_; }
