@@ -412,6 +412,33 @@ TEST(ToolDiff, TreesPairedByPath) {
   EXPECT_EQ(documents[3].at("old"), oldRoot + "/same.elf");
 }
 
+// On a terminal a long diff shows how far it is, as check does, and takes
+// the line away before it ends and before a line of its own on standard
+// error.
+TEST(ToolDiffProgress, ALineOnTheTerminalWhileManyPairsRemain) {
+  const std::string dir = scratchDirectory();
+  const Bytes sample = readBytes(kSample);
+  for (const char* side : {"/old", "/new"}) {
+    std::filesystem::create_directory(dir + side);
+    for (int i = 0; i < 400; ++i) {
+      writeBytes(dir + side + "/" + std::to_string(i) + ".elf", sample);
+    }
+  }
+  // A pair that cannot be read, early in the walk: a file above the tool's
+  // limit, all holes.
+  std::filesystem::resize_file(dir + "/new/100.elf", uintmax_t{300} << 20);
+  const ToolRun run = runToolWithTerminalErr({"diff", "--jobs", "2", dir + "/old", dir + "/new"});
+  EXPECT_EQ(run.exitStatus, 2);
+  EXPECT_EQ(run.out, "");
+  const std::string erase = "\r\033[K";
+  EXPECT_EQ(run.err.rfind(erase + "compared 1 of 400 pairs", 0), 0U) << run.err;
+  const std::string unreadable =
+      erase + "tovu-ci: " + dir + "/new/100.elf: cannot read: larger than 256 MiB\r\n";
+  EXPECT_NE(run.err.find(unreadable), std::string::npos) << run.err;
+  // The last line drawn is taken away.
+  EXPECT_NE(run.err.find(erase, run.err.rfind(" pairs")), std::string::npos) << run.err;
+}
+
 // Trouble is status 2, whatever else differs: a file that cannot be read
 // (also one that is not a regular file) or a tree beside an image.
 TEST(ToolDiff, TroubleExitsWithTwo) {

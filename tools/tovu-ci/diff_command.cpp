@@ -1,6 +1,7 @@
 #include "diff_command.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <exception>
 #include <string>
@@ -10,6 +11,7 @@
 #include "diff_output.h"
 #include "file_io.h"
 #include "image_diff.h"
+#include "progress_line.h"
 #include "tree_pairs.h"
 #include "utf8_text.h"
 
@@ -112,12 +114,16 @@ ExitStatus diffOperands(const Invocation& invocation, std::ostream& out, std::os
   }
   bool trouble = false;
   bool differs = false;
+  ProgressLine progress(out, err, ::isatty(STDOUT_FILENO) == 1, ::isatty(STDERR_FILENO) == 1,
+                        list.pairs.size(), "compared", "pairs");
   const unsigned jobs = invocation.jobs != 0 ? invocation.jobs : defaultJobs();
   resultsInOrder<PairResult>(
       list.pairs.size(), jobs, [&](size_t index) { return diffPair(list.pairs[index]); },
       [&](size_t index, const PairResult& result) {
         const FilePair& pair = list.pairs[index];
+        progress.beforeOutput();
         if (result.outcome == PairOutcome::kUnreadable) {
+          progress.hide();
           trouble = true;
           err << "tovu-ci: " << terminalText(result.unreadable) << ": " << result.error << '\n';
         }
@@ -127,6 +133,7 @@ ExitStatus diffOperands(const Invocation& invocation, std::ostream& out, std::os
         } else {
           writeDiffText(out, pair, result);
         }
+        progress.afterOutput(index + 1);
         // Standard output that fails ends the run: nothing more can be told.
         return static_cast<bool>(out);
       });
