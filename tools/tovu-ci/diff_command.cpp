@@ -91,6 +91,68 @@ bool counts(const PairResult& result, const DiffClassSet& counted) {
   return false;
 }
 
+// The one pair of two files, or the pairs of two trees.
+PairList pairsOf(const std::string& oldPath, const std::string& newPath, bool trees) {
+  if (trees) {
+    return pairTrees(oldPath, newPath);
+  }
+  PairList list;
+  FilePair pair;
+  pair.hasOld = pair.hasNew = true;
+  pair.oldFile.path = oldPath;
+  pair.newFile.path = newPath;
+  list.pairs.push_back(std::move(pair));
+  return list;
+}
+
+// Writes each pair's result as it is passed on, and keeps what the status
+// is made of.
+class PairWriter {
+ public:
+  PairWriter(const Invocation& invocation, const PairList& list, std::ostream& out,
+             std::ostream& err)
+      : invocation_(invocation),
+        list_(list),
+        out_(out),
+        err_(err),
+        progress_(out, err, ::isatty(STDOUT_FILENO) == 1, ::isatty(STDERR_FILENO) == 1,
+                  list.pairs.size(), "compared", "pairs") {}
+
+  // False once standard output fails: nothing more can be told.
+  bool write(size_t index, const PairResult& result) {
+    progress_.beforeOutput();
+    if (result.outcome == PairOutcome::kUnreadable) {
+      progress_.hide();
+      trouble_ = true;
+      err_ << "tovu-ci: " << terminalText(result.unreadable) << ": " << result.error << '\n';
+    }
+    differs_ = differs_ || counts(result, invocation_.counted);
+    if (invocation_.json) {
+      writeDiffJson(out_, list_.pairs[index], result);
+    } else {
+      writeDiffText(out_, list_.pairs[index], result);
+    }
+    progress_.afterOutput(index + 1);
+    return static_cast<bool>(out_);
+  }
+
+  ExitStatus status() const {
+    if (trouble_) {
+      return ExitStatus::kUsage;
+    }
+    return differs_ ? ExitStatus::kDiffers : ExitStatus::kSuccess;
+  }
+
+ private:
+  const Invocation& invocation_;
+  const PairList& list_;
+  std::ostream& out_;
+  std::ostream& err_;
+  ProgressLine progress_;
+  bool trouble_ = false;
+  bool differs_ = false;
+};
+
 ExitStatus diffOperands(const Invocation& invocation, std::ostream& out, std::ostream& err) {
   const std::string& oldPath = invocation.operands[0];
   const std::string& newPath = invocation.operands[1];
@@ -102,45 +164,13 @@ ExitStatus diffOperands(const Invocation& invocation, std::ostream& out, std::os
         << terminalText(oldTree ? newPath : oldPath) << " is not\n";
     return ExitStatus::kUsage;
   }
-  PairList list;
-  if (oldTree) {
-    list = pairTrees(oldPath, newPath);
-  } else {
-    FilePair pair;
-    pair.hasOld = pair.hasNew = true;
-    pair.oldFile.path = oldPath;
-    pair.newFile.path = newPath;
-    list.pairs.push_back(std::move(pair));
-  }
-  bool trouble = false;
-  bool differs = false;
-  ProgressLine progress(out, err, ::isatty(STDOUT_FILENO) == 1, ::isatty(STDERR_FILENO) == 1,
-                        list.pairs.size(), "compared", "pairs");
+  const PairList list = pairsOf(oldPath, newPath, oldTree);
+  PairWriter writer(invocation, list, out, err);
   const unsigned jobs = invocation.jobs != 0 ? invocation.jobs : defaultJobs();
   resultsInOrder<PairResult>(
       list.pairs.size(), jobs, [&](size_t index) { return diffPair(list.pairs[index]); },
-      [&](size_t index, const PairResult& result) {
-        const FilePair& pair = list.pairs[index];
-        progress.beforeOutput();
-        if (result.outcome == PairOutcome::kUnreadable) {
-          progress.hide();
-          trouble = true;
-          err << "tovu-ci: " << terminalText(result.unreadable) << ": " << result.error << '\n';
-        }
-        differs = differs || counts(result, invocation.counted);
-        if (invocation.json) {
-          writeDiffJson(out, pair, result);
-        } else {
-          writeDiffText(out, pair, result);
-        }
-        progress.afterOutput(index + 1);
-        // Standard output that fails ends the run: nothing more can be told.
-        return static_cast<bool>(out);
-      });
-  if (trouble) {
-    return ExitStatus::kUsage;
-  }
-  return differs ? ExitStatus::kDiffers : ExitStatus::kSuccess;
+      [&](size_t index, const PairResult& result) { return writer.write(index, result); });
+  return writer.status();
 }
 
 }  // namespace

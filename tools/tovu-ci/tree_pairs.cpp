@@ -41,7 +41,6 @@ PairList pairTrees(const std::string& oldRoot, const std::string& newRoot) {
   FileList oldList = collectFiles({oldRoot});
   FileList newList = collectFiles({newRoot});
   PairList list;
-  list.skipped = oldList.skipped + newList.skipped;
   size_t i = 0;
   size_t j = 0;
   while (i < oldList.files.size() || j < newList.files.size()) {

@@ -22,11 +22,11 @@ struct FilePair {
 
 struct PairList {
   std::vector<FilePair> pairs;
-  size_t skipped = 0;  // entries of the walks that are not regular files, on both sides
 };
 
-// The files of both trees, walked as `check` walks a directory, paired by
-// their path below the root, in the order of the walk.
+// The files of both trees, walked as `check` walks a directory (what is
+// neither a regular file nor a directory is passed over), paired by their
+// path below the root, in the order of the walk.
 PairList pairTrees(const std::string& oldRoot, const std::string& newRoot);
 
 }  // namespace tovu_tool
