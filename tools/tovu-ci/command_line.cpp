@@ -156,7 +156,8 @@ constexpr const char kDiffHelp[] =
     "\n"
     "A refused image is compared by its verdict, binary version and flags.\n"
     "Pairs a host cannot tell apart show nothing. Directories are walked as\n"
-    "'check' walks them; what is not a regular file is refused.\n"
+    "'check' walks them, passing over what is not a regular file; OLD or NEW\n"
+    "that is neither a regular file nor a directory is refused.\n"
     "\n"
     "  --json             one JSON document per pair, each difference as\n"
     "                     {\"class\", \"what\", \"old\", \"new\"}\n"
@@ -167,9 +168,9 @@ constexpr const char kDiffHelp[] =
     "  --jobs N           compare N pairs at once (default: the cores it may\n"
     "                     use); the output keeps the order of the walk\n"
     "\n"
-    "Exit status: 0 nothing that counts differs, 1 something does, 2 a usage\n"
-    "error, a file that cannot be read, or standard output could not be\n"
-    "written.\n";
+    "Exit status: 0 nothing that counts differs, 1 something does (a refused\n"
+    "image is compared, not an error), 2 a usage error, a file that cannot be\n"
+    "read, or standard output could not be written.\n";
 
 constexpr const char kVersionText[] = "tovu-ci 1.4.0\n";
 
