@@ -491,6 +491,9 @@ TEST(ToolDiff, HelpNamesTheOptionThatTakesClasses) {
 TEST(ToolDiffReadme, TheRebuiltSample) {
   const std::string build =
       kSample.substr(0, kSample.size() - std::string("tools/sample/sample_kernel.elf").size());
+  // The paths the README names, below the build tree.
+  ASSERT_EQ(kRebuilt, build + "tests/tool/rebuilt/sample_kernel.elf");
+  ASSERT_EQ(kBadStack, build + "tests/tool/images/bad_stack_kernel.elf");
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"diff", "tools/sample", "tests/tool/rebuilt"},
         std::vector<std::string>{"diff", "--json", "tools/sample/sample_kernel.elf",
