@@ -15,7 +15,8 @@ TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:report_signal_unsafe=1 \
 # eight threads under ThreadSanitizer, with the same output as on one.
 cmake --build build-tsan -j "$TOVU_JOBS" --target tovu_ci_tool tovu_sample_image
 images=$(mktemp -d)
-trap 'rm -rf "$images"' EXIT
+changed=$(mktemp -d)
+trap 'rm -rf "$images" "$changed"' EXIT
 sample=build-tsan/tools/sample/sample_kernel.elf
 for i in $(seq 1 100); do
   cp "$sample" "$images/ok$i.elf"
@@ -30,3 +31,19 @@ check 8
 cmp "$images.jobs1" "$images.jobs8"
 rm -f "$images.jobs1" "$images.jobs8"
 echo "tsan: check on 8 threads agrees with 1 over $(find "$images" -type f | wc -l) files"
+
+# diff runs its pairs on the same jobs: the tree against one whose files
+# are all changed, kernels turned refused and back, on eight threads.
+for i in $(seq 1 100); do
+  cp "$sample" "$changed/cut$i.elf"
+  head -c $((i * 89)) "$sample" >"$changed/ok$i.elf"
+done
+difference() {
+  TSAN_OPTIONS=halt_on_error=1:exitcode=66 ./build-tsan/tools/tovu-ci diff --jobs "$1" "$images" \
+    "$changed" >"$changed.jobs$1" || [ $? -eq 1 ]
+}
+difference 1
+difference 8
+cmp "$changed.jobs1" "$changed.jobs8"
+rm -f "$changed.jobs1" "$changed.jobs8"
+echo "tsan: diff on 8 threads agrees with 1 over $(find "$changed" -type f | wc -l) pairs"

@@ -139,6 +139,8 @@ TEST(ToolOutputs, AFullDeviceFailsEveryCommand) {
       {"load", "--json", saved},
       {"save", kSample, "-"},
       {"save", kSample, "/dev/full"},
+      {"diff", "--json", kSample, kSample},
+      {"diff", kSample, TOVU_BAD_STACK_IMAGE},
       {"--help"},
       {"check", "--help"},
       {"--version"},

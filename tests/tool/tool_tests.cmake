@@ -12,12 +12,16 @@ function(tovu_add_tool_tests)
   include(GoogleTest)
 
   # Variants of the sample: one whose SPU stack size is not a number, one
-  # whose identification record is a byte short.
+  # whose identification record is a byte short, and a rebuild with more
+  # VPU stack, a wider argument and a new comment, for diff.
   set(bad_stack_image ${bin}/images/bad_stack_kernel.elf)
   set(bad_debug_image ${bin}/images/bad_debug_kernel.elf)
+  set(rebuilt_image ${bin}/rebuilt/sample_kernel.elf)
   tovu_assemble_sample(${bad_stack_image} --defsym TOVU_SAMPLE_BAD_STACK=1)
   tovu_assemble_sample(${bad_debug_image} --defsym TOVU_SAMPLE_BAD_DEBUG=1)
-  add_custom_target(tovu_tool_test_images DEPENDS ${bad_stack_image} ${bad_debug_image})
+  tovu_assemble_sample(${rebuilt_image} --defsym TOVU_SAMPLE_REBUILT=1)
+  add_custom_target(tovu_tool_test_images
+                    DEPENDS ${bad_stack_image} ${bad_debug_image} ${rebuilt_image})
 
   # A target program of a cross build runs under the emulator, also when a
   # test starts it (the words of the emulator command, space-separated).
@@ -31,6 +35,7 @@ function(tovu_add_tool_tests)
     ${src}/check_test.cpp
     ${src}/code_list_test.cpp
     ${src}/debug_test.cpp
+    ${src}/diff_test.cpp
     ${src}/info_test.cpp
     ${src}/io_test.cpp
     ${src}/save_load_test.cpp
@@ -46,6 +51,7 @@ function(tovu_add_tool_tests)
     TOVU_SAMPLE_IMAGE="${TOVU_SAMPLE_IMAGE}"
     TOVU_BAD_STACK_IMAGE="${bad_stack_image}"
     TOVU_BAD_DEBUG_IMAGE="${bad_debug_image}"
+    TOVU_REBUILT_IMAGE="${rebuilt_image}"
     TOVU_SCRATCH_DIR="${bin}/scratch"
     TOVU_README="${PROJECT_SOURCE_DIR}/README.md")
   add_dependencies(tool_test tovu_ci_tool tovu_sample_image tovu_tool_test_images)

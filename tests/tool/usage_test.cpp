@@ -18,7 +18,8 @@ TEST(ToolUsage, HelpForTheToolAndEveryCommand) {
   const ToolRun overview = runTool({"--help"});
   EXPECT_EQ(overview.exitStatus, 0);
   EXPECT_TRUE(startsWith(overview.out, "Usage: tovu-ci COMMAND")) << overview.out;
-  for (const char* command : {"check", "info", "sections", "debug", "flags", "save", "load"}) {
+  for (const char* command :
+       {"check", "info", "sections", "debug", "flags", "save", "load", "diff"}) {
     const ToolRun run = runTool({command, "--help"});
     EXPECT_EQ(run.exitStatus, 0) << command;
     EXPECT_EQ(run.err, "") << command;

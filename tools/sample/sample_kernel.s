@@ -85,11 +85,19 @@ scale_table:
 	.section .tovu.stack.vcu, "", @progbits
 	.ascii	"512\n"
 	.section .tovu.stack.vpu, "", @progbits
+.ifdef TOVU_SAMPLE_REBUILT
+	.ascii	"424\n"			# a rebuild that needs more VPU stack
+.else
 	.ascii	"256\n"
+.endif
 
 # ---- The kernel's arguments, one item each ----------------------------------
 	.section .tovu.kernel.info, "", @progbits
+.ifdef TOVU_SAMPLE_REBUILT
+	.ascii	"u8p,f32p,s32,u32,u64,f32,h32,j64,b8\n"	# argument 3 widened
+.else
 	.ascii	"u8p,f32p,s32,u16,u64,f32,h32,j64,b8\n"
+.endif
 
 # ---- Debug records --------------------------------------------------------
 	.section .tovu.dbg.id, "", @progbits	# code, two 16-bit values
@@ -116,4 +124,8 @@ scale_table:
 	.byte	1
 	.4byte	0x10000
 
+.ifdef TOVU_SAMPLE_REBUILT
+	.ident	"tovu-ci sample kernel 1.1"
+.else
 	.ident	"tovu-ci sample kernel 1.0"
+.endif

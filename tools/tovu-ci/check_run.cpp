@@ -32,15 +32,16 @@ CheckResult checkOne(const WalkedFile& file) {
   }
 }
 
-// The results as workers finish them, each slot filled once, and taken out
-// by the thread that passes them on in order. A worker is let ahead of that
-// thread by at most `window` files, so that the results held stay few and a
-// run that is stopped stops soon after.
+// Which results the workers have finished, each marked once, and taken in
+// order by the thread that passes them on. A worker is let ahead of that
+// thread by at most `window` indexes, so that the results held stay few and
+// a run that is stopped stops soon after. The mutex also hands each result
+// from the worker that made it to the thread that passes it on.
 class ResultSlots {
  public:
-  ResultSlots(size_t count, size_t window) : slots_(count), window_(window) {}
+  ResultSlots(size_t count, size_t window) : done_(count, false), window_(window) {}
 
-  // Waits until file `index` is inside the window; false once the run is
+  // Waits until index `index` is inside the window; false once the run is
   // stopped.
   bool admit(size_t index) {
     std::unique_lock<std::mutex> lock(mutex_);
@@ -48,26 +49,24 @@ class ResultSlots {
     return !stopped_;
   }
 
-  void put(size_t index, CheckResult result) {
+  void markDone(size_t index) {
     {
       const std::lock_guard<std::mutex> lock(mutex_);
-      slots_[index] = std::move(result);
+      done_[index] = true;
     }
     filled_.notify_one();
   }
 
-  CheckResult take(size_t index) {
+  // Waits until the result of `index` is done.
+  void take(size_t index) {
     std::unique_lock<std::mutex> lock(mutex_);
-    filled_.wait(lock, [&] { return slots_[index].has_value(); });
-    CheckResult result = std::move(*slots_[index]);
-    slots_[index].reset();
+    filled_.wait(lock, [&] { return static_cast<bool>(done_[index]); });
     taken_ = index + 1;
     lock.unlock();
     room_.notify_all();
-    return result;
   }
 
-  // No file is admitted after this.
+  // No index is admitted after this.
   void stop() {
     {
       const std::lock_guard<std::mutex> lock(mutex_);
@@ -80,7 +79,7 @@ class ResultSlots {
   std::mutex mutex_;
   std::condition_variable filled_;
   std::condition_variable room_;
-  std::vector<std::optional<CheckResult>> slots_;
+  std::vector<bool> done_;
   size_t window_;
   size_t taken_ = 0;
   bool stopped_ = false;
@@ -126,30 +125,51 @@ unsigned defaultJobs() {
   return std::max(1U, std::thread::hardware_concurrency());
 }
 
-void checkInOrder(const std::vector<WalkedFile>& files, unsigned jobs, const CheckSink& sink) {
-  const size_t wanted = std::min<size_t>(std::max(1U, jobs), files.size());
-  ResultSlots slots(files.size(), kFilesAheadPerJob * std::max<size_t>(wanted, 1));
+void runInOrder(size_t count, unsigned jobs, const std::function<void(size_t index)>& work,
+                const std::function<bool(size_t index)>& pass) {
+  const size_t wanted = std::min<size_t>(std::max(1U, jobs), count);
+  ResultSlots slots(count, kFilesAheadPerJob * std::max<size_t>(wanted, 1));
   std::atomic<size_t> next{0};
-  const auto work = [&] {
-    for (size_t i = next++; i < files.size() && slots.admit(i); i = next++) {
-      slots.put(i, checkOne(files[i]));
+  const auto worker = [&] {
+    for (size_t i = next++; i < count && slots.admit(i); i = next++) {
+      work(i);
+      slots.markDone(i);
     }
   };
   Workers workers;
-  while (workers.count() < wanted && workers.start(work)) {
+  while (workers.count() < wanted && workers.start(worker)) {
   }
   if (workers.count() == 0) {
-    // No thread to be had: each file is checked here and passed on.
-    for (size_t i = 0; i < files.size() && sink(i, checkOne(files[i])); ++i) {
+    // No thread to be had: each index is worked here and passed on.
+    for (size_t i = 0; i < count; ++i) {
+      work(i);
+      if (!pass(i)) {
+        return;
+      }
     }
     return;
   }
-  for (size_t i = 0; i < files.size(); ++i) {
-    if (!sink(i, slots.take(i))) {
+  for (size_t i = 0; i < count; ++i) {
+    slots.take(i);
+    bool more = false;
+    try {
+      more = pass(i);
+    } catch (...) {
+      // The workers are stopped before they are joined, or the join would
+      // wait for room that never comes.
       slots.stop();
-      return;  // the workers finish the files they hold and are joined
+      throw;
+    }
+    if (!more) {
+      slots.stop();
+      return;  // the workers finish the indexes they hold and are joined
     }
   }
+}
+
+void checkInOrder(const std::vector<WalkedFile>& files, unsigned jobs, const CheckSink& sink) {
+  resultsInOrder<CheckResult>(
+      files.size(), jobs, [&](size_t index) { return checkOne(files[index]); }, sink);
 }
 
 }  // namespace tovu_tool

@@ -1,10 +1,12 @@
 // Checking many files on several threads while the results come out in the
-// files' own order.
+// files' own order; `diff` runs its pairs of files on the same jobs.
 #ifndef TOVU_TOOL_CHECK_RUN_H
 #define TOVU_TOOL_CHECK_RUN_H
 
 #include <cstddef>
 #include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "file_walk.h"
@@ -21,6 +23,30 @@ using CheckSink = std::function<bool(size_t index, const CheckResult& result)>;
 // Checks every file on up to `jobs` threads (at least one), until the sink
 // stops the run.
 void checkInOrder(const std::vector<WalkedFile>& files, unsigned jobs, const CheckSink& sink);
+
+// Runs work(i) for every index below `count` on up to `jobs` threads and
+// calls pass(i) on the calling thread in the order of the indexes, each as
+// soon as work(i) and every pass before it are done. False from pass stops
+// the run as for checkInOrder, and so does an exception from pass, which is
+// passed on once the workers are joined. work(i) must leave its result
+// where pass(i) finds it, and must not throw; the two never run at once for
+// one index.
+void runInOrder(size_t count, unsigned jobs, const std::function<void(size_t index)>& work,
+                const std::function<bool(size_t index)>& pass);
+
+// runInOrder with a result per index: sink(i, result) gets what work(i)
+// returned, in order, and each result is dropped once passed on.
+template <typename Result, typename Work, typename Sink>
+void resultsInOrder(size_t count, unsigned jobs, const Work& work, const Sink& sink) {
+  std::vector<std::optional<Result>> slots(count);
+  runInOrder(
+      count, jobs, [&](size_t index) { slots[index] = work(index); },
+      [&](size_t index) {
+        const Result result = std::move(*slots[index]);
+        slots[index].reset();
+        return sink(index, result);
+      });
+}
 
 // The default of --jobs: one per core this process may use.
 unsigned defaultJobs();

@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
@@ -24,6 +25,9 @@ constexpr const char kOverview[] =
     "  flags IMAGE                        the image's executable-information flags\n"
     "  save [--value N] IMAGE FILE        save the kernel's compile-out list into FILE\n"
     "  load [--json] [--value N] FILE     restore a saved compile-out list and show it\n"
+    "  diff [--json] [--fail-on CLASSES] [--jobs N] OLD NEW\n"
+    "                                     what a host sees differently between two\n"
+    "                                     images, or two trees of them\n"
     "\n"
     "  tovu-ci help, tovu-ci --help       this text\n"
     "  tovu-ci help COMMAND               help for one command, with its exit statuses\n"
@@ -137,21 +141,53 @@ constexpr const char kLoadHelp[] =
     "Exit status: 0 restored, 1 FILE is not a saved list or cannot be read,\n"
     "2 a usage error or standard output could not be written.\n";
 
+constexpr const char kDiffHelp[] =
+    "Usage: tovu-ci diff [--json] [--fail-on CLASSES] [--jobs N] OLD NEW\n"
+    "Compare what a host sees of two device images, or of the files of two\n"
+    "directories paired by their path below each; a file on one side only is\n"
+    "added or removed. Each image is read as 'info' reads it, and each\n"
+    "difference is a line in the order 'info' shows the fields, with its class:\n"
+    "\n"
+    "  verdict     a kernel or not, or a refusal of another code\n"
+    "  interface   the arguments, the binary version, the flags\n"
+    "  resources   the stack sizes, localMemSize, asyncCopy, the block sizes\n"
+    "  contents    the blocks' bytes, the image copy's size and bytes, named\n"
+    "              by its sections (added, removed, resized, other bytes)\n"
+    "\n"
+    "A refused image is compared by its verdict, binary version and flags.\n"
+    "Pairs a host cannot tell apart show nothing. Directories are walked as\n"
+    "'check' walks them, passing over what is not a regular file; OLD or NEW\n"
+    "that is neither a regular file nor a directory is refused.\n"
+    "\n"
+    "  --json             one JSON document per pair, each difference as\n"
+    "                     {\"class\", \"what\", \"old\", \"new\"}\n"
+    "  --fail-on CLASSES  takes classes, comma-separated (e.g.\n"
+    "                     interface,resources): only their differences set the\n"
+    "                     exit status; the others are still shown. A file on\n"
+    "                     one side only always sets it\n"
+    "  --jobs N           compare N pairs at once (default: the cores it may\n"
+    "                     use); the output keeps the order of the walk\n"
+    "\n"
+    "Exit status: 0 nothing that counts differs, 1 something does (a refused\n"
+    "image is compared, not an error), 2 a usage error, a file that cannot be\n"
+    "read, or standard output could not be written.\n";
+
 constexpr const char kVersionText[] = "tovu-ci 1.4.0\n";
 
 struct CommandEntry {
-  const char* name;
-  Command command;
-  const char* help;
-  bool takesJson;
-  bool takesValue;
-  bool takesJobs;
-  size_t minOperands;
-  size_t maxOperands;  // 0: no limit
-  const char* operandsText;
+  const char* name = "";
+  Command command = Command::kInfo;
+  const char* help = "";
+  bool takesJson = false;
+  bool takesValue = false;
+  bool takesJobs = false;
+  size_t minOperands = 0;
+  size_t maxOperands = 0;  // 0: no limit
+  const char* operandsText = "";
+  bool takesClasses = false;
 };
 
-constexpr std::array<CommandEntry, 7> kCommands = {{
+constexpr std::array<CommandEntry, 8> kCommands = {{
     {"check", Command::kCheck, kCheckHelp, true, false, true, 1, 0, "PATH..."},
     {"info", Command::kInfo, kInfoHelp, true, false, false, 1, 0, "IMAGE..."},
     {"sections", Command::kSections, kSectionsHelp, true, false, false, 1, 1, "IMAGE"},
@@ -159,6 +195,7 @@ constexpr std::array<CommandEntry, 7> kCommands = {{
     {"flags", Command::kFlags, kFlagsHelp, false, false, false, 1, 1, "IMAGE"},
     {"save", Command::kSave, kSaveHelp, false, true, false, 2, 2, "IMAGE FILE"},
     {"load", Command::kLoad, kLoadHelp, true, true, false, 1, 1, "FILE"},
+    {"diff", Command::kDiff, kDiffHelp, true, false, true, 2, 2, "OLD NEW", true},
 }};
 
 const CommandEntry* findCommand(const std::string& name) {
@@ -226,6 +263,32 @@ bool optionText(const std::vector<std::string>& args, size_t& i, const char* opt
   return true;
 }
 
+// The option that takes the classes counted by `diff`.
+constexpr const char kFailOn[] = "--fail-on";
+
+bool isClassesOption(const CommandEntry& entry, const std::string& arg) {
+  const std::string name = kFailOn;
+  return entry.takesClasses && (arg == name || arg.rfind(name + "=", 0) == 0);
+}
+
+// A comma-separated list of class names, each named once at least.
+std::optional<DiffClassSet> parseClasses(const std::string& text) {
+  DiffClassSet set;
+  size_t start = 0;
+  for (;;) {
+    const size_t comma = std::min(text.find(',', start), text.size());
+    const std::optional<DiffClass> named = diffClassNamed(text.substr(start, comma - start));
+    if (!named) {
+      return std::nullopt;
+    }
+    set.add(*named);
+    if (comma == text.size()) {
+      return set;
+    }
+    start = comma + 1;
+  }
+}
+
 ParsedCommandLine usageError(std::string error, const char* help) {
   ParsedCommandLine parsed;
   parsed.kind = ParsedCommandLine::Kind::kUsageError;
@@ -278,6 +341,19 @@ ParsedCommandLine parseCommand(const CommandEntry& entry, const std::vector<std:
       return textResult(ParsedCommandLine::Kind::kHelp, entry.help);
     } else if (entry.takesJson && arg == "--json") {
       parsed.invocation.json = true;
+    } else if (isClassesOption(entry, arg)) {
+      std::string text;
+      if (!optionText(args, i, kFailOn, text)) {
+        return usageError(std::string("option '") + kFailOn + "' needs classes", entry.help);
+      }
+      const std::optional<DiffClassSet> classes = parseClasses(text);
+      if (!classes) {
+        return usageError(std::string(kFailOn) + ": '" + text +
+                              "' is not a comma-separated list of the classes " +
+                              diffClassNamesText(),
+                          entry.help);
+      }
+      parsed.invocation.counted = *classes;
     } else if (const char* option = numberOption(entry, arg)) {
       std::string text;
       if (!optionText(args, i, option, text)) {

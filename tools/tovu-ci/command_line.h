@@ -7,15 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "diff_class.h"
+
 namespace tovu_tool {
 
-enum class Command { kCheck, kInfo, kSections, kDebug, kFlags, kSave, kLoad };
+enum class Command { kCheck, kInfo, kSections, kDebug, kFlags, kSave, kLoad, kDiff };
 
 struct Invocation {
   Command command = Command::kInfo;
-  bool json = false;      // check, info, sections, debug, load: --json
+  bool json = false;      // check, info, sections, debug, load, diff: --json
   uint64_t newValue = 0;  // save, load: --value N
-  unsigned jobs = 0;      // check: --jobs N; 0 for one per core
+  unsigned jobs = 0;      // check, diff: --jobs N; 0 for one per core
+  // diff: --fail-on CLASSES, the classes whose differences set the status
+  DiffClassSet counted = DiffClassSet::all();
   std::vector<std::string> operands;
 };
 

@@ -12,6 +12,7 @@
 #include "check_output.h"
 #include "check_run.h"
 #include "debug_output.h"
+#include "diff_command.h"
 #include "file_io.h"
 #include "file_walk.h"
 #include "json_output.h"
@@ -310,6 +311,8 @@ ExitStatus runCommand(const Invocation& invocation, std::ostream& out, std::ostr
       return runSave(invocation, out, err);
     case Command::kLoad:
       return runLoad(invocation, out, err);
+    case Command::kDiff:
+      return runDiff(invocation, out, err);
   }
   return ExitStatus::kUsage;
 }

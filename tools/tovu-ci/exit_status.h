@@ -1,4 +1,5 @@
-// Exit statuses of tovu-ci, the same for every command.
+// Exit statuses of tovu-ci, the same for every command but `diff`, which has
+// them as diff(1) and cmp(1) do: 0 the same, 1 different, 2 trouble.
 #ifndef TOVU_TOOL_EXIT_STATUS_H
 #define TOVU_TOOL_EXIT_STATUS_H
 
@@ -7,7 +8,9 @@ namespace tovu_tool {
 enum class ExitStatus : int {
   kSuccess = 0,  // every input was accepted
   kRefused = 1,  // an input could not be read, loaded, turned into a kernel or restored
-  kUsage = 2,    // the command line itself is wrong, or an output could not be written
+  kDiffers = 1,  // diff: something counted differs
+  kUsage = 2,    // the command line itself is wrong, or an output could not be written;
+                 // for diff also an input that could not be read
 };
 
 }  // namespace tovu_tool

@@ -5,7 +5,6 @@
 #include "reason_text/reason_text.h"
 
 namespace tovu_tool {
-namespace {
 
 Json argumentJson(size_t index, const ArgumentReport& arg) {
   Json json = Json::object();
@@ -15,6 +14,8 @@ Json argumentJson(size_t index, const ArgumentReport& arg) {
   json["size"] = arg.size;
   return json;
 }
+
+namespace {
 
 Json functionJson(size_t index, const FunctionReport& function) {
   Json arguments = Json::array();
@@ -27,6 +28,8 @@ Json functionJson(size_t index, const FunctionReport& function) {
   json["arguments"] = std::move(arguments);
   return json;
 }
+
+}  // namespace
 
 Json compileOutJson(size_t index, const CompileOutReport& compileOut) {
   if (!compileOut.present) {
@@ -46,6 +49,8 @@ Json compileOutJson(size_t index, const CompileOutReport& compileOut) {
   json["functions"] = std::move(functions);
   return json;
 }
+
+namespace {
 
 Json compileOutsJson(const CompileOutListReport& list) {
   Json compileOuts = Json::array();

@@ -9,10 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "json_line.h"
 #include "kernel_image.h"
 #include "report.h"
 
 namespace tovu_tool {
+
+// The parts of the documents that `diff` gives as its values: an argument
+// {"index", "descriptor", "type", "size"}, a compile-out {"index", "value",
+// "functions"} (null for a null element).
+Json argumentJson(size_t index, const ArgumentReport& arg);
+Json compileOutJson(size_t index, const CompileOutReport& compileOut);
 
 void writeKernelJson(std::ostream& out, const std::string& file, const KernelReport& kernel);
 // `info` on a file that made no kernel: {"file", "verdict": "refused",

@@ -11,6 +11,10 @@ namespace {
 // container and decodes the debug sections, made the reason; kernel creation
 // makes the others, before the load (its arguments, the image's size) or
 // after it.
+absl::Span<const uint8_t> spanOf(ciBuffer buffer) {
+  return {static_cast<const uint8_t*>(buffer.data), buffer.size};
+}
+
 bool madeByImageLoad(const tovu_reason::Reason& reason) {
   using tovu_reason::AllocationFor;
   using tovu_reason::Code;
@@ -54,10 +58,28 @@ std::string refusalLine(const KernelCreation& creation) {
   return refusalStep(creation) + std::string(": ") + creation.refusal;
 }
 
+ImageQueries queryImage(const std::vector<uint8_t>& image) {
+  ImageQueries queries;
+  queries.binaryVersion = _ciGetBinaryVersion(image.data(), image.size());
+  queries.exeInfo = _ciGetExeInfo(image.data(), image.size());
+  return queries;
+}
+
+KernelBlocks kernelBlocks(const ciLinkOut& linkOut) {
+  KernelBlocks blocks;
+  blocks.instrBuf = spanOf(ciGetLinkOutInstrBuf(&linkOut));
+  blocks.constPool = spanOf(ciGetLinkOutConstPool(&linkOut));
+  blocks.local = spanOf(ciGetLinkOutLocal(&linkOut));
+  blocks.imageCopy = {static_cast<const uint8_t*>(ciGetLinkOutELFBin(&linkOut)),
+                      ciGetLinkOutELFSize(&linkOut)};
+  return blocks;
+}
+
 KernelReport describeKernel(const ciLinkOut& linkOut, const std::vector<uint8_t>& image) {
   KernelReport report;
-  report.binaryVersion = _ciGetBinaryVersion(image.data(), image.size());
-  report.exeInfo = _ciGetExeInfo(image.data(), image.size());
+  const ImageQueries queries = queryImage(image);
+  report.binaryVersion = queries.binaryVersion;
+  report.exeInfo = queries.exeInfo;
   ciLinkOutInfo info{};
   ciGetLinkOutInfo(&info, &linkOut);
   report.spuStackSize = info.spuStackSize;
@@ -65,10 +87,12 @@ KernelReport describeKernel(const ciLinkOut& linkOut, const std::vector<uint8_t>
   report.vpuStackSize = info.vpuStackSize;
   report.localMemSize = info.localMemSize;
   report.asyncCopy = info.asyncCopy;
-  report.instrBufSize = ciGetLinkOutInstrBuf(&linkOut).size;
-  report.constPoolSize = ciGetLinkOutConstPool(&linkOut).size;
-  report.localSize = ciGetLinkOutLocal(&linkOut).size;
-  report.elfSize = ciGetLinkOutELFSize(&linkOut);
+  // Sizes of at most 32 bits: the accessors hand them out so.
+  const KernelBlocks blocks = kernelBlocks(linkOut);
+  report.instrBufSize = static_cast<uint32_t>(blocks.instrBuf.size());
+  report.constPoolSize = static_cast<uint32_t>(blocks.constPool.size());
+  report.localSize = static_cast<uint32_t>(blocks.local.size());
+  report.elfSize = static_cast<uint32_t>(blocks.imageCopy.size());
   // A list made by kernel creation is always consistent.
   report.compileOutList =
       reportCompileOutList(linkOut.compileOutList).value_or(CompileOutListReport{});

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "absl/types/span.h"
 #include "kernel/create_kernel.h"
 #include "report.h"
 #include "tovu_ci_compiler.h"
@@ -41,6 +42,25 @@ const char* refusalStep(const KernelCreation& creation);
 // "not a loadable device image: CODE: MESSAGE" or "kernel creation refused
 // the image: CODE: MESSAGE", for a creation that made no kernel.
 std::string refusalLine(const KernelCreation& creation);
+
+// What a host asks of the image itself, kernel or not.
+struct ImageQueries {
+  int32_t binaryVersion = 0;  // _ciGetBinaryVersion
+  uint64_t exeInfo = 0;       // _ciGetExeInfo
+};
+
+ImageQueries queryImage(const std::vector<uint8_t>& image);
+
+// The bytes a host is handed of a created kernel, as the accessors give
+// them: views into the link-out, valid while it lives.
+struct KernelBlocks {
+  absl::Span<const uint8_t> instrBuf;   // ciGetLinkOutInstrBuf
+  absl::Span<const uint8_t> constPool;  // ciGetLinkOutConstPool
+  absl::Span<const uint8_t> local;      // ciGetLinkOutLocal
+  absl::Span<const uint8_t> imageCopy;  // ciGetLinkOutELFBin, ciGetLinkOutELFSize
+};
+
+KernelBlocks kernelBlocks(const ciLinkOut& linkOut);
 
 // Everything `info` shows of a created kernel. The image is asked again for
 // its binary version and flag word, as a host would.

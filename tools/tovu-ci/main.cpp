@@ -11,7 +11,9 @@
 // library's records into plain data, report.h), utf8_text, text_output,
 // json_line, json_output, check_output, sections_output, debug_output and
 // progress_line (the data as text), standard_output (every write checked),
-// commands (the commands tying them together).
+// commands (the commands tying them together). The diff command has its
+// own files beside these: tree_pairs, image_diff, copy_diff, byte_compare,
+// difference_list, diff_class, diff_output and diff_command.
 #include <exception>
 #include <iostream>
 #include <string>

@@ -8,12 +8,14 @@ constexpr std::chrono::milliseconds kRedrawInterval{100};
 }  // namespace
 
 ProgressLine::ProgressLine(std::ostream& out, std::ostream& err, bool outTerminal, bool errTerminal,
-                           size_t total)
+                           size_t total, const char* done, const char* items)
     : out_(out),
       err_(err),
       outTerminal_(outTerminal),
       enabled_(errTerminal && total > kFewFiles),
-      total_(total) {}
+      total_(total),
+      doneWord_(done),
+      itemsWord_(items) {}
 
 ProgressLine::~ProgressLine() { hide(); }
 
@@ -42,7 +44,8 @@ void ProgressLine::afterOutput(size_t done) {
   }
   // The results written so far reach the terminal before the line does.
   out_.flush();
-  err_ << "\r\033[Kchecked " << done << " of " << total_ << " files" << std::flush;
+  err_ << "\r\033[K" << doneWord_ << ' ' << done << " of " << total_ << ' ' << itemsWord_
+       << std::flush;
   shown_ = true;
   lastDrawn_ = now;
 }

@@ -17,28 +17,31 @@ class ProgressLine {
 
   // `outTerminal`: standard output goes to the same terminal, so the line
   // is taken away while results are written; `errTerminal`: whether to
-  // show the line at all.
+  // show the line at all. `done` and `items` are the line's words: "checked"
+  // and "files" for check, "compared" and "pairs" for diff.
   ProgressLine(std::ostream& out, std::ostream& err, bool outTerminal, bool errTerminal,
-               size_t total);
+               size_t total, const char* done = "checked", const char* items = "files");
   ProgressLine(const ProgressLine&) = delete;
   ProgressLine& operator=(const ProgressLine&) = delete;
   ~ProgressLine();
 
   // Before a result is written.
   void beforeOutput();
+  // Takes the line away, before another line goes to standard error.
+  void hide();
   // After the result of file number `done` (counted from 1) is written:
   // "checked DONE of TOTAL files", redrawn at most a few times a second,
   // and gone once few files remain.
   void afterOutput(size_t done);
 
  private:
-  void hide();
-
   std::ostream& out_;
   std::ostream& err_;
   bool outTerminal_;
   bool enabled_;
   size_t total_;
+  const char* doneWord_;
+  const char* itemsWord_;
   bool shown_ = false;
   std::chrono::steady_clock::time_point lastDrawn_;
 };

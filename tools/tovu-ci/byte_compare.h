@@ -1,0 +1,26 @@
+// Where two byte strings first differ, and the bytes from there, for the
+// differences of `diff` that lie in bytes.
+#ifndef TOVU_TOOL_BYTE_COMPARE_H
+#define TOVU_TOOL_BYTE_COMPARE_H
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "absl/types/span.h"
+
+namespace tovu_tool {
+
+// The first offset below both sizes where the bytes differ; empty when the
+// shorter is the start of the longer (a size line says the rest).
+std::optional<size_t> firstDifference(absl::Span<const uint8_t> a, absl::Span<const uint8_t> b);
+
+// Up to kShownBytes bytes from `offset`, in hex: "3133" in JSON, "31 33" in
+// text.
+constexpr size_t kShownBytes = 8;
+std::string bytesFrom(absl::Span<const uint8_t> bytes, size_t offset, const char* separator);
+
+}  // namespace tovu_tool
+
+#endif
