@@ -27,7 +27,7 @@ struct HostView {
 
 HostView viewOf(const std::vector<uint8_t>& image) {
   HostView view;
-  view.creation = createKernel(image);
+  view.creation = kernelCreationOf(image);
   if (!view.isKernel()) {
     view.queries = queryImage(image);
     return view;
