@@ -16,17 +16,21 @@ namespace {
 // How far each worker may run ahead of the results passed on.
 constexpr size_t kFilesAheadPerJob = 16;
 
-CheckResult checkOne(const WalkedFile& file) {
+CheckResult checkOne(const WalkedFile& file, FileReader& reader) {
+  CheckResult result;
   if (!file.error.empty()) {
-    CheckResult result;
     result.readError = file.error;
     return result;
   }
   try {
-    return checkImage(file.path);
+    const ReadFile read = reader.read(file.path, file.seen);
+    if (!read.ok()) {
+      result.readError = read.error;
+      return result;
+    }
+    return checkImage(read.bytes);
   } catch (...) {
     // Only memory exhaustion while reading gets here; the run goes on.
-    CheckResult result;
     result.readError = "cannot read: out of memory";
     return result;
   }
@@ -126,13 +130,17 @@ unsigned defaultJobs() {
   return std::max(1U, std::thread::hardware_concurrency());
 }
 
-void checkInOrder(const std::vector<WalkedFile>& files, unsigned jobs, const CheckSink& sink) {
+void checkInOrder(const std::vector<WalkedFile>& files, unsigned jobs, const CheckSink& sink,
+                  const BeforeRead& beforeRead) {
   const size_t wanted = std::min<size_t>(std::max(1U, jobs), files.size());
   ResultSlots slots(files.size(), kFilesAheadPerJob * std::max<size_t>(wanted, 1));
   std::atomic<size_t> next{0};
+  // Each worker reads into a buffer of its own, which it keeps for every
+  // file it takes.
   const auto work = [&] {
+    FileReader reader(beforeRead);
     for (size_t i = next++; i < files.size() && slots.admit(i); i = next++) {
-      slots.put(i, checkOne(files[i]));
+      slots.put(i, checkOne(files[i], reader));
     }
   };
   Workers workers;
@@ -140,7 +148,8 @@ void checkInOrder(const std::vector<WalkedFile>& files, unsigned jobs, const Che
   }
   if (workers.count() == 0) {
     // No thread to be had: each file is checked here and passed on.
-    for (size_t i = 0; i < files.size() && sink(i, checkOne(files[i])); ++i) {
+    FileReader reader(beforeRead);
+    for (size_t i = 0; i < files.size() && sink(i, checkOne(files[i], reader)); ++i) {
     }
     return;
   }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "file_reader.h"
 #include "file_walk.h"
 #include "image_check.h"
 
@@ -19,8 +20,10 @@ namespace tovu_tool {
 using CheckSink = std::function<bool(size_t index, const CheckResult& result)>;
 
 // Checks every file on up to `jobs` threads (at least one), until the sink
-// stops the run.
-void checkInOrder(const std::vector<WalkedFile>& files, unsigned jobs, const CheckSink& sink);
+// stops the run. Every read calls `beforeRead`, if set, between its fstat
+// and its read.
+void checkInOrder(const std::vector<WalkedFile>& files, unsigned jobs, const CheckSink& sink,
+                  const BeforeRead& beforeRead = nullptr);
 
 // The default of --jobs: one per core this process may use.
 unsigned defaultJobs();
