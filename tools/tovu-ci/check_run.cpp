@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -13,8 +14,11 @@
 namespace tovu_tool {
 namespace {
 
-// How far each worker may run ahead of the results passed on.
-constexpr size_t kFilesAheadPerJob = 16;
+// How far the jobs may run ahead of the results passed on, per job. Waking a
+// thread that waits for room costs more than checking a small file, so the
+// window is wide enough that a worker sleeps once per many files; the results
+// it holds are a line of text each.
+constexpr size_t kFilesAheadPerJob = 128;
 
 CheckResult checkOne(const WalkedFile& file, FileReader& reader) {
   CheckResult result;
@@ -40,6 +44,12 @@ CheckResult checkOne(const WalkedFile& file, FileReader& reader) {
 // by the thread that passes them on in order. A worker is let ahead of that
 // thread by at most `window` files, so that the results held stay few and a
 // run that is stopped stops soon after.
+//
+// Each wake-up costs a context switch, which on small files costs more than
+// the file itself: a worker that reaches the end of the window sleeps until
+// half of it has drained, so that workers are woken once per many files and
+// not all of them at every file; the thread that passes results on is woken
+// only for the slot it waits for.
 class ResultSlots {
  public:
   ResultSlots(size_t count, size_t window) : slots_(count), window_(window) {}
@@ -48,27 +58,58 @@ class ResultSlots {
   // stopped.
   bool admit(size_t index) {
     std::unique_lock<std::mutex> lock(mutex_);
-    room_.wait(lock, [&] { return stopped_ || index < taken_ + window_; });
+    if (index < taken_ + window_) {
+      return !stopped_;
+    }
+    while (!stopped_ && index >= resumeLine()) {
+      lowestWaiting_ = std::min(lowestWaiting_, index);
+      room_.wait(lock);
+    }
     return !stopped_;
   }
 
   void put(size_t index, CheckResult result) {
+    bool awaited = false;
     {
       const std::lock_guard<std::mutex> lock(mutex_);
       slots_[index] = std::move(result);
+      awaited = index == awaited_;
     }
-    filled_.notify_one();
+    if (awaited) {
+      filled_.notify_one();
+    }
   }
 
   CheckResult take(size_t index) {
     std::unique_lock<std::mutex> lock(mutex_);
+    awaited_ = index;
     filled_.wait(lock, [&] { return slots_[index].has_value(); });
-    CheckResult result = std::move(*slots_[index]);
-    slots_[index].reset();
-    taken_ = index + 1;
-    lock.unlock();
-    room_.notify_all();
-    return result;
+    awaited_ = kNone;
+    return takeFilled(index, lock);
+  }
+
+  // The result of file `index` if it is there, without waiting.
+  std::optional<CheckResult> tryTake(size_t index) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!slots_[index].has_value()) {
+      return std::nullopt;
+    }
+    return takeFilled(index, lock);
+  }
+
+  // The next file no thread has taken, taken from `next` if it lies inside
+  // the window: for the passing thread, which checks a file itself rather
+  // than wait for one. Only that thread moves the window, so the file stays
+  // inside it.
+  std::optional<size_t> claimInside(std::atomic<size_t>& next, size_t count) {
+    size_t index = next.load();
+    const size_t end = std::min(count, windowEnd());
+    while (index < end) {
+      if (next.compare_exchange_weak(index, index + 1)) {
+        return index;
+      }
+    }
+    return std::nullopt;
   }
 
   // No file is admitted after this.
@@ -84,9 +125,37 @@ class ResultSlots {
   std::mutex mutex_;
   std::condition_variable filled_;
   std::condition_variable room_;
+  static constexpr size_t kNone = SIZE_MAX;
+
+  CheckResult takeFilled(size_t index, std::unique_lock<std::mutex>& lock) {
+    CheckResult result = std::move(*slots_[index]);
+    slots_[index].reset();
+    taken_ = index + 1;
+    const bool wake = lowestWaiting_ < resumeLine();
+    if (wake) {
+      lowestWaiting_ = kNone;  // the workers still short of room say so again
+    }
+    lock.unlock();
+    if (wake) {
+      room_.notify_all();
+    }
+    return result;
+  }
+
+  size_t windowEnd() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return taken_ + window_;
+  }
+
+  // A worker that waits is let on once its file is inside the first half of
+  // the window.
+  size_t resumeLine() const { return taken_ + window_ - window_ / 2; }
+
   std::vector<std::optional<CheckResult>> slots_;
   size_t window_;
   size_t taken_ = 0;
+  size_t awaited_ = kNone;        // the slot the passing thread waits for
+  size_t lowestWaiting_ = kNone;  // the lowest file a sleeping worker waits with
   bool stopped_ = false;
 };
 
@@ -135,7 +204,7 @@ void checkInOrder(const std::vector<WalkedFile>& files, unsigned jobs, const Che
   const size_t wanted = std::min<size_t>(std::max(1U, jobs), files.size());
   ResultSlots slots(files.size(), kFilesAheadPerJob * std::max<size_t>(wanted, 1));
   std::atomic<size_t> next{0};
-  // Each worker reads into a buffer of its own, which it keeps for every
+  // Each thread reads into a buffer of its own, which it keeps for every
   // file it takes.
   const auto work = [&] {
     FileReader reader(beforeRead);
@@ -143,18 +212,25 @@ void checkInOrder(const std::vector<WalkedFile>& files, unsigned jobs, const Che
       slots.put(i, checkOne(files[i], reader));
     }
   };
+  // This thread is one of the jobs: it passes the results on, and checks a
+  // file itself whenever the next result is not there yet. One job starts no
+  // thread at all; a system without threads to give gets one job.
   Workers workers;
-  while (workers.count() < wanted && workers.start(work)) {
+  while (workers.count() + 1 < wanted && workers.start(work)) {
   }
-  if (workers.count() == 0) {
-    // No thread to be had: each file is checked here and passed on.
-    FileReader reader(beforeRead);
-    for (size_t i = 0; i < files.size() && sink(i, checkOne(files[i], reader)); ++i) {
-    }
-    return;
-  }
+  FileReader reader(beforeRead);
   for (size_t i = 0; i < files.size(); ++i) {
-    if (!sink(i, slots.take(i))) {
+    std::optional<CheckResult> result = slots.tryTake(i);
+    while (!result) {
+      const std::optional<size_t> own = slots.claimInside(next, files.size());
+      if (!own) {
+        result = slots.take(i);
+      } else {
+        slots.put(*own, checkOne(files[*own], reader));
+        result = slots.tryTake(i);
+      }
+    }
+    if (!sink(i, *result)) {
       slots.stop();
       return;  // the workers finish the files they hold and are joined
     }
