@@ -30,14 +30,15 @@ CheckResult checkOne(const WalkedFile& file, FileReader& reader) {
     const ReadFile read = reader.read(file.path, file.seen);
     if (!read.ok()) {
       result.readError = read.error;
-      return result;
+    } else {
+      result = checkImage(read.bytes);
     }
-    return checkImage(read.bytes);
   } catch (...) {
     // Only memory exhaustion while reading gets here; the run goes on.
     result.readError = "cannot read: out of memory";
-    return result;
   }
+  reader.finish();
+  return result;
 }
 
 // The results as workers finish them, each slot filled once, and taken out
@@ -204,10 +205,11 @@ void checkInOrder(const std::vector<WalkedFile>& files, unsigned jobs, const Che
   const size_t wanted = std::min<size_t>(std::max(1U, jobs), files.size());
   ResultSlots slots(files.size(), kFilesAheadPerJob * std::max<size_t>(wanted, 1));
   std::atomic<size_t> next{0};
+  MemoryBudget budget(kCheckMemoryBudget);
   // Each thread reads into a buffer of its own, which it keeps for every
   // file it takes.
   const auto work = [&] {
-    FileReader reader(beforeRead);
+    FileReader reader(beforeRead, &budget);
     for (size_t i = next++; i < files.size() && slots.admit(i); i = next++) {
       slots.put(i, checkOne(files[i], reader));
     }
@@ -218,7 +220,7 @@ void checkInOrder(const std::vector<WalkedFile>& files, unsigned jobs, const Che
   Workers workers;
   while (workers.count() + 1 < wanted && workers.start(work)) {
   }
-  FileReader reader(beforeRead);
+  FileReader reader(beforeRead, &budget);
   for (size_t i = 0; i < files.size(); ++i) {
     std::optional<CheckResult> result = slots.tryTake(i);
     while (!result) {

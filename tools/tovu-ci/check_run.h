@@ -4,6 +4,7 @@
 #define TOVU_TOOL_CHECK_RUN_H
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -18,6 +19,11 @@ namespace tovu_tool {
 // known. False stops the run: no later result is passed on, and only the
 // few files already being checked are finished.
 using CheckSink = std::function<bool(size_t index, const CheckResult& result)>;
+
+// What the jobs of one run may hold at once: the shares of three inputs of
+// the largest size (kMaxInputBytes), 2.25 GiB. Six jobs over images of
+// 128 MiB fit in it side by side.
+constexpr uint64_t kCheckMemoryBudget = 3 * memoryShareOf(kMaxInputBytes);
 
 // Checks every file on up to `jobs` threads (at least one), until the sink
 // stops the run. Every read calls `beforeRead`, if set, between its fstat

@@ -73,8 +73,8 @@ int openFlags(SeenAs seen) {
 }  // namespace
 
 ReadFile FileReader::read(const std::string& path, SeenAs seen) {
+  finish();
   ReadFile result;
-  size_ = 0;
   struct stat info {};
   // Looked at before it is opened: opening a socket fails with a reason
   // that does not say what the file is, and opening a device may act on it.
@@ -112,6 +112,10 @@ ReadFile FileReader::read(const std::string& path, SeenAs seen) {
 // read whole when the first read that comes short finds its end exactly
 // there.
 std::string FileReader::readOpen(int fd, const std::string& path, uint64_t size) {
+  if (budget_ != nullptr) {
+    share_ = memoryShareOf(size);
+    budget_->take(share_);
+  }
   if (beforeRead_) {
     beforeRead_(path);
   }
@@ -145,6 +149,17 @@ std::string FileReader::readOpen(int fd, const std::string& path, uint64_t size)
   }
   size_ = wanted;
   return {};
+}
+
+void FileReader::finish() {
+  if (share_ != 0) {
+    budget_->give(share_);
+    share_ = 0;
+  }
+  if (buffer_.size() > kKeptBufferBytes) {
+    std::vector<uint8_t>().swap(buffer_);
+  }
+  size_ = 0;
 }
 
 std::vector<uint8_t> FileReader::takeBytes() {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "absl/types/span.h"
+#include "memory_budget.h"
 
 namespace tovu_tool {
 
@@ -38,9 +39,20 @@ struct ReadFile {
   bool ok() const { return error.empty(); }
 };
 
+// A buffer up to this size is kept for the next file; a larger one is
+// given back when its file is done, so that memory a job does not use for the
+// file at hand is not held outside the budget.
+constexpr size_t kKeptBufferBytes = size_t{16} << 20;
+
 class FileReader {
  public:
-  explicit FileReader(BeforeRead beforeRead = nullptr) : beforeRead_(std::move(beforeRead)) {}
+  // With a budget, each read takes the file's share of it (memoryShareOf)
+  // after the fstat, waiting for it if need be, and holds it until finish().
+  explicit FileReader(BeforeRead beforeRead = nullptr, MemoryBudget* budget = nullptr)
+      : beforeRead_(std::move(beforeRead)), budget_(budget) {}
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+  ~FileReader() { finish(); }
 
   // Reads a regular file of at most kMaxInputBytes. Anything else is refused
   // before it is read, and the open itself does not wait: a FIFO without a
@@ -57,10 +69,17 @@ class FileReader {
   // which starts its next read with a new buffer.
   std::vector<uint8_t> takeBytes();
 
+  // The file of the last read is done with: its bytes are no longer valid,
+  // and its share of the budget is given back. The next read does this
+  // first.
+  void finish();
+
  private:
   std::string readOpen(int fd, const std::string& path, uint64_t size);
 
   BeforeRead beforeRead_;
+  MemoryBudget* budget_;
+  uint64_t share_ = 0;           // of the budget, held for the file of the last read
   std::vector<uint8_t> buffer_;  // only grows, so that a reader allocates rarely
   size_t size_ = 0;              // the bytes of the last read in buffer_
 };
