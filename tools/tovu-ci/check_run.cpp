@@ -74,43 +74,29 @@ class ResultSlots {
     {
       const std::lock_guard<std::mutex> lock(mutex_);
       slots_[index] = std::move(result);
-      awaited = index == awaited_;
+      awaited = index == awaited_ || index == batchEnd_;
     }
     if (awaited) {
       filled_.notify_one();
     }
   }
 
+  // Waits for file `index`. When it is not there yet, also for the file at
+  // the end of a batch after it, whose result is then most likely there with
+  // all before it: the passing thread is woken once per batch rather than
+  // once per file.
   CheckResult take(size_t index) {
     std::unique_lock<std::mutex> lock(mutex_);
-    awaited_ = index;
-    filled_.wait(lock, [&] { return slots_[index].has_value(); });
-    awaited_ = kNone;
-    return takeFilled(index, lock);
-  }
-
-  // The result of file `index` if it is there, without waiting.
-  std::optional<CheckResult> tryTake(size_t index) {
-    std::unique_lock<std::mutex> lock(mutex_);
     if (!slots_[index].has_value()) {
-      return std::nullopt;
+      awaited_ = index;
+      batchEnd_ = std::min(index + kBatch, slots_.size()) - 1;
+      filled_.wait(lock, [&] {
+        return slots_[index].has_value() && (stopped_ || slots_[batchEnd_].has_value());
+      });
+      awaited_ = kNone;
+      batchEnd_ = kNone;
     }
     return takeFilled(index, lock);
-  }
-
-  // The next file no thread has taken, taken from `next` if it lies inside
-  // the window: for the passing thread, which checks a file itself rather
-  // than wait for one. Only that thread moves the window, so the file stays
-  // inside it.
-  std::optional<size_t> claimInside(std::atomic<size_t>& next, size_t count) {
-    size_t index = next.load();
-    const size_t end = std::min(count, windowEnd());
-    while (index < end) {
-      if (next.compare_exchange_weak(index, index + 1)) {
-        return index;
-      }
-    }
-    return std::nullopt;
   }
 
   // No file is admitted after this.
@@ -127,6 +113,9 @@ class ResultSlots {
   std::condition_variable filled_;
   std::condition_variable room_;
   static constexpr size_t kNone = SIZE_MAX;
+  // Files per wake-up of the passing thread; far fewer than the window, so
+  // that the batch is always inside it.
+  static constexpr size_t kBatch = 32;
 
   CheckResult takeFilled(size_t index, std::unique_lock<std::mutex>& lock) {
     CheckResult result = std::move(*slots_[index]);
@@ -143,11 +132,6 @@ class ResultSlots {
     return result;
   }
 
-  size_t windowEnd() {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    return taken_ + window_;
-  }
-
   // A worker that waits is let on once its file is inside the first half of
   // the window.
   size_t resumeLine() const { return taken_ + window_ - window_ / 2; }
@@ -156,6 +140,7 @@ class ResultSlots {
   size_t window_;
   size_t taken_ = 0;
   size_t awaited_ = kNone;        // the slot the passing thread waits for
+  size_t batchEnd_ = kNone;       // and the end of the batch it waits for
   size_t lowestWaiting_ = kNone;  // the lowest file a sleeping worker waits with
   bool stopped_ = false;
 };
@@ -214,25 +199,20 @@ void checkInOrder(const std::vector<WalkedFile>& files, unsigned jobs, const Che
       slots.put(i, checkOne(files[i], reader));
     }
   };
-  // This thread is one of the jobs: it passes the results on, and checks a
-  // file itself whenever the next result is not there yet. One job starts no
-  // thread at all; a system without threads to give gets one job.
+  // One job is this thread alone. With more, this thread only passes the
+  // results on: checking files as well, it would keep the workers waiting
+  // for room while it does. A system without threads to give gets one job.
   Workers workers;
-  while (workers.count() + 1 < wanted && workers.start(work)) {
+  while (wanted > 1 && workers.count() < wanted && workers.start(work)) {
   }
-  FileReader reader(beforeRead, &budget);
-  for (size_t i = 0; i < files.size(); ++i) {
-    std::optional<CheckResult> result = slots.tryTake(i);
-    while (!result) {
-      const std::optional<size_t> own = slots.claimInside(next, files.size());
-      if (!own) {
-        result = slots.take(i);
-      } else {
-        slots.put(*own, checkOne(files[*own], reader));
-        result = slots.tryTake(i);
-      }
+  if (workers.count() == 0) {
+    FileReader reader(beforeRead, &budget);
+    for (size_t i = 0; i < files.size() && sink(i, checkOne(files[i], reader)); ++i) {
     }
-    if (!sink(i, *result)) {
+    return;
+  }
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (!sink(i, slots.take(i))) {
       slots.stop();
       return;  // the workers finish the files they hold and are joined
     }
