@@ -1,11 +1,13 @@
 #include "file_reader.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "descriptor.h"
@@ -70,6 +72,24 @@ int openFlags(SeenAs seen) {
   return seen == SeenAs::kRegularEntry ? flags | O_NOFOLLOW : flags;
 }
 
+// A large buffer is asked to be backed by huge pages before it is first
+// touched: a fresh 64 MiB buffer otherwise costs 16,384 page faults, more
+// than reading the file into it. Only whole huge pages inside the buffer
+// are affected; where the system has none to give, nothing changes.
+void adviseHugePages(uint8_t* data, size_t size) {
+#ifdef MADV_HUGEPAGE
+  constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
+  const auto begin = (reinterpret_cast<uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(kHugePage - 1);
+  if (begin < end) {
+    ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+  }
+#else
+  static_cast<void>(data);
+  static_cast<void>(size);
+#endif
+}
+
 }  // namespace
 
 ReadFile FileReader::read(const std::string& path, SeenAs seen) {
@@ -123,6 +143,8 @@ std::string FileReader::readOpen(int fd, const std::string& path, uint64_t size)
   if (buffer_.size() < wanted) {
     // The old bytes are not kept: dropping the buffer first saves their copy.
     std::vector<uint8_t>().swap(buffer_);
+    buffer_.reserve(wanted);
+    adviseHugePages(buffer_.data(), wanted);
     buffer_.resize(wanted);
   }
   size_t done = 0;

@@ -53,21 +53,24 @@ bool directoryEntries(const std::string& dir, std::vector<Entry>& entries, int& 
   return true;
 }
 
-// The entry's d_type, or from lstat where the file system leaves it
-// unknown; DT_UNKNOWN with `error` set when lstat fails.
-unsigned char typeOf(const std::string& path, unsigned char type, int& error) {
-  if (type != DT_UNKNOWN) {
-    return type;
+enum class EntryKind { kFile, kDirectory, kOther, kUnknown };
+
+// What the walk makes of an entry: from its d_type, or from lstat where the
+// file system leaves the type unknown (kUnknown, with `error`, when lstat
+// fails).
+EntryKind kindOf(const std::string& path, unsigned char type, int& error) {
+  if (type == DT_UNKNOWN) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+      error = errno;
+      return EntryKind::kUnknown;
+    }
+    type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_LNK;
   }
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0) {
-    error = errno;
-    return DT_UNKNOWN;
+  if (type == DT_DIR) {
+    return EntryKind::kDirectory;
   }
-  if (S_ISDIR(info.st_mode)) {
-    return DT_DIR;
-  }
-  return S_ISREG(info.st_mode) ? DT_REG : DT_LNK;  // DT_LNK: any other kind, skipped
+  return type == DT_REG ? EntryKind::kFile : EntryKind::kOther;
 }
 
 void walkDirectory(const std::string& dir, FileList& list) {
@@ -81,15 +84,19 @@ void walkDirectory(const std::string& dir, FileList& list) {
   }
   for (const Entry& entry : entries) {
     const std::string path = joined(dir, entry.name);
-    const unsigned char type = typeOf(path, entry.type, error);
-    if (type == DT_UNKNOWN) {
-      list.files.push_back({path, cannotRead(error)});
-    } else if (type == DT_DIR) {
-      walkDirectory(path, list);
-    } else if (type == DT_REG) {
-      list.files.push_back({path, {}, SeenAs::kRegularEntry});
-    } else {
-      ++list.skipped;
+    switch (kindOf(path, entry.type, error)) {
+      case EntryKind::kUnknown:
+        list.files.push_back({path, cannotRead(error)});
+        break;
+      case EntryKind::kDirectory:
+        walkDirectory(path, list);
+        break;
+      case EntryKind::kFile:
+        list.files.push_back({path, {}, SeenAs::kRegularEntry});
+        break;
+      case EntryKind::kOther:
+        ++list.skipped;
+        break;
     }
   }
 }
