@@ -62,7 +62,7 @@ std::vector<std::string> smallImages(const std::string& dir, size_t count) {
   const std::vector<Bytes> kinds = smallKinds();
   std::vector<std::string> paths;
   for (size_t i = 0; i < count; ++i) {
-    char name[32];
+    char name[64];
     std::snprintf(name, sizeof name, "/%03zu/%05zu.elf", i / 100, i);
     paths.push_back(dir + name);
     writeFile(paths.back(), kinds[i % kinds.size()]);

@@ -50,7 +50,7 @@ CheckResult checkOne(const WalkedFile& file, FileReader& reader) {
 // the file itself: a worker that reaches the end of the window sleeps until
 // half of it has drained, so that workers are woken once per many files and
 // not all of them at every file; the thread that passes results on is woken
-// only for the slot it waits for.
+// once per batch of results, not for every result put.
 class ResultSlots {
  public:
   ResultSlots(size_t count, size_t window) : slots_(count), window_(window) {}

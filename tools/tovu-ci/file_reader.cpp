@@ -78,11 +78,12 @@ int openFlags(SeenAs seen) {
 // are affected; where the system has none to give, nothing changes.
 void adviseHugePages(uint8_t* data, size_t size) {
 #ifdef MADV_HUGEPAGE
-  constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
-  const auto begin = (reinterpret_cast<uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
-  const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(kHugePage - 1);
-  if (begin < end) {
-    ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+  constexpr size_t kHugePage = size_t{2} << 20;
+  const auto address = reinterpret_cast<uintptr_t>(data);
+  const size_t skip = (kHugePage - address % kHugePage) % kHugePage;
+  const size_t length = size > skip ? (size - skip) / kHugePage * kHugePage : 0;
+  if (length != 0) {
+    ::madvise(data + skip, length, MADV_HUGEPAGE);
   }
 #else
   static_cast<void>(data);
