@@ -4,7 +4,9 @@
 // default on all of them, beside one `readelf -h` process over the same
 // files; and the peak memory of one job over one image of 250 MiB, by where
 // the image's bulk lies, and of four jobs over four such images.
+#include <fcntl.h>
 #include <sched.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +24,8 @@
 #include "paired_timer.h"
 #include "suite.h"
 #include "support/kernel_image.h"
+
+extern char** environ;  // the environment the children inherit
 
 namespace tovu_bench {
 
@@ -106,10 +110,11 @@ unsigned usableCores() {
 
 struct ChildRun {
   bool exited = false;    // exited with status 0 or 1 (a file refused)
-  uint64_t peakRss = 0;   // bytes, from wait4
-  uint64_t peakAnon = 0;  // bytes, the highest RssAnon seen while it ran
+  uint64_t peakRss = 0;   // bytes, from wait4; see runChild
+  uint64_t peakAnon = 0;  // bytes: the highest RssAnon seen while it ran
 };
 
+// RssAnon of /proc/PID/status in bytes, 0 when it cannot be read.
 uint64_t rssAnonOf(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   for (std::string line; std::getline(status, line);) {
@@ -121,35 +126,53 @@ uint64_t rssAnonOf(pid_t pid) {
 }
 
 // Runs the program on the given cores with its output thrown away; with
-// `watchAnon`, looks at its anonymous memory every millisecond.
-ChildRun runChild(const std::vector<std::string>& args, unsigned cores, bool watchAnon = false) {
-  const cpu_set_t set = firstCores(cores);
+// `watchMemory`, looks at its anonymous memory every millisecond. The child
+// is started with posix_spawn, which does not copy this process's memory (a
+// fork of the suite costs more than a run over small files), and it takes
+// the cores from this process, which gets its own back at once. The peak
+// from wait4 counts this process's own peak too, which the child shared
+// until its exec: it is the child's only where it is higher (see
+// suitePeak).
+ChildRun runChild(const std::vector<std::string>& args, unsigned cores, bool watchMemory = false) {
   std::vector<char*> argv;
   for (const std::string& arg : args) {
     argv.push_back(const_cast<char*>(arg.c_str()));
   }
   argv.push_back(nullptr);
-  const pid_t child = fork();
-  if (child == 0) {
-    sched_setaffinity(0, sizeof set, &set);
-    std::freopen("/dev/null", "w", stdout);
-    std::freopen("/dev/null", "w", stderr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  const cpu_set_t own = firstCores(0);
+  const cpu_set_t set = firstCores(cores);
+  sched_setaffinity(0, sizeof set, &set);
+  pid_t child = 0;
+  const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  sched_setaffinity(0, sizeof own, &own);
+  posix_spawn_file_actions_destroy(&actions);
   ChildRun run;
+  if (spawned != 0) {
+    return run;
+  }
   int status = 0;
   rusage usage{};
-  while (watchAnon && wait4(child, &status, WNOHANG, &usage) == 0) {
+  while (watchMemory && wait4(child, &status, WNOHANG, &usage) == 0) {
     run.peakAnon = std::max(run.peakAnon, rssAnonOf(child));
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  if (!watchAnon) {
+  if (!watchMemory) {
     wait4(child, &status, 0, &usage);
   }
   run.exited = WIFEXITED(status) && WEXITSTATUS(status) <= 1;
   run.peakRss = static_cast<uint64_t>(usage.ru_maxrss) * 1024;
   return run;
+}
+
+// This process's own peak resident size.
+uint64_t suitePeak() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<uint64_t>(usage.ru_maxrss) * 1024;
 }
 
 std::vector<std::string> checkArgs(const std::string& dir, unsigned jobs) {
@@ -267,10 +290,18 @@ void registerMemoryRow(const Suite& suite, const std::string& label, Bulk bulk, 
   const std::string name = "tool_check/memory/" + label;
   const std::string dir = kInputs + "/memory";
   suite.addOnce(name, [&suite, dir, bulk, count, jobs](benchmark::State& state) {
-    const Bytes image = bulkImage(bulk, bulkSize(suite.scale));
-    for (unsigned i = 0; i < count; ++i) {
-      writeFile(dir + "/" + std::to_string(i) + ".elf", image);
+    // Written by a child process, so that this process's own peak, which
+    // the peak of the runs includes, stays below theirs.
+    const pid_t writer = fork();
+    if (writer == 0) {
+      const Bytes image = bulkImage(bulk, bulkSize(suite.scale));
+      for (unsigned i = 0; i < count; ++i) {
+        writeFile(dir + "/" + std::to_string(i) + ".elf", image);
+      }
+      _exit(0);
     }
+    waitpid(writer, nullptr, 0);
+    const uint64_t imageSize = std::filesystem::file_size(dir + "/0.elf");
     std::optional<ChildRun> run;
     for (auto _ : state) {
       run = runChild(checkArgs(dir, jobs), 0, true);
@@ -281,9 +312,13 @@ void registerMemoryRow(const Suite& suite, const std::string& label, Bulk bulk, 
       state.SkipWithError("tovu-ci check failed");
       return;
     }
+    if (suitePeak() >= run->peakRss) {
+      state.SkipWithError("the suite's own peak hides the child's: run tool_check rows alone");
+      return;
+    }
     state.counters["peak_rss"] = static_cast<double>(run->peakRss);
     state.counters["peak_anon"] = static_cast<double>(run->peakAnon);
-    state.counters["image"] = static_cast<double>(image.size());
+    state.counters["image"] = static_cast<double>(imageSize);
   });
   suite.summary.add(RatioGoal{"tovu-ci check", label + ": peak RSS", name, "peak_rss", "image",
                               limitName, Unit::kBytes, limit, false});
