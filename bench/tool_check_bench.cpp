@@ -333,11 +333,10 @@ void registerMemoryRows(const Suite& suite) {
   registerMemoryRow(suite, "1 job, bulk in .data", Bulk::kData, 1, 1, 3.05, "3 x image");
   registerMemoryRow(suite, "1 job, bulk copied by nothing", Bulk::kUncopied, 1, 1, 2.2,
                     "2.2 x image");
-  // Four jobs over four images of 250 MiB with the bulk in .text: 2.8 GiB
-  // when the inputs were mapped, 11.5 times one image; the budget lets three
-  // of them be checked at once.
-  registerMemoryRow(suite, "4 jobs, 4 images, bulk in .text", Bulk::kText, 4, 4, 11.5,
-                    "2.8 GiB (mapped)");
+  // Four jobs over four images of 250 MiB with the bulk in .text: at most
+  // 2.8 GiB, 11.5 times one image; the budget lets three of them be checked
+  // at once.
+  registerMemoryRow(suite, "4 jobs, 4 images, bulk in .text", Bulk::kText, 4, 4, 11.5, "2.8 GiB");
 }
 
 }  // namespace
