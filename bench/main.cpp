@@ -102,6 +102,7 @@ int main(int argc, char** argv) {
   tovu_bench::registerMemory(suite);
   tovu_bench::registerRepeatedHeaders(suite);
   tovu_bench::registerLibrarySize(suite);
+  tovu_bench::registerToolCheck(suite);
   tovu_bench::registerToolDiff(suite);
 
   benchmark::Initialize(&count, args.data());

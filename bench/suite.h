@@ -40,6 +40,7 @@ void registerSerialization(const Suite& suite);
 void registerMemory(const Suite& suite);
 void registerRepeatedHeaders(const Suite& suite);
 void registerLibrarySize(const Suite& suite);
+void registerToolCheck(const Suite& suite);
 void registerToolDiff(const Suite& suite);
 
 }  // namespace tovu_bench

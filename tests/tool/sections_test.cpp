@@ -280,6 +280,50 @@ TEST(ToolSections, TypeNamesAsReadelfGivesThemOnEachMachine) {
   }
 }
 
+// Every flag bit alone and in the mixes where readelf's order and ranges
+// show, on machines with flags of their own (x86-64 and the two that share
+// its numbers, ARM, PowerPC) and without (none, RISC-V, AArch64), under the
+// OS ABIs that name GNU flags (none, GNU, FreeBSD) and one that does not
+// (Solaris): the tool gives readelf's letters.
+TEST(ToolSections, FlagLettersAsReadelfGivesThemOnEachMachine) {
+  std::vector<uint64_t> flags = {0x90000000, 0xa0000000, 0x80100000, 0x30000000, 0x0ff00000,
+                                 0x01200000, 0x10001000, 0x80001000, 0x01200003, ~uint64_t{0}};
+  for (unsigned bit = 0; bit < 64; ++bit) {
+    flags.push_back(uint64_t{1} << bit);
+  }
+  ImageWriter writer;
+  for (size_t i = 0; i < flags.size(); ++i) {
+    Section section;
+    section.name = "f" + std::to_string(i);
+    section.flags = flags[i];
+    writer.add(section);
+  }
+  const Bytes table = writer.build();
+  const std::string dir = scratchDirectory();
+  for (const uint16_t machine : std::vector<uint16_t>{0, 62, 180, 181, 40, 20, 243, 183}) {
+    for (const uint8_t osAbi : std::vector<uint8_t>{0, 3, 9, 6}) {
+      Bytes image = table;
+      putField(image, 18, 2, machine, false);  // e_machine
+      image.at(7) = osAbi;                     // e_ident[EI_OSABI]
+      const std::string file =
+          dir + "/" + std::to_string(machine) + "-" + std::to_string(osAbi) + ".elf";
+      writeBytes(file, image);
+      const std::vector<ReadelfRow> expected = readelfSections(file);
+      const ToolRun run = runTool({"sections", "--json", file});
+      ASSERT_EQ(run.exitStatus, 0) << file << run.err;
+      const std::vector<nlohmann::json> documents = jsonLines(run.out);
+      ASSERT_EQ(documents.size(), 1U);
+      const nlohmann::json& sections = documents[0].at("sections");
+      ASSERT_EQ(sections.size(), expected.size()) << file;
+      for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(sections[i].at("flags"), expected[i].flags)
+            << "machine " << machine << ", OS ABI " << unsigned{osAbi} << ", flags "
+            << sections[i].at("flagsValue");
+      }
+    }
+  }
+}
+
 // The same processor-specific number is a different type on each machine.
 TEST(ToolSections, OneNumberThreeTypes) {
   struct Case {

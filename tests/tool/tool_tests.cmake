@@ -38,13 +38,15 @@ function(tovu_add_tool_tests)
     ${src}/diff_test.cpp
     ${src}/info_test.cpp
     ${src}/io_test.cpp
+    ${src}/reading_test.cpp
     ${src}/save_load_test.cpp
     ${src}/sections_test.cpp
     ${src}/refusal_test.cpp
     ${src}/usage_test.cpp)
   set_target_properties(tool_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${bin})
-  target_link_libraries(tool_test PRIVATE tovu_test_support tovu_json_headers GTest::gtest
-                                          GTest::gtest_main tovu_warnings)
+  # The tool's own code too, for the tests that call its commands in-process.
+  target_link_libraries(tool_test PRIVATE tovu_ci_tool_objects tovu_test_support tovu_json_headers
+                                          GTest::gtest GTest::gtest_main tovu_warnings)
   target_compile_definitions(tool_test PRIVATE
     TOVU_CI_TOOL="$<TARGET_FILE:tovu_ci_tool>"
     TOVU_TOOL_EMULATOR="${emulator}"

@@ -37,6 +37,10 @@ TEST(ToolUsage, HelpForTheToolAndEveryCommand) {
     EXPECT_NE(tail.find("written"), std::string::npos) << tail;
   }
   EXPECT_EQ(runTool({"help"}).out, overview.out);
+  // Help on help is the overview, which says what help gives.
+  const ToolRun helpOnHelp = runTool({"help", "help"});
+  EXPECT_EQ(helpOnHelp.exitStatus, 0);
+  EXPECT_EQ(helpOnHelp.out, overview.out);
   EXPECT_EQ(runTool({"--version"}).out, "tovu-ci 1.4.0\n");
 }
 
@@ -63,12 +67,15 @@ TEST(ToolUsage, ErrorsExitWithTwo) {
       {{"check", "--jobs", "0", "a"}, "--jobs: '0' is not a number from 1 to 1024"},
       {{"check", "--jobs=1025", "a"}, "--jobs: '1025' is not a number from 1 to 1024"},
       {{"check", "a", "--jobs"}, "option '--jobs' needs a number"},
+      // A count of jobs is decimal; only --value takes hex.
+      {{"check", "--jobs", "0x10", "a"}, "--jobs: '0x10' is not a number from 1 to 1024"},
       {{"info", "--jobs", "2", "a"}, "unknown option '--jobs' for info"},
       {{"sections", "a", "b"}, "sections takes IMAGE"},
       {{"debug"}, "debug takes IMAGE"},
       {{"flags", "--json", "a"}, "unknown option '--json' for flags"},
       {{"help", "inspect"}, "no help for 'inspect': not a command"},
       {{"help", "check", "info"}, "help takes at most one COMMAND"},
+      {{"--version", "extra"}, "--version takes no arguments"},
   };
   for (const Case& c : cases) {
     const ToolRun run = runTool(c.args);

@@ -116,6 +116,10 @@ void CheckSummary::writeText(std::ostream& out) const {
     line += "; skipped " + count(skipped_, "entry that is not a regular file",
                                  "entries that are not regular files");
   }
+  if (unreadableDirectories_ != 0) {
+    line += "; " +
+            count(unreadableDirectories_, "directory cannot be read", "directories cannot be read");
+  }
   out << line << '\n';
 }
 
@@ -130,6 +134,7 @@ void CheckSummary::writeJson(std::ostream& out) const {
   summary["refused"] = refused_;
   summary["unreadable"] = unreadable_;
   summary["skipped"] = skipped_;
+  summary["unreadableDirectories"] = unreadableDirectories_;
   summary["codes"] = std::move(codes);
   Json document = Json::object();
   document["summary"] = std::move(summary);

@@ -25,14 +25,19 @@ void writeCheckJson(std::ostream& out, const std::string& file, const CheckResul
 class CheckSummary {
  public:
   void add(const CheckResult& result);
+  // A directory of the walk whose entries cannot be read: no file, but it
+  // fails the run as a file that cannot be read does.
+  void addUnreadableDirectory() { ++unreadableDirectories_; }
   // Entries of the walked directories that are not regular files.
   void setSkipped(size_t skipped) { skipped_ = skipped; }
-  bool allOk() const { return ok_ == files_; }
+  bool allOk() const { return ok_ == files_ && unreadableDirectories_ == 0; }
 
   // "checked N files: A ok, B refused (n CODE, ...), C cannot read", then
-  // "; skipped S entries that are not regular files" when S is not 0
+  // "; skipped S entries that are not regular files" when S is not 0, then
+  // "; D directories cannot be read" when D is not 0
   void writeText(std::ostream& out) const;
-  // {"summary": {"files", "ok", "refused", "unreadable", "skipped", "codes": {CODE: n}}}
+  // {"summary": {"files", "ok", "refused", "unreadable", "skipped",
+  // "unreadableDirectories", "codes": {CODE: n}}}
   void writeJson(std::ostream& out) const;
 
  private:
@@ -41,6 +46,7 @@ class CheckSummary {
   size_t refused_ = 0;
   size_t unreadable_ = 0;
   size_t skipped_ = 0;
+  size_t unreadableDirectories_ = 0;
   std::map<std::string, size_t> codes_;  // by name, so the order is stable
 };
 

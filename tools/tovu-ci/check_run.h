@@ -4,11 +4,13 @@
 #define TOVU_TOOL_CHECK_RUN_H
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "file_reader.h"
 #include "file_walk.h"
 #include "image_check.h"
 
@@ -20,18 +22,32 @@ namespace tovu_tool {
 // few files already being checked are finished.
 using CheckSink = std::function<bool(size_t index, const CheckResult& result)>;
 
-// Checks every file on up to `jobs` threads (at least one), until the sink
-// stops the run.
-void checkInOrder(const std::vector<WalkedFile>& files, unsigned jobs, const CheckSink& sink);
+// What the jobs of one run may hold at once: the shares of three inputs of
+// the largest size (kMaxInputBytes), 2.25 GiB. Six jobs over images of
+// 128 MiB fit in it side by side.
+constexpr uint64_t kCheckMemoryBudget = 3 * memoryShareOf(kMaxInputBytes);
 
-// Runs work(i) for every index below `count` on up to `jobs` threads and
+// Checks every file on up to `jobs` threads (at least one), until the sink
+// stops the run. Every read calls `beforeRead`, if set, between its fstat
+// and its read.
+void checkInOrder(const std::vector<WalkedFile>& files, unsigned jobs, const CheckSink& sink,
+                  const BeforeRead& beforeRead = nullptr);
+
+// One index's work, on the thread that runs it.
+using IndexWork = std::function<void(size_t index)>;
+// Made once on each thread of a run, before its first index: the work of
+// that thread, which may keep what it needs from one index to the next (a
+// file reader's buffer).
+using WorkOfThread = std::function<IndexWork()>;
+
+// Runs the work of every index below `count` on up to `jobs` threads and
 // calls pass(i) on the calling thread in the order of the indexes, each as
-// soon as work(i) and every pass before it are done. False from pass stops
-// the run as for checkInOrder, and so does an exception from pass, which is
-// passed on once the workers are joined. work(i) must leave its result
-// where pass(i) finds it, and must not throw; the two never run at once for
-// one index.
-void runInOrder(size_t count, unsigned jobs, const std::function<void(size_t index)>& work,
+// soon as index i's work and every pass before it are done. One job is the
+// calling thread alone. False from pass stops the run as for checkInOrder,
+// and so does an exception from pass, which is passed on once the workers
+// are joined. The work of an index must leave its result where pass(i) finds
+// it, and must not throw; the two never run at once for one index.
+void runInOrder(size_t count, unsigned jobs, const WorkOfThread& workOfThread,
                 const std::function<bool(size_t index)>& pass);
 
 // runInOrder with a result per index: sink(i, result) gets what work(i)
@@ -40,7 +56,7 @@ template <typename Result, typename Work, typename Sink>
 void resultsInOrder(size_t count, unsigned jobs, const Work& work, const Sink& sink) {
   std::vector<std::optional<Result>> slots(count);
   runInOrder(
-      count, jobs, [&](size_t index) { slots[index] = work(index); },
+      count, jobs, [&]() -> IndexWork { return [&](size_t index) { slots[index] = work(index); }; },
       [&](size_t index) {
         const Result result = std::move(*slots[index]);
         slots[index].reset();

@@ -207,9 +207,11 @@ const CommandEntry* findCommand(const std::string& name) {
   return nullptr;
 }
 
-// A 64-bit unsigned number, decimal or 0x-prefixed hexadecimal, nothing else.
-std::optional<uint64_t> parseUnsigned(const std::string& text) {
-  const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+// A 64-bit unsigned number, decimal or (if `hexAllowed`) 0x-prefixed
+// hexadecimal, nothing else.
+std::optional<uint64_t> parseUnsigned(const std::string& text, bool hexAllowed) {
+  const bool hex =
+      hexAllowed && text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
   const std::string digits = hex ? text.substr(2) : text;
   if (digits.empty()) {
     return std::nullopt;
@@ -306,9 +308,11 @@ ParsedCommandLine textResult(ParsedCommandLine::Kind kind, std::string text) {
 
 // The operand of `help` that lists the codes; no command has its name.
 constexpr const char kCodesTopic[] = "codes";
+// `help` itself, whose help is the overview: it lists what help gives.
+constexpr const char kHelpTopic[] = "help";
 
-// "help" alone gives the overview, "help COMMAND" the command's help, "help
-// codes" the list of codes.
+// "help" alone and "help help" give the overview, "help COMMAND" the
+// command's help, "help codes" the list of codes.
 ParsedCommandLine helpFor(const std::vector<std::string>& args) {
   if (args.size() == 1) {
     return textResult(ParsedCommandLine::Kind::kHelp, kOverview);
@@ -318,6 +322,9 @@ ParsedCommandLine helpFor(const std::vector<std::string>& args) {
   }
   if (args[1] == kCodesTopic) {
     return textResult(ParsedCommandLine::Kind::kHelp, codeListText());
+  }
+  if (args[1] == kHelpTopic) {
+    return textResult(ParsedCommandLine::Kind::kHelp, kOverview);
   }
   const CommandEntry* entry = findCommand(args[1]);
   if (entry == nullptr) {
@@ -359,15 +366,17 @@ ParsedCommandLine parseCommand(const CommandEntry& entry, const std::vector<std:
       if (!optionText(args, i, option, text)) {
         return usageError(std::string("option '") + option + "' needs a number", entry.help);
       }
-      const std::optional<uint64_t> value = parseUnsigned(text);
-      if (std::string(option) == "--value" && value) {
+      // A value is often an address, given in hex; a number of jobs is a
+      // count, decimal as its error says.
+      const bool isValue = std::string(option) == "--value";
+      const std::optional<uint64_t> value = parseUnsigned(text, isValue);
+      if (isValue && value) {
         parsed.invocation.newValue = *value;
       } else if (value && *value >= 1 && *value <= kMostJobs) {
         parsed.invocation.jobs = static_cast<unsigned>(*value);
       } else {
         return usageError(std::string(option) + ": '" + text + "' is not " +
-                              (std::string(option) == "--value" ? "a 64-bit unsigned number"
-                                                                : "a number from 1 to 1024"),
+                              (isValue ? "a 64-bit unsigned number" : "a number from 1 to 1024"),
                           entry.help);
       }
     } else {
@@ -395,6 +404,9 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     return helpFor(args);
   }
   if (first == "--version") {
+    if (args.size() > 1) {
+      return usageError("--version takes no arguments", kOverview);
+    }
     return textResult(ParsedCommandLine::Kind::kVersion, kVersionText);
   }
   const CommandEntry* entry = findCommand(first);

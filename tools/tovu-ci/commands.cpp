@@ -57,7 +57,8 @@ KernelCreation openKernel(const std::string& path, std::vector<uint8_t>& image, 
   return creation;
 }
 
-ExitStatus runCheck(const Invocation& invocation, std::ostream& out, std::ostream& err) {
+ExitStatus runCheck(const Invocation& invocation, std::ostream& out, std::ostream& err,
+                    const BeforeRead& beforeRead) {
   const FileList list = collectFiles(invocation.operands);
   const std::vector<WalkedFile>& files = list.files;
   CheckSummary summary;
@@ -65,18 +66,25 @@ ExitStatus runCheck(const Invocation& invocation, std::ostream& out, std::ostrea
   ProgressLine progress(out, err, ::isatty(STDOUT_FILENO) == 1, ::isatty(STDERR_FILENO) == 1,
                         files.size());
   const unsigned jobs = invocation.jobs != 0 ? invocation.jobs : defaultJobs();
-  checkInOrder(files, jobs, [&](size_t index, const CheckResult& result) {
-    progress.beforeOutput();
-    if (invocation.json) {
-      writeCheckJson(out, files[index].path, result);
-    } else {
-      writeCheckText(out, files[index].path, result);
-    }
-    summary.add(result);
-    progress.afterOutput(index + 1);
-    // Standard output that fails ends the run: nothing more can be told.
-    return static_cast<bool>(out);
-  });
+  checkInOrder(
+      files, jobs,
+      [&](size_t index, const CheckResult& result) {
+        progress.beforeOutput();
+        if (invocation.json) {
+          writeCheckJson(out, files[index].path, result);
+        } else {
+          writeCheckText(out, files[index].path, result);
+        }
+        if (files[index].directory) {
+          summary.addUnreadableDirectory();
+        } else {
+          summary.add(result);
+        }
+        progress.afterOutput(index + 1);
+        // Standard output that fails ends the run: nothing more can be told.
+        return static_cast<bool>(out);
+      },
+      beforeRead);
   if (invocation.json) {
     summary.writeJson(out);
   } else {
@@ -295,10 +303,11 @@ ExitStatus runLoad(const Invocation& invocation, std::ostream& out, std::ostream
 
 }  // namespace
 
-ExitStatus runCommand(const Invocation& invocation, std::ostream& out, std::ostream& err) {
+ExitStatus runCommand(const Invocation& invocation, std::ostream& out, std::ostream& err,
+                      const BeforeRead& beforeRead) {
   switch (invocation.command) {
     case Command::kCheck:
-      return runCheck(invocation, out, err);
+      return runCheck(invocation, out, err, beforeRead);
     case Command::kInfo:
       return runInfo(invocation, out, err);
     case Command::kSections:

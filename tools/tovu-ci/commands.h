@@ -7,10 +7,14 @@
 
 #include "command_line.h"
 #include "exit_status.h"
+#include "file_reader.h"
 
 namespace tovu_tool {
 
-ExitStatus runCommand(const Invocation& invocation, std::ostream& out, std::ostream& err);
+// `beforeRead`, if set, is called by each read of `check` between the fstat
+// of the file and the read of its bytes.
+ExitStatus runCommand(const Invocation& invocation, std::ostream& out, std::ostream& err,
+                      const BeforeRead& beforeRead = nullptr);
 
 }  // namespace tovu_tool
 

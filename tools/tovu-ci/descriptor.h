@@ -25,7 +25,7 @@ class Descriptor {
   int get() const { return fd_; }
   // Closes now and gives close's result, so that an error of the last
   // write-back is seen.
-  int release() {
+  int closeNow() {
     const int result = ::close(fd_);
     fd_ = -1;
     return result;

@@ -7,36 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "descriptor.h"
+#include "file_reader.h"
 
 namespace tovu_tool {
-
-// Files above this size are refused before they are read: no device image or
-// saved list comes near it.
-constexpr uint64_t kMaxInputBytes = uint64_t{256} << 20;
-
-// An input file opened for reading: a regular file of at most
-// kMaxInputBytes, or why it is not one (then fd is closed).
-struct InputFile {
-  Descriptor fd;
-  uint64_t size = 0;
-  std::string error;  // empty on success, e.g. "cannot read: No such file or directory"
-  bool ok() const { return error.empty(); }
-};
-
-// Opens an input. Anything but a regular file is refused before it is read,
-// and the open itself does not wait: a FIFO without a writer, a socket or a
-// terminal would otherwise block the tool ("cannot read: not a regular file
-// (FIFO)"); a directory gives "cannot read: Is a directory".
-InputFile openInput(const std::string& path);
 
 // The bytes of a file, or why it could not be read (then bytes is empty).
 struct FileContents {
   std::vector<uint8_t> bytes;
-  std::string error;  // as InputFile::error
+  std::string error;  // as ReadFile::error, e.g. "cannot read: No such file or directory"
   bool ok() const { return error.empty(); }
 };
 
+// One file read as FileReader reads it, into bytes of its own.
 FileContents readWholeFile(const std::string& path);
 
 // Replaces the file with the given bytes; the file may be anything that can

@@ -23,8 +23,15 @@ std::string joined(const std::string& dir, const std::string& name) {
   return !dir.empty() && dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
-// The names in a directory, "." and ".." left out, in byte order.
-bool directoryNames(const std::string& dir, std::vector<std::string>& names, int& error) {
+struct Entry {
+  std::string name;
+  unsigned char type;  // d_type: DT_REG, DT_DIR, ..., DT_UNKNOWN
+  bool operator<(const Entry& other) const { return name < other.name; }
+};
+
+// The entries of a directory, "." and ".." left out, in byte order of their
+// names.
+bool directoryEntries(const std::string& dir, std::vector<Entry>& entries, int& error) {
   const DirectoryHandle handle(::opendir(dir.c_str()));
   if (!handle) {
     error = errno;
@@ -34,7 +41,7 @@ bool directoryNames(const std::string& dir, std::vector<std::string>& names, int
   while (const dirent* entry = ::readdir(handle.get())) {
     const std::string name = entry->d_name;
     if (name != "." && name != "..") {
-      names.push_back(name);
+      entries.push_back({name, entry->d_type});
     }
     errno = 0;
   }
@@ -42,28 +49,54 @@ bool directoryNames(const std::string& dir, std::vector<std::string>& names, int
     error = errno;
     return false;
   }
-  std::sort(names.begin(), names.end());
+  std::sort(entries.begin(), entries.end());
   return true;
 }
 
-void walkDirectory(const std::string& dir, FileList& list) {
-  std::vector<std::string> names;
-  int error = 0;
-  if (!directoryNames(dir, names, error)) {
-    list.files.push_back({dir, cannotRead(error)});
-    return;
-  }
-  for (const std::string& name : names) {
-    const std::string path = joined(dir, name);
+enum class EntryKind { kFile, kDirectory, kOther, kUnknown };
+
+// What the walk makes of an entry: from its d_type, or from lstat where the
+// file system leaves the type unknown (kUnknown, with `error`, when lstat
+// fails).
+EntryKind kindOf(const std::string& path, unsigned char type, int& error) {
+  if (type == DT_UNKNOWN) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0) {
-      list.files.push_back({path, cannotRead(errno)});
-    } else if (S_ISDIR(info.st_mode)) {
-      walkDirectory(path, list);
-    } else if (S_ISREG(info.st_mode)) {
-      list.files.push_back({path, {}});
-    } else {
-      ++list.skipped;
+      error = errno;
+      return EntryKind::kUnknown;
+    }
+    type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_LNK;
+  }
+  if (type == DT_DIR) {
+    return EntryKind::kDirectory;
+  }
+  return type == DT_REG ? EntryKind::kFile : EntryKind::kOther;
+}
+
+void walkDirectory(const std::string& dir, FileList& list) {
+  std::vector<Entry> entries;
+  int error = 0;
+  if (!directoryEntries(dir, entries, error)) {
+    WalkedFile unreadable{dir, cannotRead(error)};
+    unreadable.directory = true;
+    list.files.push_back(std::move(unreadable));
+    return;
+  }
+  for (const Entry& entry : entries) {
+    const std::string path = joined(dir, entry.name);
+    switch (kindOf(path, entry.type, error)) {
+      case EntryKind::kUnknown:
+        list.files.push_back({path, cannotRead(error)});
+        break;
+      case EntryKind::kDirectory:
+        walkDirectory(path, list);
+        break;
+      case EntryKind::kFile:
+        list.files.push_back({path, {}, SeenAs::kRegularEntry});
+        break;
+      case EntryKind::kOther:
+        ++list.skipped;
+        break;
     }
   }
 }
@@ -74,8 +107,11 @@ FileList collectFiles(const std::vector<std::string>& paths) {
   FileList list;
   for (const std::string& path : paths) {
     struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    const bool seen = ::stat(path.c_str(), &info) == 0;
+    if (seen && S_ISDIR(info.st_mode)) {
       walkDirectory(path, list);
+    } else if (seen && S_ISREG(info.st_mode)) {
+      list.files.push_back({path, {}, SeenAs::kRegularFile});
     } else {
       // Anything else, a missing path included, is read as a file, which
       // says why it cannot be.

@@ -7,11 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "file_reader.h"
+
 namespace tovu_tool {
 
 struct WalkedFile {
   std::string path;
   std::string error;  // a path that cannot be looked at: "cannot read: ..."
+  SeenAs seen = SeenAs::kUnseen;
+  bool directory = false;  // a directory of the walk whose entries cannot be read
 };
 
 // The files to check, and the number of entries a walk passed over: inside
@@ -27,9 +31,10 @@ struct FileList {
 // sorts, so the order does not depend on the file system. Inside a walk,
 // symbolic links are not followed (a link in a tree is often a second name
 // for an image already in it) and only regular files are taken; the rest is
-// counted as skipped. A path named on the command line is taken as it is, a
-// link to an image included; one that is not a regular file is refused when
-// it is read.
+// counted as skipped. The kind of an entry comes from the directory itself
+// where the file system gives it, so that a walk looks at no file twice. A
+// path named on the command line is taken as it is, a link to an image
+// included; one that is not a regular file is refused when it is read.
 FileList collectFiles(const std::vector<std::string>& paths);
 
 }  // namespace tovu_tool

@@ -1,24 +1,16 @@
 #include "image_check.h"
 
 #include "kernel/create_kernel.h"
-#include "kernel_image.h"
-#include "mapped_file.h"
 #include "reason_text/reason_text.h"
 
 namespace tovu_tool {
 
-CheckResult checkImage(const std::string& path) {
+CheckResult checkImage(absl::Span<const uint8_t> image) {
   CheckResult result;
-  const MappedFile image(path);
-  if (!image.ok()) {
-    result.readError = image.error();
-    return result;
-  }
   const tovu_reason::Outcome<tovu_kernel::CreatedKernel> created =
       tovu_kernel::createKernel(image.data(), image.size());
-  const absl::Span<const uint8_t> bytes(image.data(), image.size());
   const auto worded = [&](const tovu_reason::Reason& reason) {
-    return WordedReason{reason, tovu_reason::reasonText(reason, bytes)};
+    return WordedReason{reason, tovu_reason::reasonText(reason, image)};
   };
   if (created.ok()) {
     result.verdict = CheckVerdict::kOk;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "absl/types/span.h"
 #include "reason/reason.h"
 
 namespace tovu_tool {
@@ -32,8 +33,9 @@ struct CheckResult {
   std::vector<WordedReason> notes;
 };
 
-// Maps the file and creates its kernel, which is released at once.
-CheckResult checkImage(const std::string& path);
+// Creates the kernel of the image, which is released at once. The bytes'
+// data must not be null, also when there are none.
+CheckResult checkImage(absl::Span<const uint8_t> image);
 
 }  // namespace tovu_tool
 

@@ -5,7 +5,7 @@
 // for the section table and the decoded debug sections.
 //
 // Layers, in the order data flows: command_line (what is asked), descriptor,
-// file_io, mapped_file and file_walk (bytes of a file, files of a tree),
+// file_reader, file_io and file_walk (bytes of a file, files of a tree),
 // kernel_image, image_check, check_run and saved_list (the library's
 // functions), section_table, section_type_names and compile_out_walk (the
 // library's records into plain data, report.h), utf8_text, text_output,

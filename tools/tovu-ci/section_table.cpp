@@ -7,6 +7,7 @@
 #include "reason_text/reason_text.h"
 #include "section_type_names.h"
 #include "tovu_elf/debug_sections.h"
+#include "yarro_lib/io/mem_reader.h"
 
 namespace tovu_tool {
 namespace {
@@ -29,6 +30,7 @@ struct FlagLetter {
   char letter;
 };
 
+// The flags readelf names on every machine.
 constexpr std::array<FlagLetter, 12> kFlagLetters = {{
     {0x1, 'W'},
     {0x2, 'A'},
@@ -44,8 +46,82 @@ constexpr std::array<FlagLetter, 12> kFlagLetters = {{
     {0x80000000, 'E'},
 }};
 
+// A processor's flag that readelf names on that processor alone.
+struct MachineFlag {
+  uint16_t machine;
+  uint64_t bit;
+  char letter;
+};
+
+constexpr uint16_t kEmPpc = 20;
+constexpr uint16_t kEmArm = 40;
+constexpr uint16_t kEmX86_64 = 62;
+constexpr uint16_t kEmL1om = 180;
+constexpr uint16_t kEmK1om = 181;
+
+// SHF_X86_64_LARGE (also on the two machines that share x86-64's
+// numbers), SHF_ARM_PURECODE and SHF_PPC_VLE.
+constexpr std::array<MachineFlag, 5> kMachineFlags = {{
+    {kEmX86_64, 0x10000000, 'l'},
+    {kEmL1om, 0x10000000, 'l'},
+    {kEmK1om, 0x10000000, 'l'},
+    {kEmArm, 0x20000000, 'y'},
+    {kEmPpc, 0x10000000, 'v'},
+}};
+
+// SHF_GNU_RETAIN, on the GNU and FreeBSD ABIs; SHF_GNU_MBIND on those and
+// on no ABI (ELFOSABI_NONE), which older GNU tools left in the header.
+constexpr uint64_t kGnuRetain = 0x00200000;
+constexpr uint64_t kGnuMbind = 0x01000000;
+constexpr uint8_t kOsAbiNone = 0;
+constexpr uint8_t kOsAbiGnu = 3;
+constexpr uint8_t kOsAbiFreeBsd = 9;
+
 constexpr uint64_t kOsFlags = 0x0ff00000;
-constexpr uint64_t kProcessorFlags = 0xf0000000 & ~uint64_t{0x80000000};
+constexpr uint64_t kProcessorFlags = 0xf0000000;
+
+// The OS ABI byte of e_ident, 0 when the image is too short to hold it.
+uint8_t osAbiOf(tovu_elf::ByteSpan image) {
+  constexpr uint64_t kOsAbiOffset = 7;
+  yarro_lib::io::MemReader reader(image.data(), image.size());
+  reader.skip(kOsAbiOffset);
+  uint8_t osAbi = 0;
+  return reader.read(&osAbi, 1) == 1 ? osAbi : 0;
+}
+
+bool namesGnuFlags(uint8_t osAbi) { return osAbi == kOsAbiGnu || osAbi == kOsAbiFreeBsd; }
+
+// The letter of one flag bit. An 'o' or a 'p' stands for the whole range of
+// the OS or the processor and takes the range's other bits with it, and
+// every bit above the lowest 32 as well: readelf clears them with a 32-bit
+// mask. Null for a bit readelf marks 'x'.
+char letterOf(uint64_t bit, uint16_t machine, uint8_t osAbi, uint64_t& rest) {
+  for (const FlagLetter& flag : kFlagLetters) {
+    if (flag.bit == bit) {
+      return flag.letter;
+    }
+  }
+  for (const MachineFlag& flag : kMachineFlags) {
+    if (flag.machine == machine && flag.bit == bit) {
+      return flag.letter;
+    }
+  }
+  if ((bit & kOsFlags) != 0) {
+    if (bit == kGnuRetain && namesGnuFlags(osAbi)) {
+      return 'R';
+    }
+    if (bit == kGnuMbind && (namesGnuFlags(osAbi) || osAbi == kOsAbiNone)) {
+      return 'D';
+    }
+    rest &= ~kOsFlags & 0xffffffff;
+    return 'o';
+  }
+  if ((bit & kProcessorFlags) != 0) {
+    rest &= ~kProcessorFlags & 0xffffffff;
+    return 'p';
+  }
+  return 'x';
+}
 
 }  // namespace
 
@@ -53,6 +129,7 @@ std::vector<SectionRow> sectionTable(const tovu_elf::ELF& elf) {
   std::vector<SectionRow> rows;
   std::set<std::string> seen;
   const tovu_elf::ElfReader& reader = *elf.reader;
+  const uint8_t osAbi = osAbiOf(reader.image());
   for (size_t i = 0; i < reader.sectionCount(); ++i) {
     const tovu_elf::SectionHeader header = reader.sectionHeader(i);
     SectionRow row;
@@ -61,6 +138,7 @@ std::vector<SectionRow> sectionTable(const tovu_elf::ELF& elf) {
     row.type = header.type;
     row.typeName = sectionTypeName(reader.header().machine, header.type);
     row.flags = header.flags;
+    row.flagLetters = sectionFlagLetters(header.flags, reader.header().machine, osAbi);
     row.offset = header.offset;
     row.size = header.size;
     row.inFile = reader.sectionContents(i).size();
@@ -72,23 +150,13 @@ std::vector<SectionRow> sectionTable(const tovu_elf::ELF& elf) {
   return rows;
 }
 
-std::string sectionFlagLetters(uint64_t flags) {
+std::string sectionFlagLetters(uint64_t flags, uint16_t machine, uint8_t osAbi) {
   std::string letters;
-  uint64_t known = kOsFlags | kProcessorFlags;
-  for (const FlagLetter& flag : kFlagLetters) {
-    known |= flag.bit;
-    if ((flags & flag.bit) != 0) {
-      letters += flag.letter;
-    }
-  }
-  if ((flags & kOsFlags) != 0) {
-    letters += 'o';
-  }
-  if ((flags & kProcessorFlags) != 0) {
-    letters += 'p';
-  }
-  if ((flags & ~known) != 0) {
-    letters += 'x';
+  // Lowest bit first, as readelf goes.
+  for (uint64_t rest = flags; rest != 0;) {
+    const uint64_t bit = rest & (~rest + 1);
+    rest &= ~bit;
+    letters += letterOf(bit, machine, osAbi, rest);
   }
   return letters;
 }

@@ -20,6 +20,7 @@ struct SectionRow {
   uint32_t type = 0;
   std::string typeName;  // as readelf names it on the image's machine
   uint64_t flags = 0;
+  std::string flagLetters;  // as readelf shows them for the image's machine and OS ABI
   uint64_t offset = 0;
   uint64_t size = 0;    // sh_size
   uint64_t inFile = 0;  // the bytes that lie in the file: below size when the image cuts it
@@ -31,8 +32,10 @@ struct SectionRow {
 // name, so only that one is marked as used.
 std::vector<SectionRow> sectionTable(const tovu_elf::ELF& elf);
 
-// The flag letters readelf uses: "WA", "AX", "MS", ...
-std::string sectionFlagLetters(uint64_t flags);
+// The flag letters readelf (binutils 2.40) shows for the flags on the
+// machine (e_machine) and OS ABI (e_ident[EI_OSABI]): "WA", "AX", "MS", ...,
+// "l" for SHF_X86_64_LARGE on x86-64, "y" for SHF_ARM_PURECODE on ARM.
+std::string sectionFlagLetters(uint64_t flags, uint16_t machine, uint8_t osAbi);
 // "copied", "read", "size".
 const char* kernelUseName(tovu_kernel::KernelUse use);
 

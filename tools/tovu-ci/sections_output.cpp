@@ -47,7 +47,7 @@ Cells cellsOf(const SectionRow& row) {
   return {std::to_string(row.index),
           terminalText(row.name),
           row.typeName,
-          sectionFlagLetters(row.flags),
+          row.flagLetters,
           tovu_reason::hexText(row.offset),
           tovu_reason::hexText(row.size),
           tovu_reason::hexText(row.inFile)};
@@ -111,7 +111,7 @@ Json sectionsJson(const std::vector<SectionRow>& rows) {
     setText(section, "name", row.name);
     section["type"] = row.typeName;
     section["typeValue"] = row.type;
-    section["flags"] = sectionFlagLetters(row.flags);
+    section["flags"] = row.flagLetters;
     section["flagsValue"] = tovu_reason::hexText(row.flags);
     section["offset"] = row.offset;
     section["size"] = row.size;

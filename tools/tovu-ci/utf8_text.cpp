@@ -111,6 +111,17 @@ std::string terminalText(std::string_view bytes) {
   std::string text;
   text.reserve(bytes.size());
   for (size_t at = 0; at < bytes.size();) {
+    // A run of printable ASCII, most of any name or message, is kept as it
+    // is in one append.
+    size_t end = at;
+    while (end < bytes.size() && bytes[end] >= 0x20 && bytes[end] < 0x7F) {
+      ++end;
+    }
+    if (end != at) {
+      text.append(bytes.data() + at, end - at);
+      at = end;
+      continue;
+    }
     const Sequence sequence = sequenceAt(bytes, at);
     if (sequence.length == 0) {
       text += kReplacement;
