@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -110,29 +109,39 @@ unsigned usableCores() {
 
 struct ChildRun {
   bool exited = false;    // exited with status 0 or 1 (a file refused)
-  uint64_t peakRss = 0;   // bytes, from wait4; see runChild
+  uint64_t peakRss = 0;   // bytes: the highest VmHWM seen while it ran
   uint64_t peakAnon = 0;  // bytes: the highest RssAnon seen while it ran
 };
 
-// RssAnon of /proc/PID/status in bytes, 0 when it cannot be read.
-uint64_t rssAnonOf(pid_t pid) {
+// VmHWM and RssAnon of /proc/PID/status in bytes, 0 where they cannot be
+// read.
+struct MemorySeen {
+  uint64_t highWater = 0;
+  uint64_t anon = 0;
+};
+
+MemorySeen memoryOf(pid_t pid) {
+  MemorySeen seen;
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   for (std::string line; std::getline(status, line);) {
-    if (line.rfind("RssAnon:", 0) == 0) {
-      return std::stoull(line.substr(8)) * 1024;
+    if (line.rfind("VmHWM:", 0) == 0) {
+      seen.highWater = std::stoull(line.substr(6)) * 1024;
+    } else if (line.rfind("RssAnon:", 0) == 0) {
+      seen.anon = std::stoull(line.substr(8)) * 1024;
     }
   }
-  return 0;
+  return seen;
 }
 
 // Runs the program on the given cores with its output thrown away; with
-// `watchMemory`, looks at its anonymous memory every millisecond. The child
-// is started with posix_spawn, which does not copy this process's memory (a
-// fork of the suite costs more than a run over small files), and it takes
-// the cores from this process, which gets its own back at once. The peak
-// from wait4 counts this process's own peak too, which the child shared
-// until its exec: it is the child's only where it is higher (see
-// suitePeak).
+// `watchMemory`, looks at its memory every millisecond. The child is started
+// with posix_spawn, which does not copy this process's memory (a fork of the
+// suite costs more than a run over small files), and it takes the cores from
+// this process, which gets its own back at once. The peak is the child's
+// VmHWM, the high-water mark of the address space its exec made, as last
+// seen before it exits: wait4's ru_maxrss would not do, since the kernel
+// folds the address space the child shared with this process until its exec
+// into it, so it is never below this process's own peak.
 ChildRun runChild(const std::vector<std::string>& args, unsigned cores, bool watchMemory = false) {
   std::vector<char*> argv;
   for (const std::string& arg : args) {
@@ -155,24 +164,17 @@ ChildRun runChild(const std::vector<std::string>& args, unsigned cores, bool wat
     return run;
   }
   int status = 0;
-  rusage usage{};
-  while (watchMemory && wait4(child, &status, WNOHANG, &usage) == 0) {
-    run.peakAnon = std::max(run.peakAnon, rssAnonOf(child));
+  while (watchMemory && waitpid(child, &status, WNOHANG) == 0) {
+    const MemorySeen seen = memoryOf(child);
+    run.peakRss = std::max(run.peakRss, seen.highWater);
+    run.peakAnon = std::max(run.peakAnon, seen.anon);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   if (!watchMemory) {
-    wait4(child, &status, 0, &usage);
+    waitpid(child, &status, 0);
   }
   run.exited = WIFEXITED(status) && WEXITSTATUS(status) <= 1;
-  run.peakRss = static_cast<uint64_t>(usage.ru_maxrss) * 1024;
   return run;
-}
-
-// This process's own peak resident size.
-uint64_t suitePeak() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<uint64_t>(usage.ru_maxrss) * 1024;
 }
 
 std::vector<std::string> checkArgs(const std::string& dir, unsigned jobs) {
@@ -290,8 +292,8 @@ void registerMemoryRow(const Suite& suite, const std::string& label, Bulk bulk, 
   const std::string name = "tool_check/memory/" + label;
   const std::string dir = kInputs + "/memory";
   suite.addOnce(name, [&suite, dir, bulk, count, jobs](benchmark::State& state) {
-    // Written by a child process, so that this process's own peak, which
-    // the peak of the runs includes, stays below theirs.
+    // Written by a child process, so that this process does not hold the
+    // images while the runs are measured.
     const pid_t writer = fork();
     if (writer == 0) {
       const Bytes image = bulkImage(bulk, bulkSize(suite.scale));
@@ -312,8 +314,8 @@ void registerMemoryRow(const Suite& suite, const std::string& label, Bulk bulk, 
       state.SkipWithError("tovu-ci check failed");
       return;
     }
-    if (suitePeak() >= run->peakRss) {
-      state.SkipWithError("the suite's own peak hides the child's: run tool_check rows alone");
+    if (run->peakRss == 0) {
+      state.SkipWithError("the memory of tovu-ci check could not be read");
       return;
     }
     state.counters["peak_rss"] = static_cast<double>(run->peakRss);
