@@ -8,8 +8,11 @@
  * Every record uses natural alignment on a 64-bit target; hosts may read
  * fields directly, the accessors are the usual way.
  *
- * Ownership. Every record and handle a function hands out belongs to the
- * caller until it is passed to the release function its comment names; the
+ * Ownership. Every record, handle and block a function makes for the caller
+ * (a link-out, a new or restored list, a stream, an image handle, a flush's
+ * copy) belongs to the caller until it is passed to the release function its
+ * comment names. What the accessors return (ciGetCompileOut,
+ * ciGetBinaryCompileOut, ciGetLinkOutELFBin, the ciBuffer results) and the
  * pointers a record or an info record holds are views that end with the
  * record that owns them (each comment says which). No function keeps state
  * between calls.
