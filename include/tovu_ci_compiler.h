@@ -8,8 +8,11 @@
  * Every record uses natural alignment on a 64-bit target; hosts may read
  * fields directly, the accessors are the usual way.
  *
- * Ownership. Every record and handle a function hands out belongs to the
- * caller until it is passed to the release function its comment names; the
+ * Ownership. Every record, handle and block a function makes for the caller
+ * (a link-out, a new or restored list, a stream, an image handle, a flush's
+ * copy) belongs to the caller until it is passed to the release function its
+ * comment names. What the accessors return (ciGetCompileOut,
+ * ciGetBinaryCompileOut, ciGetLinkOutELFBin, the ciBuffer results) and the
  * pointers a record or an info record holds are views that end with the
  * record that owns them (each comment says which). No function keeps state
  * between calls.
@@ -138,9 +141,12 @@ typedef void* (*ciMallocFn)(size_t size);
  * effect on the size. */
 #define CI_TYB_VALUE UINT64_C(0x800)
 /** Descriptor bit 38: an item of the kernel information that is not fully
- * recognised; no effect on the size. */
+ * recognised; no effect on the size. Every "h" item carries it, "h32" too
+ * (whose CI_TYB_H32 still gives size 4), so it alone does not mark an
+ * argument of unknown type. */
 #define CI_TYB_UNRECOGNISED UINT64_C(0x4000000000)
-/** Descriptor bit 39: letter "h", width 32; size 4. */
+/** Descriptor bit 39: letter "h", width 32; size 4. Always set together with
+ * CI_TYB_UNRECOGNISED (an "h32" item by value is 0xc000000800). */
 #define CI_TYB_H32 UINT64_C(0x8000000000)
 /** Descriptor bit 45: letter "j", width 64; size 8. */
 #define CI_TYB_J64 UINT64_C(0x200000000000)
@@ -199,8 +205,9 @@ typedef struct ciCompileOut {
   uint64_t value;          /**< A word the library never interprets: 0 from
                                 kernel creation, newValue after a save or
                                 restore (ciSerializeCompileOutList). */
-  ciFuncOutList* funcList; /**< Owned function list, or null when there are
-                                no functions. */
+  ciFuncOutList* funcList; /**< Owned function list, or null. A list may hold
+                                0 functions (a save and restore keep it as
+                                such). */
 } ciCompileOut;
 
 /** A list of compile-outs, from ciNewCompileOutList, kernel creation or a
@@ -351,10 +358,11 @@ int32_t ciPrintInstrBuf(void* compiler, ...);
  * it on return.
  *
  * Standard error: a refused stack-size text gives one line, "[C+I Error] SPU
- * stack size : " (or VCU, VPU), the section's text as its raw bytes (a NUL, a
- * line feed or an escape sequence passes through, and a long text gives a
- * line as long), then " is not a decimal integer" or " is out of range" and a
- * line feed. Nothing else is written. */
+ * stack size : " (or VCU, VPU), the section's bytes raw but for one final
+ * line feed, which is left out (a NUL, any other line feed or an escape
+ * sequence passes through, and a long text gives a line as long), then " is
+ * not a decimal integer" or " is out of range" and a line feed. Nothing else
+ * is written. */
 int32_t _ciCreateKernelWithBinary(const void* image, uint64_t size, ciLinkOut** linkOut);
 
 /* ---- Compile-out lists ---------------------------------------------------- */
@@ -445,10 +453,16 @@ void ciGetLinkOutInfo(ciLinkOutInfo* info, const ciLinkOut* linkOut);
 
 /* ---- Argument sizes ------------------------------------------------------ */
 
-/** The byte size of an argument from its type descriptor: the size bits
- * (CI_TYB_INT8 to CI_TYB_FLOAT32) give the element size, vector bits scale
- * it, and the first pointer or handle bit (CI_TYB_POINTER, CI_TYB_H32,
- * CI_TYB_J64) gives its own size; 0 when no bit gives a size. */
+/** The byte size of an argument from its type descriptor, read from bit 0
+ * up to bit 45 (higher bits are not looked at). A size bit sets the element
+ * size, replacing one set by a lower bit: 1 for bit 2 and CI_TYB_INT8, 2 for
+ * CI_TYB_INT16 and bit 8, 4 for CI_TYB_INT32 and CI_TYB_FLOAT32, 8 for
+ * CI_TYB_INT64. A vector bit multiplies the size so far: bits 22 to 26 by 2,
+ * 4 (three elements occupy four), 4, 8 and 16. The lowest pointer or handle
+ * bit gives the result, whatever the bits below it: 4 for CI_TYB_POINTER,
+ * bits 15 to 18 and CI_TYB_H32, 8 for CI_TYB_J64. 0 when neither a size bit
+ * nor a pointer or handle bit is set. The library's own descriptors use only
+ * the CI_TYB_ bits. */
 uint32_t ciGetTySize(uint64_t typeDescriptor);
 
 /* ---- Binary version and executable-information flags -------------------- */

@@ -422,6 +422,10 @@ TEST(CreateKernel, AnImageOfOnlyStacksGivesEmptyBuffersAndNoArguments) {
   const ciBuffer instrBuf = ciGetLinkOutInstrBuf(&linkOut);
   EXPECT_NE(instrBuf.data, nullptr);
   EXPECT_EQ(instrBuf.size, 0U);
+  EXPECT_NE(ciGetLinkOutConstPool(&linkOut).data, nullptr);
+  EXPECT_NE(ciGetLinkOutLocal(&linkOut).data, nullptr);
+  EXPECT_NE(ciGetLinkOutELFBin(&linkOut), nullptr);
+  EXPECT_NE(linkOut.compileOutList->compileOuts[0]->funcList->funcs[0].argTypes, nullptr);
   EXPECT_EQ(linkOut.instrBufSize, 0U);
   EXPECT_EQ(ciGetLinkOutConstPool(&linkOut).size, 0U);
   EXPECT_EQ(ciGetLinkOutLocal(&linkOut).size, 0U);
