@@ -14,7 +14,9 @@
 #include <new>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 #include <utility>
+#include <variant>
 
 #include "kernel/create_kernel.h"
 
@@ -41,9 +43,9 @@ using tovu_kernel::kernelSectionName;
 using tovu_kernel::kLargestSize;
 using tovu_kernel::LinkOutOwner;
 using tovu_kernel::StackCore;
+using tovu_reason::AllocationFailed;
 using tovu_reason::AllocationFor;
 using tovu_reason::BadArgument;
-using tovu_reason::Code;
 using tovu_reason::Done;
 using tovu_reason::Outcome;
 using tovu_reason::Reason;
@@ -136,25 +138,25 @@ Outcome<> attachEntryFunction(TOVUELF* elf, ciCompileOut& compileOut) {
     funcList->funcs = allocateRecord<ciFuncOut>();
   }
   if (funcList == nullptr || funcList->funcs == nullptr) {
-    return Reason(Code::kAllocationFailed, AllocationFor::kFunctionList,
-                  funcList == nullptr ? sizeof(ciFuncOutList) : sizeof(ciFuncOut));
+    return Reason(AllocationFailed{AllocationFor::kFunctionList, funcList == nullptr
+                                                                     ? sizeof(ciFuncOutList)
+                                                                     : sizeof(ciFuncOut)});
   }
   funcList->count = 1;
 
   const TOVUELFSection info =
       tovuELFGetSection_ci(elf, kernelSectionName(KernelSection::kKernelInfo));
   if (info.data == nullptr && info.size != 0) {
-    return Reason(Code::kKernelInfoWithoutBytes, info.size);
+    return Reason(tovu_reason::KernelInfoWithoutBytes{info.size});
   }
   const std::string_view text = tovu_kernel::sectionText(info);
   const uint64_t count = tovu_kernel::countKernelArgs(text);
   if (count > kLargestSize) {
-    return Reason(Code::kKernelTooManyArguments, count);
+    return Reason(tovu_reason::KernelTooManyArguments{count});
   }
   auto* argTypes = static_cast<uint64_t*>(allocateBytes(count * sizeof(uint64_t)));
   if (argTypes == nullptr) {
-    return Reason(Code::kAllocationFailed, AllocationFor::kArgumentDescriptors,
-                  count * sizeof(uint64_t));
+    return Reason(AllocationFailed{AllocationFor::kArgumentDescriptors, count * sizeof(uint64_t)});
   }
   tovu_kernel::describeKernelArgs(text, argTypes);
   funcList->funcs[0].argCount = static_cast<uint32_t>(count);
@@ -174,7 +176,7 @@ Outcome<ExeInfoReading> exeInfoOf(TOVUELF* elf) {
     AttributeScan scanned = scanELFAttributes(elf);
     return ExeInfoReading{getCIExeInfo(scanned.attributes), scanned.note};
   } catch (...) {
-    return Reason(Code::kAllocationFailed, AllocationFor::kAttributeMap, 0);
+    return Reason(AllocationFailed{AllocationFor::kAttributeMap, 0});
   }
 }
 
@@ -193,7 +195,7 @@ Outcome<> attachCopy(TOVUELF* elf, KernelSection section, void*& block, uint32_t
 Outcome<CreatedKernel> buildKernel(const void* image, uint32_t size) {
   LinkOutOwner linkOut = allocateRecords(size);
   if (!linkOut) {
-    return Reason(Code::kAllocationFailed, AllocationFor::kKernelRecords, size);
+    return Reason(AllocationFailed{AllocationFor::kKernelRecords, size});
   }
   ciLinkOutBinary& binary = *linkOut->binary;
   std::memcpy(binary.elfBin, image, size);
@@ -256,14 +258,16 @@ Outcome<CreatedKernel> buildKernel(const void* image, uint32_t size) {
 
 // A refused stack text writes its line, as the host's call always has.
 void writeStackLine(const Reason& reason, const void* image) noexcept {
-  const Code code = reason.code();
-  if (code != Code::kKernelStackEmpty && code != Code::kKernelStackNotDecimal &&
-      code != Code::kKernelStackOutOfRange) {
-    return;
-  }
-  const std::string_view text(static_cast<const char*>(image) + reason.fact(1),
-                              static_cast<size_t>(reason.fact(2)));
-  tovu_kernel::writeStackSizeLine(static_cast<StackCore>(reason.fact(0)), text, code);
+  std::visit(
+      [image](const auto& facts) {
+        using Facts = std::decay_t<decltype(facts)>;
+        if constexpr (std::is_base_of_v<tovu_reason::StackText, Facts>) {
+          const std::string_view text(static_cast<const char*>(image) + facts.offset,
+                                      static_cast<size_t>(facts.length));
+          tovu_kernel::writeStackSizeLine(facts.core, text, Facts::kCode);
+        }
+      },
+      reason.facts());
 }
 
 }  // namespace
@@ -286,15 +290,15 @@ namespace tovu_kernel {
 
 Outcome<CreatedKernel> createKernel(const void* image, uint64_t size) noexcept {
   if (image == nullptr) {
-    return Reason(Code::kKernelBadArguments, BadArgument::kNullImage);
+    return Reason(tovu_reason::KernelBadArguments{BadArgument::kNullImage});
   }
   if (size == 0) {
-    return Reason(Code::kKernelBadArguments, BadArgument::kEmptyImage);
+    return Reason(tovu_reason::KernelBadArguments{BadArgument::kEmptyImage});
   }
   // The image copy's size field is 32-bit: refused before anything is
   // allocated or read.
   if (size > kLargestSize) {
-    return Reason(Code::kKernelImageTooLarge, size);
+    return Reason(tovu_reason::KernelImageTooLarge{size});
   }
   return buildKernel(image, static_cast<uint32_t>(size));
 }

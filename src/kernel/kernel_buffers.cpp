@@ -12,8 +12,8 @@ namespace tovu_kernel {
 
 namespace {
 
+using tovu_reason::AllocationFailed;
 using tovu_reason::AllocationFor;
-using tovu_reason::Code;
 using tovu_reason::Outcome;
 using tovu_reason::Reason;
 
@@ -25,8 +25,8 @@ using tovu_reason::Reason;
   const tovu_elf::ElfReader& reader = tovu_elf::readerOf(elf);
   const tovu_elf::SectionEntry* entry = reader.findSection(kernelSectionName(section));
   const tovu_elf::SectionHeader header = reader.sectionHeader(reader.indexOf(*entry));
-  return Reason(Code::kKernelSectionPartlyInFile, section, headerSize, inFile, header.type,
-                header.offset, reader.image().size());
+  return Reason(tovu_reason::KernelSectionPartlyInFile{section, headerSize, inFile, header.type,
+                                                       header.offset, reader.image().size()});
 }
 
 // The bytes of a section that are copied out of the image, unless the view
@@ -37,11 +37,8 @@ Outcome<TOVUELFSection> copyableSection(TOVUELF* elf, KernelSection section,
                                         tovu_reason::Notes& notes) {
   const tovu_elf::SizedSection found = tovu_elf::sizedSection(elf, kernelSectionName(section));
   const TOVUELFSection view = found.contents;
-  if (view.data == nullptr && view.size != 0) {
-    return Reason(Code::kKernelSectionWithoutBytes, section, view.size);
-  }
   if (view.size > kLargestSize) {
-    return Reason(Code::kKernelSectionTooLarge, section, view.size);
+    return Reason(tovu_reason::KernelSectionTooLarge{section, view.size});
   }
   if (view.size < found.size) {
     notes.add(partlyInFile(elf, section, found.size, view.size));
@@ -60,7 +57,7 @@ void copyInto(uint8_t* destination, TOVUELFSection view) {
 Outcome<uint64_t> reservedSection(TOVUELF* elf, KernelSection section) {
   const uint64_t size = tovuELFGetSectionSize_ci(elf, kernelSectionName(section));
   if (size > kLargestSize) {
-    return Reason(Code::kKernelSectionTooLarge, section, size);
+    return Reason(tovu_reason::KernelSectionTooLarge{section, size});
   }
   return size;
 }
@@ -77,7 +74,7 @@ Outcome<CopiedBlock> copySection(TOVUELF* elf, KernelSection section, tovu_reaso
   const uint64_t size = view.value().size;
   void* block = allocateBytes(size);
   if (block == nullptr) {
-    return Reason(Code::kAllocationFailed, AllocationFor::kSectionCopy, size, section);
+    return Reason(AllocationFailed{AllocationFor::kSectionCopy, size, section});
   }
   copyInto(static_cast<uint8_t*>(block), view.value());
   return CopiedBlock{block, static_cast<uint32_t>(size)};
@@ -117,7 +114,7 @@ Outcome<uint32_t> buildLocalBlock(TOVUELF* elf, ciLinkOutBinary& binary,
   }
   binary.local = std::calloc(layout.size == 0 ? 1 : layout.size, 1);
   if (binary.local == nullptr) {
-    return Reason(Code::kAllocationFailed, AllocationFor::kLocalBlock, layout.size);
+    return Reason(AllocationFailed{AllocationFor::kLocalBlock, layout.size});
   }
   auto* block = static_cast<uint8_t*>(binary.local);
   copyInto(block, data.value());

@@ -10,17 +10,22 @@
 #include <cstring>
 #include <optional>
 #include <type_traits>
+#include <utility>
+#include <variant>
 
 #include "stream/read_stream.h"
 #include "stream/stream_item.h"
-#include "stream/stream_reason.h"
 #include "stream/write_stream.h"
 
 namespace ci_compiler {
 namespace {
 
+using tovu_reason::AllocationFailed;
 using tovu_reason::AllocationFor;
-using tovu_reason::Code;
+using tovu_reason::ListBlockMissing;
+using tovu_reason::ListBlockTooLong;
+using tovu_reason::ListField;
+using tovu_reason::ListPlace;
 using tovu_reason::Outcome;
 using tovu_reason::Reason;
 
@@ -77,7 +82,7 @@ class ListWalk {
       return account(write(field, static_cast<uint32_t>(length)));
     } else {
       if (length > kLargestStreamSize) {
-        return refuse(Code::kListBlockTooLong, length);
+        return refuse(ListBlockTooLong{{length, {}}});
       }
       const uint32_t transferred = stream_.serialize(field, static_cast<uint32_t>(length), true);
       if (!account(transferred)) {
@@ -86,8 +91,9 @@ class ListWalk {
       if (*field == nullptr && length != 0) {
         // The empty item stands for an absent block; any other item left
         // null is a block that could not be allocated.
-        return transferred == kEmptyItemSize ? refuse(Code::kListBlockMissing, length)
-                                             : refuse(Code::kAllocationFailed, length);
+        return transferred == kEmptyItemSize
+                   ? refuse(ListBlockMissing{{length, {}}})
+                   : refuse(AllocationFailed{AllocationFor::kListBlock, length});
       }
       return true;
     }
@@ -127,7 +133,7 @@ class ListWalk {
         return false;
       }
       if (*field == nullptr && transferred != kEmptyItemSize) {
-        return refuse(Code::kAllocationFailed, sizeof(T));
+        return refuse(AllocationFailed{AllocationFor::kListBlock, sizeof(T)});
       }
       return true;
     }
@@ -137,13 +143,17 @@ class ListWalk {
   void enterFunction(uint32_t index) { function_ = index; }
 
   // Why the walk stopped where it did: the list's own reason, or else the
-  // stream's fault at that field.
+  // stream's fault at that field, with the place the walk was at.
   Reason reason() const {
-    const Reason& stop = fault_ ? *fault_ : *stream_.fault();
-    return Reason(stop.code(), stop.fact(kItemOffset), stop.fact(kItemHeader),
-                  stop.fact(kWantedPointer), stop.fact(kFieldSize), stop.fact(kItemStates),
-                  stop.fact(kBytesLeft), static_cast<uint64_t>(field_) | uint64_t{argument_} << 32,
-                  uint64_t{compileOut_} | uint64_t{function_} << 32);
+    const ListPlace place{field_, argument_, compileOut_, function_};
+    return std::visit(
+        [&place](auto facts) -> Reason {
+          if constexpr (hasPlace<decltype(facts)>(0)) {
+            facts.place = place;
+          }
+          return facts;
+        },
+        (fault_ ? *fault_ : *stream_.fault()).facts());
   }
 
  private:
@@ -167,9 +177,18 @@ class ListWalk {
     return transferred != 0;
   }
 
-  // The block's length is the second fact, as an allocation's size is.
-  bool refuse(Code code, uint64_t length) {
-    fault_.emplace(code, AllocationFor::kListBlock, length);
+  bool refuse(const Reason& reason) {
+    fault_.emplace(reason);
+    return false;
+  }
+
+  // Whether the facts have a place in the list.
+  template <typename Facts>
+  static constexpr auto hasPlace(int /*unused*/) -> decltype(std::declval<Facts>().place, true) {
+    return true;
+  }
+  template <typename Facts>
+  static constexpr bool hasPlace(long /*unused*/) {
     return false;
   }
 
@@ -276,13 +295,20 @@ Outcome<uint32_t> restoreList(ReadStream& stream, uint64_t newValue, ciCompileOu
   list = ciCompileOutList{0, nullptr};
   if (stream.isMapping()) {
     // Mapped blocks live in the stream's bytes; the caller could not own them.
-    return Reason(Code::kListMappingStream);
+    return Reason(tovu_reason::ListMappingStream{});
   }
   if (const std::optional<Reason>& earlier = stream.fault()) {
     // Sticky: the stream transfers nothing more after its first fault.
-    return Reason(Code::kStreamFailed, earlier->fact(kItemOffset), earlier->fact(kItemHeader),
-                  earlier->fact(kWantedPointer), earlier->fact(kFieldSize),
-                  earlier->fact(kItemStates), earlier->fact(kBytesLeft), earlier->code());
+    return std::visit(
+        [](const auto& facts) -> Reason {
+          if constexpr (std::is_base_of_v<tovu_reason::ItemRefusal,
+                                          std::decay_t<decltype(facts)>>) {
+            return tovu_reason::StreamFailed{std::decay_t<decltype(facts)>::kCode, facts.item};
+          } else {
+            return facts;  // the stream's faults are all refused items
+          }
+        },
+        earlier->facts());
   }
   ListWalk<ReadStream> walk(stream);
   if (!walkList(walk, list, newValue)) {

@@ -1,19 +1,19 @@
 // The load step that decodes an image's debug sections into its members.
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "tovu_elf/debug_sections.h"
-#include "tovu_elf/debug_stop.h"
 #include "tovu_elf/elf.h"
 
 namespace tovu_elf {
 
 namespace {
 
-using tovu_reason::Code;
+using tovu_reason::DebugStop;
 using tovu_reason::Outcome;
 using tovu_reason::Reason;
 
@@ -23,6 +23,18 @@ uint64_t announcedCount(ByteSpan contents) {
   yarro_lib::io::MemReader bytes(contents.data(), contents.size());
   DecodeResult<uint64_t> count = DebugDecoder(bytes).readU64();
   return count.isOk() ? count.getOk() : 0;
+}
+
+// The reason of `section` with its stop: the facts of its code.
+template <size_t... K>
+Reason cutShortReason(const DebugSection& section, const DebugStop& stop,
+                      std::index_sequence<K...> /*unused*/) {
+  constexpr auto kFirst = static_cast<size_t>(tovu_reason::Code::kDebugIdCutShort);
+  using Make = Reason (*)(const DebugStop&);
+  constexpr Make kMakes[] = {[](const DebugStop& facts) {
+    return Reason(tovu_reason::FactsOf<static_cast<tovu_reason::Code>(kFirst + K)>{facts});
+  }...};
+  return kMakes[static_cast<size_t>(section.code) - kFirst](stop);
 }
 
 // The reason of a section that does not decode, from the reader that
@@ -43,7 +55,7 @@ uint64_t announcedCount(ByteSpan contents) {
   stop.announced = announcedCount(contents);
   stop.headerSize = entry.size;
   stop.type = reader.sectionHeader(reader.indexOf(entry)).type;
-  return stop.reason(section.code);
+  return cutShortReason(section, stop, std::make_index_sequence<kDebugSections.size()>());
 }
 
 // Where the read of a section that does not decode stops: the read runs
@@ -64,7 +76,7 @@ Reason cutShort(const DebugSection& section, const ElfReader& reader, const Sect
 // number (a counted section whose stop is in an entry, not in its count).
 std::vector<uint8_t> bytesBeforeStop(const DebugSection& section, ByteSpan contents,
                                      const Reason& stop) {
-  const DebugStop facts = DebugStop::of(stop);
+  const DebugStop& facts = *debugStopOf(stop);
   const uint64_t records = facts.records;
   const uint64_t recordStart = facts.recordStart;
   std::vector<uint8_t> prefix;
@@ -89,7 +101,7 @@ void keepRecordsBeforeStop(const DebugSection& section, ByteSpan contents, const
                            DecodeResult<Record> (*read)(DebugDecoder&),
                            std::optional<Record>& out) {
   if (section.layout == DebugLayout::kIdRecord ||
-      (section.layout == DebugLayout::kCountedEntries && DebugStop::of(stop).records == 0)) {
+      (section.layout == DebugLayout::kCountedEntries && debugStopOf(stop)->records == 0)) {
     return;
   }
   const std::vector<uint8_t> prefix = bytesBeforeStop(section, contents, stop);

@@ -15,8 +15,8 @@ namespace {
 using tovu_elf::ByteSpan;
 using tovu_elf::ELF;
 using tovu_elf::ImageHandle;
+using tovu_reason::AllocationFailed;
 using tovu_reason::AllocationFor;
-using tovu_reason::Code;
 using tovu_reason::Outcome;
 using tovu_reason::Reason;
 
@@ -29,7 +29,7 @@ Outcome<ImageHandle> handleOf(Outcome<ELF> loaded, uint64_t size) noexcept {
   }
   auto* moved = new (std::nothrow) ELF(std::move(loaded.value()));
   if (moved == nullptr) {
-    return Reason(Code::kAllocationFailed, AllocationFor::kImageLoad, size);
+    return Reason(AllocationFailed{AllocationFor::kImageLoad, size});
   }
   return ImageHandle(reinterpret_cast<TOVUELF*>(moved));
 }
@@ -50,7 +50,7 @@ SizedSection sizedSection(TOVUELF* elf, const char* name) {
 
 Outcome<ImageHandle> openHandle(const void* image, uint64_t size, bool copy) noexcept {
   if (size > std::numeric_limits<size_t>::max()) {
-    return Reason(Code::kAllocationFailed, AllocationFor::kImageLoadTooLarge, size);
+    return Reason(AllocationFailed{AllocationFor::kImageLoadTooLarge, size});
   }
   const ByteSpan bytes(static_cast<const uint8_t*>(image), static_cast<size_t>(size));
   return handleOf(copy ? ELF::open(bytes) : ELF::openBorrowed(bytes), size);

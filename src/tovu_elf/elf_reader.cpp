@@ -3,16 +3,18 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <string>
 
-#include "tovu_elf/dropped_class.h"
 #include "yarro_lib/io/mem_reader.h"
 
 namespace tovu_elf {
 
 namespace {
 
-using tovu_reason::Code;
+using tovu_reason::ClassChoice;
+using tovu_reason::ClassReading;
+using tovu_reason::DroppedClass;
 using tovu_reason::Outcome;
 using tovu_reason::Reason;
 
@@ -55,11 +57,6 @@ void fillEntry(SectionEntry& entry, ByteSpan image, const SectionFacts& header) 
     entry.contents = image.data() + header.offset;
     entry.contentsSize = size;
   }
-}
-
-// A dropped candidate as kContainerNoClassFits states it (DroppedClass).
-uint64_t droppedClass(unsigned elfClass, bool tooShort, uint16_t shentsize) {
-  return DroppedClass{elfClass, tooShort, shentsize}.fact();
 }
 
 // How many section entries the table walk creates: one per header from
@@ -123,41 +120,38 @@ Outcome<> ElfReader::read() {
   std::array<uint8_t, layout::kIdentSize> ident{};
   yarro_lib::io::MemReader reader(image.data(), imageSize);
   if (reader.read(ident.data(), ident.size()) < ident.size()) {
-    return Reason(Code::kContainerShorterThanIdent, imageSize);
+    return Reason(tovu_reason::ShorterThanIdent{imageSize});
   }
   if (std::memcmp(ident.data(), layout::kMagic, sizeof layout::kMagic) != 0) {
-    // The four bytes as one number, the first byte lowest.
-    yarro_lib::io::MemReader magic(ident.data(), sizeof layout::kMagic);
-    return Reason(Code::kContainerBadMagic, *magic.readUnsigned<uint32_t>(false));
+    return Reason(tovu_reason::BadMagic{{ident[0], ident[1], ident[2], ident[3]}});
   }
   const bool bigEndian = ident[layout::kIdentData] != layout::kDataLittleEndian;
   const CandidateClasses candidates = candidateClasses(ident[layout::kIdentClass]);
 
-  std::array<uint64_t, 2> dropped{};
+  std::array<std::optional<DroppedClass>, 2> dropped{};
   size_t droppedCount = 0;
   for (const unsigned elfClass : candidates) {
     if (imageSize < layout::fileHeaderSize(elfClass)) {
-      dropped[droppedCount++] = droppedClass(elfClass, true, 0);
+      dropped[droppedCount++] = DroppedClass{elfClass, true, 0};
       continue;
     }
     const FileHeader header = decodeFileHeader(image, elfClass, bigEndian);
     if (candidates.size() > 1 && !entrySizeFitsClass(header.shentsize, elfClass)) {
-      dropped[droppedCount++] = droppedClass(elfClass, false, header.shentsize);
+      dropped[droppedCount++] = DroppedClass{elfClass, false, header.shentsize};
       continue;
     }
 
     // From here on the candidate is either accepted or the image is rejected.
     // A refusal says which class the header was read with, and why the one
     // tried before it was dropped: with a guessed class, that is the cause.
-    const uint64_t reading = ClassReading{ident[layout::kIdentClass], elfClass}.fact();
-    const uint64_t droppedBefore = droppedCount != 0 ? dropped[0] : 0;
+    const ClassChoice choice{ClassReading{ident[layout::kIdentClass], elfClass}, dropped[0]};
     header_ = header;
     readSectionTable(header);
     if (header.shstrndx != 0) {
       if (header.shstrndx >= sections_.size()) {
-        return Reason(Code::kContainerShstrndxOutsideTable, header.shstrndx, sections_.size(),
-                      header.shnum, header.shoff, header.shentsize, imageSize, reading,
-                      droppedBefore);
+        return Reason(tovu_reason::ShstrndxOutsideTable{header.shstrndx, sections_.size(),
+                                                        header.shnum, header.shoff,
+                                                        header.shentsize, imageSize, choice});
       }
       nameSections(contentsOf(sections_[header.shstrndx]));
     }
@@ -165,13 +159,11 @@ Outcome<> ElfReader::read() {
     // Program headers play no part beyond this and the notes of noteLosses:
     // nothing reads segments.
     if (header.phoff >= imageSize) {
-      return Reason(Code::kContainerPhoffOutsideImage, header.phoff, imageSize, reading,
-                    droppedBefore);
+      return Reason(tovu_reason::PhoffOutsideImage{header.phoff, imageSize, choice});
     }
     return tovu_reason::Done{};
   }
-  return Reason(Code::kContainerNoClassFits, ident[layout::kIdentClass], droppedCount, imageSize,
-                dropped[0], dropped[1]);
+  return Reason(tovu_reason::NoClassFits{ident[layout::kIdentClass], imageSize, dropped});
 }
 
 void ElfReader::readSectionTable(const FileHeader& header) {
@@ -248,8 +240,8 @@ void ElfReader::noteLosses(tovu_reason::Notes& notes) const {
   // e_phoff is below the image size, or the read refused the image.
   const uint64_t tableBytes = uint64_t{header_.phnum} * header_.phentsize;
   if (tableBytes > imageSize - header_.phoff) {
-    notes.add(Reason(Code::kContainerPhdrsPastEnd, header_.phoff, header_.phnum, header_.phentsize,
-                     imageSize));
+    notes.add(
+        tovu_reason::PhdrsPastEnd{header_.phoff, header_.phnum, header_.phentsize, imageSize});
   }
   if (!nameTable_.empty() && nameTable_.back() != 0) {
     notes.add(unterminatedNameTable());
@@ -270,8 +262,9 @@ Reason ElfReader::unterminatedNameTable() const {
       break;
     }
   }
-  return Reason(Code::kContainerNameTableUnterminated, header_.shstrndx, tableSize,
-                sections_[header_.shstrndx].size, lastName, named, sections_.size());
+  return Reason(tovu_reason::NameTableUnterminated{header_.shstrndx, tableSize,
+                                                   sections_[header_.shstrndx].size, lastName,
+                                                   named, sections_.size()});
 }
 
 SectionHeader ElfReader::sectionHeader(size_t index) const {

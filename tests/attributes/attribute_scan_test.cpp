@@ -180,13 +180,15 @@ TEST(ScanTest, CutItemEndsTheScanAndKeepsEarlierValues) {
     EXPECT_EQ(scanned.attributes, (AttributeMap{{116, {1}}}));
     ASSERT_TRUE(scanned.note.has_value());
     const tovu_reason::Reason& stop = *scanned.note;
-    EXPECT_EQ(stop.code(), tovu_reason::Code::kAttributeScanStoppedEarly);
-    EXPECT_EQ(stop.fact(0), static_cast<uint64_t>(cut.cut));
-    EXPECT_EQ(stop.fact(1), 2U);  // the item's offset
+    const auto* facts = stop.get<tovu_reason::AttributeScanStoppedEarly>();
+    ASSERT_NE(facts, nullptr);
+    EXPECT_EQ(facts->cut, cut.cut);
+    EXPECT_EQ(facts->itemOffset, 2U);
     if (cut.cut != Cut::kTag) {
-      EXPECT_EQ(stop.fact(2), cut.tag);
+      EXPECT_EQ(facts->tag, cut.tag);
     }
-    EXPECT_EQ(stop.fact(3), cut.cutOffset);
+    EXPECT_EQ(facts->cutOffset, cut.cutOffset);
+    EXPECT_EQ(facts->sectionSize, section.size());
     EXPECT_EQ(scan(section), (AttributeMap{{116, {1}}}));
   }
 }

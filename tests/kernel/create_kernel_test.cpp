@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "kernel/create_kernel.h"
@@ -262,17 +263,41 @@ Bytes withSectionHeader(const tovu_test::ImageWriter& writer, unsigned index, ui
   return image;
 }
 
+// The cause a kernel/stack-section-missing reason states: the shape of the
+// table, or for a section found by name why it has no bytes.
+enum class StackCause {
+  kNotInTable,
+  kNoSectionTable,
+  kRepeatedHeader,
+  kTableCutShort,
+  kNoNameTable,
+  kNameTableWithoutBytes,
+  kNobits,
+  kNullType,
+  kOffsetOutsideImage,
+  kNoBytes,
+};
+
+StackCause causeOf(const tovu_reason::KernelStackSectionMissing& facts) {
+  namespace cause = tovu_reason::stack_cause;
+  if (const auto* found = std::get_if<cause::FoundWithoutBytes>(&facts.cause)) {
+    return static_cast<StackCause>(static_cast<size_t>(StackCause::kNobits) +
+                                   static_cast<size_t>(found->lack));
+  }
+  return static_cast<StackCause>(facts.cause.index());
+}
+
 struct MissingStackCase {
   const char* what;
   Bytes image;
-  tovu_reason::StackSectionCause cause;
+  StackCause cause;
   std::string message;
 };
 
 std::vector<MissingStackCase> missingStackCases() {
   using tovu_reason::hexText;
-  using tovu_reason::StackSectionCause;
   using tovu_test::HeaderOverrides;
+  using StackSectionCause = StackCause;
   KernelImage noVpu;
   noVpu.vpuStack.reset();
   HeaderOverrides noNames;
@@ -345,7 +370,7 @@ TEST(CreateKernel, MissingStackSectionStatesItsCause) {
     EXPECT_EQ(made.result, 0);
     EXPECT_EQ(made.errors, "");
     ASSERT_EQ(made.code, Code::kKernelStackSectionMissing) << made.message;
-    EXPECT_EQ(made.reason->fact(2), static_cast<uint64_t>(c.cause));
+    EXPECT_EQ(causeOf(*made.reason->get<tovu_reason::KernelStackSectionMissing>()), c.cause);
     EXPECT_EQ(made.message, c.message);
   }
 }
@@ -497,7 +522,7 @@ struct PartCase {
   const char* what;
   Bytes image;
   tovu_kernel::KernelSection section;
-  std::vector<uint64_t> facts;  // of the note
+  tovu_reason::KernelSectionPartlyInFile facts;  // of the note
   std::string message;
   Bytes copied;  // what the kernel gets of the section
 };
@@ -529,8 +554,7 @@ std::vector<PartCase> partCases() {
       {".text cut by the end of the image",
        textCut,
        KernelSection::kText,
-       {static_cast<uint64_t>(KernelSection::kText), 16, 10, tovu_test::kShtProgbits, size - 10,
-        size},
+       {KernelSection::kText, 16, 10, tovu_test::kShtProgbits, size - 10, size},
        "section .text has 10 of its 16 bytes (sh_size) in the file; the kernel gets 10 bytes: the "
        "image ends at " +
            hexText(size) + ", 10 bytes after sh_offset " + hexText(size - 10),
@@ -538,16 +562,14 @@ std::vector<PartCase> partCases() {
       {"NOBITS .data",
        dataNobits,
        KernelSection::kData,
-       {static_cast<uint64_t>(KernelSection::kData), 16, 0, tovu_test::kShtNobits, dataAt,
-        dataNobits.size()},
+       {KernelSection::kData, 16, 0, tovu_test::kShtNobits, dataAt, dataNobits.size()},
        "section .data has none of its 16 bytes (sh_size) in the file; the kernel gets 0 bytes: "
        "its type is NOBITS",
        {}},
       {".rodata outside the image",
        rodataOutside,
        KernelSection::kRodata,
-       {static_cast<uint64_t>(KernelSection::kRodata), 4, 0, tovu_test::kShtProgbits, 0x10000000000,
-        rodataOutside.size()},
+       {KernelSection::kRodata, 4, 0, tovu_test::kShtProgbits, 0x10000000000, rodataOutside.size()},
        "section .rodata has none of its 4 bytes (sh_size) in the file; the kernel gets 0 bytes: "
        "its sh_offset 0x10000000000 is not below the image size " +
            hexText(rodataOutside.size()),
@@ -555,8 +577,7 @@ std::vector<PartCase> partCases() {
       {"SHT_NULL .tovu.map.data",
        mapNull,
        KernelSection::kMapData,
-       {static_cast<uint64_t>(KernelSection::kMapData), 8, 0, tovu_test::kShtNull, mapAt,
-        mapNull.size()},
+       {KernelSection::kMapData, 8, 0, tovu_test::kShtNull, mapAt, mapNull.size()},
        "section .tovu.map.data has none of its 8 bytes (sh_size) in the file; the kernel gets 0 "
        "bytes: its type is NULL",
        {}},
@@ -592,9 +613,14 @@ TEST(CreateKernel, ACopiedSectionPartlyInTheFileIsANote) {
     const tovu_reason::Notes& notes = created.value().notes;
     ASSERT_EQ(notes.size(), 1U);
     EXPECT_EQ(notes[0].code(), Code::kKernelSectionPartlyInFile);
-    for (size_t i = 0; i < c.facts.size(); ++i) {
-      EXPECT_EQ(notes[0].fact(i), c.facts[i]) << "fact " << i;
-    }
+    const auto* facts = notes[0].get<tovu_reason::KernelSectionPartlyInFile>();
+    ASSERT_NE(facts, nullptr);
+    EXPECT_EQ(facts->section, c.facts.section);
+    EXPECT_EQ(facts->headerSize, c.facts.headerSize);
+    EXPECT_EQ(facts->inFile, c.facts.inFile);
+    EXPECT_EQ(facts->type, c.facts.type);
+    EXPECT_EQ(facts->offset, c.facts.offset);
+    EXPECT_EQ(facts->imageSize, c.facts.imageSize);
     EXPECT_EQ(tovu_reason::reasonText(notes[0], c.image), c.message);
   }
 }
@@ -640,13 +666,14 @@ TEST(CreateKernel, NotesStandInTheOrderOfTheSteps) {
   const tovu_reason::Notes& notes = created.value().notes;
   ASSERT_EQ(notes.size(), 4U);
   EXPECT_EQ(notes[0].code(), Code::kContainerPhdrsPastEnd);
-  EXPECT_EQ(notes[0].fact(0), size - 8);
+  EXPECT_EQ(notes[0].get<tovu_reason::PhdrsPastEnd>()->phoff, size - 8);
   EXPECT_EQ(notes[1].code(), Code::kContainerNameTableUnterminated);
-  EXPECT_EQ(notes[1].fact(0), 6U);
-  EXPECT_EQ(notes[1].fact(4), 6U);  // the table's own name is cut
+  EXPECT_EQ(notes[1].get<tovu_reason::NameTableUnterminated>()->shstrndx, 6U);
+  EXPECT_EQ(notes[1].get<tovu_reason::NameTableUnterminated>()->named,
+            6U);  // the table's own name is cut
   EXPECT_EQ(notes[2].code(), Code::kAttributeScanStoppedEarly);
   EXPECT_EQ(notes[3].code(), Code::kKernelSectionPartlyInFile);
-  EXPECT_EQ(notes[3].fact(2), 10U);
+  EXPECT_EQ(notes[3].get<tovu_reason::KernelSectionPartlyInFile>()->inFile, 10U);
 }
 
 // A kernel with every note a kernel creation makes: each is kept.
@@ -670,17 +697,15 @@ TEST(CreateKernel, EveryKindOfNoteAtOnceFitsTheList) {
   ASSERT_TRUE(created.ok());
   const tovu_reason::Notes& notes = created.value().notes;
   ASSERT_EQ(notes.size(), tovu_reason::Notes::kCapacity);
-  std::vector<uint64_t> sections;
+  using tovu_kernel::KernelSection;
+  std::vector<KernelSection> sections;
   for (size_t i = 3; i < notes.size(); ++i) {
     EXPECT_EQ(notes[i].code(), Code::kKernelSectionPartlyInFile);
-    sections.push_back(notes[i].fact(0));
+    sections.push_back(notes[i].get<tovu_reason::KernelSectionPartlyInFile>()->section);
   }
-  using tovu_kernel::KernelSection;
-  EXPECT_EQ(sections, (std::vector<uint64_t>{static_cast<uint64_t>(KernelSection::kText),
-                                             static_cast<uint64_t>(KernelSection::kRodata),
-                                             static_cast<uint64_t>(KernelSection::kData),
-                                             static_cast<uint64_t>(KernelSection::kMapData),
-                                             static_cast<uint64_t>(KernelSection::kMapRodata)}));
+  EXPECT_EQ(sections, (std::vector<KernelSection>{KernelSection::kText, KernelSection::kRodata,
+                                                  KernelSection::kData, KernelSection::kMapData,
+                                                  KernelSection::kMapRodata}));
 }
 
 TEST(CreateKernel, CopiesTheImageTextAndConstants) {

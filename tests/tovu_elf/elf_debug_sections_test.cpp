@@ -9,6 +9,7 @@
 
 #include "debug_bytes.h"
 #include "reason_text/reason_text.h"
+#include "tovu_elf/debug_sections.h"
 #include "tovu_elf/elf.h"
 #include "tovu_elf/elf_handle.h"
 
@@ -267,8 +268,8 @@ TEST(DebugSections, ASectionWithFewerBytesInTheFileSaysWhy) {
     const tovu_reason::Outcome<ELF> opened = ELF::open(ByteSpan(c.image.data(), c.image.size()));
     ASSERT_FALSE(opened.ok());
     EXPECT_EQ(opened.reason().code(), c.code);
-    EXPECT_EQ(opened.reason().fact(6), c.size);
-    EXPECT_EQ(opened.reason().fact(7), c.type);
+    EXPECT_EQ(tovu_elf::debugStopOf(opened.reason())->headerSize, c.size);
+    EXPECT_EQ(tovu_elf::debugStopOf(opened.reason())->type, c.type);
     EXPECT_EQ(refusalOf(c.image), c.message);
   }
 }

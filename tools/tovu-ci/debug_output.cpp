@@ -6,7 +6,6 @@
 #include "names.h"
 #include "reason_text/reason_text.h"
 #include "tovu_elf/debug_sections.h"
-#include "tovu_elf/debug_stop.h"
 #include "utf8_text.h"
 
 namespace tovu_tool {
@@ -16,7 +15,7 @@ using tovu_elf::InstrLoc;
 
 using tovu_elf::DebugLayout;
 using tovu_elf::DebugSection;
-using tovu_elf::DebugStop;
+using tovu_reason::DebugStop;
 
 // Where a section stands in the load: decoded (present or absent), the one
 // that does not decode, or after it and so not read.
@@ -318,7 +317,7 @@ void writeDebugText(std::ostream& out, const std::string& file, const tovu_elf::
                           return;
                         }
                         if (read == Read::kStopped) {
-                          out << stopText(section, DebugStop::of(*stop)) << '\n';
+                          out << stopText(section, *tovu_elf::debugStopOf(*stop)) << '\n';
                         } else if (!record) {
                           out << "absent\n";
                           return;
@@ -349,7 +348,7 @@ void writeDebugJson(std::ostream& out, const std::string& file, const tovu_elf::
                           document["record"] = recordJson(*record);
                         }
                         if (read == Read::kStopped) {
-                          document["stop"] = stopJson(section, DebugStop::of(*stop));
+                          document["stop"] = stopJson(section, *tovu_elf::debugStopOf(*stop));
                         }
                         writeJsonLine(out, document);
                       });

@@ -15,9 +15,9 @@ bool madeByImageLoad(const tovu_reason::Reason& reason) {
   using tovu_reason::AllocationFor;
   using tovu_reason::Code;
   const Code code = reason.code();
-  if (code == Code::kAllocationFailed) {
-    const auto what = static_cast<AllocationFor>(reason.fact(0));
-    return what == AllocationFor::kImageLoad || what == AllocationFor::kImageLoadTooLarge;
+  if (const auto* failed = reason.get<tovu_reason::AllocationFailed>()) {
+    return failed->what == AllocationFor::kImageLoad ||
+           failed->what == AllocationFor::kImageLoadTooLarge;
   }
   return code >= Code::kContainerShorterThanIdent && code <= Code::kDebugCommentCutShort;
 }
