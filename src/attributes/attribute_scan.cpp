@@ -43,7 +43,7 @@ class ItemScan {
     while (reader_.remaining != 0) {
       if (!scan(attributes)) {
         return tovu_reason::Reason(tovu_reason::AttributeScanStoppedEarly{
-            cut_, itemOffset_, tag_, cutOffset_, section_.size()});
+            cut_, itemOffset_, tag_, cutOffset_, section_.size(), section_.size()});
       }
     }
     return std::nullopt;

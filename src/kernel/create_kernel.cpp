@@ -25,13 +25,12 @@
 #include "attributes/exe_info.h"
 #include "kernel/kernel_buffers.h"
 #include "kernel/kernel_info.h"
+#include "kernel/partly_in_file.h"
 #include "kernel/section_text.h"
 #include "kernel/size_limit.h"
-#include "kernel/stack_section_cause.h"
 #include "kernel/stack_size.h"
 #include "tovu_ci_compiler.h"
 #include "tovu_elf/elf_handle.h"
-#include "tovu_elf/elf_reader.h"
 
 namespace {
 
@@ -97,10 +96,18 @@ struct StackSizes {
   uint32_t vpu;
 };
 
+// A stack section without bytes, with what the reader states of it: the
+// cause is looked for only now, off the path of an image that loads.
+[[gnu::cold]] Reason stackSectionMissing(TOVUELF* elf, StackCore core) {
+  return Reason(tovu_reason::KernelStackSectionMissing{
+      core, tovu_elf::lookUpSection(elf, kernelSectionName(tovu_kernel::stackSection(core)))});
+}
+
 // All three sections must have contents before any text is read; then the
 // texts are read SPU first, and the first refused one ends the reading.
 // `base` is the first byte of the image, from which a text's offset counts.
-Outcome<StackSizes> readStackSizes(TOVUELF* elf, const uint8_t* base) {
+// A text the file holds only part of is read as far as it goes, with a note.
+Outcome<StackSizes> readStackSizes(TOVUELF* elf, const uint8_t* base, tovu_reason::Notes& notes) {
   constexpr StackCore kCores[] = {StackCore::kSpu, StackCore::kVcu, StackCore::kVpu};
   TOVUELFSection views[3] = {};
   for (size_t i = 0; i < 3; ++i) {
@@ -108,11 +115,11 @@ Outcome<StackSizes> readStackSizes(TOVUELF* elf, const uint8_t* base) {
   }
   for (size_t i = 0; i < 3; ++i) {
     if (views[i].data == nullptr) {
-      // The cause is looked for only now, off the path of an image that loads.
-      const char* name = kernelSectionName(tovu_kernel::stackSection(kCores[i]));
-      return tovu_kernel::stackSectionMissing(tovu_elf::readerOf(elf), kCores[i],
-                                              tovuELFGetSectionSize_ci(elf, name));
+      return stackSectionMissing(elf, kCores[i]);
     }
+  }
+  for (size_t i = 0; i < 3; ++i) {
+    tovu_kernel::notePartlyInFile(elf, tovu_kernel::stackSection(kCores[i]), views[i], notes);
   }
   uint32_t sizes[3] = {};
   for (size_t i = 0; i < 3; ++i) {
@@ -129,7 +136,7 @@ Outcome<StackSizes> readStackSizes(TOVUELF* elf, const uint8_t* base) {
 
 // The kernel's one function, "kernel_entry", with a descriptor for each
 // argument that ".tovu.kernel.info" lists (none when it is absent).
-Outcome<> attachEntryFunction(TOVUELF* elf, ciCompileOut& compileOut) {
+Outcome<> attachEntryFunction(TOVUELF* elf, ciCompileOut& compileOut, tovu_reason::Notes& notes) {
   // Fields are set one by one, never by assigning whole records, which
   // could copy a temporary's undefined alignment bytes over the zeroes.
   auto* funcList = allocateRecord<ciFuncOutList>();
@@ -149,6 +156,7 @@ Outcome<> attachEntryFunction(TOVUELF* elf, ciCompileOut& compileOut) {
   if (info.data == nullptr && info.size != 0) {
     return Reason(tovu_reason::KernelInfoWithoutBytes{info.size});
   }
+  tovu_kernel::notePartlyInFile(elf, KernelSection::kKernelInfo, info, notes);
   const std::string_view text = tovu_kernel::sectionText(info);
   const uint64_t count = tovu_kernel::countKernelArgs(text);
   if (count > kLargestSize) {
@@ -208,16 +216,17 @@ Outcome<CreatedKernel> buildKernel(const void* image, uint32_t size) {
     return loaded.reason();
   }
   TOVUELF* elf = loaded.value().get();
-  // The notes in the order of the steps: the container's, the attribute
+  // The notes in the order of the steps: the container's, those of the
+  // texts read (the stack sizes, the kernel information), the attribute
   // scan's, then those of the copies.
   CreatedKernel created{nullptr, {}};
   tovu_reason::Notes& notes = created.notes;
-  tovu_elf::readerOf(elf).noteLosses(notes);
-  const Outcome<StackSizes> stacks = readStackSizes(elf, copy);
+  tovu_elf::noteContainerLosses(elf, notes);
+  const Outcome<StackSizes> stacks = readStackSizes(elf, copy, notes);
   if (!stacks.ok()) {
     return stacks.reason();
   }
-  const Outcome<> entry = attachEntryFunction(elf, *linkOut->compileOutList->compileOuts[0]);
+  const Outcome<> entry = attachEntryFunction(elf, *linkOut->compileOutList->compileOuts[0], notes);
   if (!entry.ok()) {
     return entry.reason();
   }

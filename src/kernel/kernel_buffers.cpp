@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "kernel/local_block.h"
+#include "kernel/partly_in_file.h"
 #include "kernel/size_limit.h"
 #include "tovu_elf/elf_handle.h"
-#include "tovu_elf/elf_reader.h"
 
 namespace tovu_kernel {
 
@@ -17,32 +17,16 @@ using tovu_reason::AllocationFor;
 using tovu_reason::Outcome;
 using tovu_reason::Reason;
 
-// The note of a section whose header claims `headerSize` bytes but whose
-// file holds only `inFile` of them: made off the path of a whole section,
-// with the header's type and offset read again.
-[[gnu::cold]] Reason partlyInFile(TOVUELF* elf, KernelSection section, uint64_t headerSize,
-                                  uint64_t inFile) {
-  const tovu_elf::ElfReader& reader = tovu_elf::readerOf(elf);
-  const tovu_elf::SectionEntry* entry = reader.findSection(kernelSectionName(section));
-  const tovu_elf::SectionHeader header = reader.sectionHeader(reader.indexOf(*entry));
-  return Reason(tovu_reason::KernelSectionPartlyInFile{section, headerSize, inFile, header.type,
-                                                       header.offset, reader.image().size()});
-}
-
-// The bytes of a section that are copied out of the image, unless the view
-// cannot be copied (bytes claimed without a pointer, or more than a size
-// field holds). Fewer bytes in the file than sh_size are copied as they
-// are, with a note.
+// The bytes of a section that are copied out of the image, unless there
+// are more than a size field holds. Fewer bytes in the file than sh_size are
+// copied as they are, with a note.
 Outcome<TOVUELFSection> copyableSection(TOVUELF* elf, KernelSection section,
                                         tovu_reason::Notes& notes) {
-  const tovu_elf::SizedSection found = tovu_elf::sizedSection(elf, kernelSectionName(section));
-  const TOVUELFSection view = found.contents;
+  const TOVUELFSection view = tovuELFGetSection_ci(elf, kernelSectionName(section));
   if (view.size > kLargestSize) {
     return Reason(tovu_reason::KernelSectionTooLarge{section, view.size});
   }
-  if (view.size < found.size) {
-    notes.add(partlyInFile(elf, section, found.size, view.size));
-  }
+  notePartlyInFile(elf, section, view, notes);
   return view;
 }
 

@@ -21,8 +21,9 @@ struct AttributeScanStoppedEarly {
   AttributeCut cut;
   uint64_t itemOffset;
   uint64_t tag;
-  uint64_t cutOffset;  // where the cut part begins
-  uint64_t sectionSize;
+  uint64_t cutOffset;    // where the cut part begins
+  uint64_t sectionSize;  // the bytes scanned: the section's bytes in the file
+  uint64_t headerSize;   // its sh_size
 };
 
 }  // namespace tovu_reason

@@ -75,7 +75,8 @@ struct ShstrndxOutsideTable {
   static constexpr std::string_view kMeaning =
       "e_shstrndx is not below the number of section entries read";
   uint16_t shstrndx;
-  uint64_t entries;  // the section entries read
+  uint64_t entries;         // the section entries read
+  uint32_t lastEntryBytes;  // of the last one in the file
   uint16_t shnum;
   uint64_t shoff;
   uint16_t shentsize;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "reason/code.h"
+#include "reason/section_facts.h"
 
 namespace tovu_reason {
 
@@ -18,8 +19,9 @@ struct DebugStop {
   uint64_t records = 0;      // records begun
   uint64_t recordStart = 0;  // where the last one began
   uint64_t announced = 0;    // the count a counted section announces
-  uint64_t headerSize = 0;   // sh_size
-  uint32_t type = 0;         // sh_type
+  // The section as the reader read it: why the file holds fewer bytes of it
+  // than its sh_size, when it does.
+  SectionInFile section = {};
 
   // The bytes the short read found.
   uint64_t left() const { return shortAt <= size ? size - shortAt : 0; }

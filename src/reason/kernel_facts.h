@@ -5,9 +5,9 @@
 
 #include <cstdint>
 #include <string_view>
-#include <variant>
 
 #include "reason/code.h"
+#include "reason/section_facts.h"
 
 namespace tovu_reason {
 
@@ -48,74 +48,14 @@ struct KernelImageTooLarge {
   uint64_t imageSize;
 };
 
-// Why a stack section has no bytes, one struct for each shape of the table.
-namespace stack_cause {
-
-// No section has the name.
-struct NotInTable {
-  uint64_t sectionCount;
-  uint16_t shstrndx;
-};
-// e_shoff is not below the image size, so there is no table.
-struct NoSectionTable {
-  uint64_t shoff;
-  uint64_t imageSize;
-  uint16_t shnum;
-};
-// e_shentsize is 0, so every entry reads the one header at e_shoff.
-struct RepeatedHeader {
-  uint16_t shnum;
-  uint64_t shoff;
-};
-// The end of the image cuts the table.
-struct TableCutShort {
-  uint64_t entries;  // read
-  uint16_t shnum;
-  uint64_t shoff;
-  uint16_t shentsize;
-  uint64_t imageSize;
-};
-// e_shstrndx is 0, so no section has a name.
-struct NoNameTable {
-  uint64_t sectionCount;
-};
-// The name table has no bytes in the file.
-struct NameTableWithoutBytes {
-  uint16_t shstrndx;
-  uint32_t type;
-  uint64_t offset;
-  uint64_t size;
-};
-
-// Why a section found by name has no bytes in the file, as the reader
-// decides a section's bytes: by its type first, then its offset, then its
-// size.
-enum class Lack : uint8_t { kNobits, kNullType, kOffsetOutsideImage, kNoBytes };
-
-// Found by name, without bytes in the file.
-struct FoundWithoutBytes {
-  Lack lack;
-  uint64_t index;
-  uint32_t type;
-  uint64_t offset;
-  uint64_t size;  // sh_size
-  uint64_t imageSize;
-};
-
-}  // namespace stack_cause
-
-using StackSectionCause =
-    std::variant<stack_cause::NotInTable, stack_cause::NoSectionTable, stack_cause::RepeatedHeader,
-                 stack_cause::TableCutShort, stack_cause::NoNameTable,
-                 stack_cause::NameTableWithoutBytes, stack_cause::FoundWithoutBytes>;
-
 struct KernelStackSectionMissing {
   static constexpr Code kCode = Code::kKernelStackSectionMissing;
   static constexpr std::string_view kName = "kernel/stack-section-missing";
   static constexpr std::string_view kMeaning = "a stack size section is absent or has no bytes";
   StackCore core;
-  uint64_t headerSize;  // sh_size of the first section of that name; 0 when none is found
-  StackSectionCause cause;
+  // The first section of the name, which has no bytes in the file, or why
+  // none has the name.
+  SectionLookup lookup;
 };
 
 // A refused stack size text: where it lies in the image, so that the words
@@ -203,14 +143,10 @@ struct KernelSectionPartlyInFile {
   static constexpr Code kCode = Code::kKernelSectionPartlyInFile;
   static constexpr std::string_view kName = "kernel/section-partly-in-file";
   static constexpr std::string_view kMeaning =
-      "a note: a section kernel creation copies has fewer bytes in the file than its sh_size; the "
-      "kernel gets those there are";
+      "a note: a section kernel creation copies or reads has fewer bytes in the file than its "
+      "sh_size; the kernel gets those there are";
   KernelSection section;
-  uint64_t headerSize;  // sh_size
-  uint64_t inFile;
-  uint32_t type;
-  uint64_t offset;
-  uint64_t imageSize;
+  SectionInFile inFile;
 };
 
 }  // namespace tovu_reason

@@ -92,7 +92,9 @@ class Reason {
 // can make; a note beyond kCapacity is dropped.
 class Notes {
  public:
-  static constexpr size_t kCapacity = 8;
+  // The container's two, the attribute scan's, and one for each of the four
+  // sections kernel creation reads and the five it copies.
+  static constexpr size_t kCapacity = 12;
 
   void add(const Reason& note) {
     if (count_ < kCapacity) {

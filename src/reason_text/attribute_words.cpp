@@ -7,9 +7,12 @@ namespace tovu_reason {
 // "attribute scan stopped at the item at offset 0x12 of the 0x20-byte
 // section: ...": where the scan ended, and which part of the item was cut.
 std::string words(const AttributeScanStoppedEarly& facts) {
-  const std::string text = "attribute scan stopped at the item at offset " +
-                           hexText(facts.itemOffset) + " of the " + hexText(facts.sectionSize) +
-                           "-byte section: ";
+  const std::string text =
+      "attribute scan stopped at the item at offset " + hexText(facts.itemOffset) +
+      (facts.sectionSize < facts.headerSize
+           ? " of the section's " + hexText(facts.sectionSize) + " bytes in the file (sh_size " +
+                 hexText(facts.headerSize) + ", cut by the end of the image): "
+           : " of the " + hexText(facts.sectionSize) + "-byte section: ");
   const std::string tag = "tag " + decimal(facts.tag);
   switch (facts.cut) {
     case AttributeCut::kTag:

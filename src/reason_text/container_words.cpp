@@ -41,6 +41,39 @@ std::string classText(const ClassChoice& choice, uint64_t imageSize) {
 
 }  // namespace
 
+std::string headerFieldsText(const SectionInFile& section) {
+  std::string text = "(index " + decimal(section.index);
+  if (section.typeInFile) {
+    text += ", type " + sectionTypeText(section.type);
+  }
+  if (section.offsetInFile) {
+    text += ", sh_offset " + hexText(section.offset);
+  }
+  if (section.sizeInFile) {
+    text += ", sh_size " + decimal(section.size);
+  }
+  return text + ")";
+}
+
+std::string headerCutText(const SectionInFile& section) {
+  if (!section.headerCut()) {
+    return {};
+  }
+  return "its header at " + hexText(section.headerAt) + " is cut by the end of the image after " +
+         decimal(section.headerBytes) + " of its " + decimal(section.headerSize) +
+         " bytes, so the fields from there on read as zero";
+}
+
+std::string lastEntryCutText(uint64_t entries, uint32_t lastEntryBytes, uint32_t entrySize) {
+  if (entries == 0 || lastEntryBytes >= entrySize) {
+    return {};
+  }
+  const uint64_t whole = entries - 1;
+  return "the file holds " + decimal(whole) + (whole == 1 ? " whole entry" : " whole entries") +
+         " and " + decimal(lastEntryBytes) + " of the " + decimal(entrySize) + " bytes of entry " +
+         decimal(whole) + ", whose missing bytes read as zero";
+}
+
 std::string words(const ShorterThanIdent& facts) {
   return "the image has " + decimal(facts.imageSize) + " bytes, fewer than the 16 of e_ident";
 }
@@ -83,14 +116,18 @@ std::string words(const PhoffOutsideImage& facts) {
 // or e_shoff lies past it.
 std::string words(const ShstrndxOutsideTable& facts) {
   std::string text = "e_shstrndx " + decimal(facts.shstrndx) + " is not below the " +
-                     decimal(facts.entries) + " section entries";
+                     sectionEntries(facts.entries);
+  const std::string lastCut =
+      lastEntryCutText(facts.entries, facts.lastEntryBytes,
+                       tovu_elf::layout::sectionHeaderSize(facts.choice.reading.elfClass));
   if (facts.entries < facts.shnum && facts.shoff >= facts.imageSize) {
     text += ": e_shoff " + hexText(facts.shoff) + " is not below the image size " +
             hexText(facts.imageSize) + ", so none of the e_shnum " + decimal(facts.shnum) +
             " entries is in the file";
   } else if (facts.entries < facts.shnum) {
-    text += " in the file: e_shnum is " + decimal(facts.shnum) + ", and the table at e_shoff " +
-            hexText(facts.shoff) + " with e_shentsize " + decimal(facts.shentsize) +
+    text += (lastCut.empty() ? " in the file: " : " read: " + lastCut + "; ") + "e_shnum is " +
+            decimal(facts.shnum) + ", and the table at e_shoff " + hexText(facts.shoff) +
+            " with e_shentsize " + decimal(facts.shentsize) +
             " is cut by the end of the image at " + hexText(facts.imageSize);
   }
   return text + classText(facts.choice, facts.imageSize);

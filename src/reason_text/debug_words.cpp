@@ -58,23 +58,26 @@ std::string unterminatedString(const DebugStop& stop) {
 // "; the section is NOBITS (sh_size 5), so it has no bytes in the file";
 // nothing when it holds them all.
 std::string debugBytesText(const DebugStop& stop) {
-  const uint64_t inFile = stop.size;
-  const uint64_t headerSize = stop.headerSize;
-  const uint32_t type = stop.type;
-  if (type == tovu_elf::layout::kShtNobits || type == tovu_elf::layout::kShtNull) {
-    return std::string("; the section ") +
-           (type == tovu_elf::layout::kShtNobits ? "is" : "has type") + " " +
-           sectionTypeText(type) + " (sh_size " + decimal(headerSize) +
-           "), so it has no bytes in the file";
+  const SectionInFile& section = stop.section;
+  const std::string cut = section.headerCut() ? "; " + headerCutText(section) : std::string();
+  switch (section.shortBy) {
+    case BytesShort::kNobits:
+    case BytesShort::kNullType:
+      return std::string("; the section ") +
+             (section.shortBy == BytesShort::kNobits ? "is" : "has type") + " " +
+             sectionTypeText(section.type) + " (sh_size " + decimal(section.size) +
+             "), so it has no bytes in the file" + cut;
+    case BytesShort::kOffsetPastEnd:
+      return "; its sh_offset " + hexText(section.offset) + " is not below the image size " +
+             hexText(section.imageSize) + ", so none of its sh_size " + bytes(section.size) +
+             " are in the file" + cut;
+    case BytesShort::kCutByEnd:
+      return "; the image ends after " + decimal(section.inFile) + " of its sh_size " +
+             bytes(section.size) + cut;
+    case BytesShort::kNone:
+      break;
   }
-  if (inFile >= headerSize) {
-    return {};
-  }
-  if (inFile == 0) {
-    return "; its sh_offset lies past the end of the image, so none of its sh_size " +
-           bytes(headerSize) + " are in the file";
-  }
-  return "; the image ends after " + decimal(inFile) + " of its sh_size " + bytes(headerSize);
+  return cut;
 }
 
 }  // namespace

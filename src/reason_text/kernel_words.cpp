@@ -12,8 +12,6 @@ namespace tovu_reason {
 
 namespace {
 
-namespace cause = stack_cause;
-
 std::string coreName(StackCore core) {
   switch (core) {
     case StackCore::kSpu:
@@ -30,54 +28,59 @@ std::string stackSectionName(StackCore core) {
   return kernelSectionText(tovu_kernel::stackSection(core));
 }
 
-// "(index 3, type NOBITS, sh_offset 0x40, sh_size 5)": a found section's header.
-std::string foundSectionFacts(const cause::FoundWithoutBytes& found) {
-  return "(index " + decimal(found.index) + ", type " + sectionTypeText(found.type) +
-         ", sh_offset " + hexText(found.offset) + ", sh_size " + decimal(found.size) + ")";
-}
-
-// What the table shows of why the section has no bytes, after its name.
-struct CauseWords {
-  std::string operator()(const cause::NotInTable& c) const {
-    return " is absent: none of the " + decimal(c.sectionCount) +
-           " section entries has that name (names from section " + decimal(c.shstrndx) + ")";
+// What the lookup found of a stack section without bytes, after its name.
+struct LookupWords {
+  std::string operator()(const absence::NotInTable& c) const {
+    return " is absent: none of the " + sectionEntries(c.sectionCount) +
+           " has that name (names from section " + decimal(c.shstrndx) + ")";
   }
-  std::string operator()(const cause::NoSectionTable& c) const {
+  std::string operator()(const absence::NoSectionTable& c) const {
     return " is absent: the image has no section entries (e_shoff " + hexText(c.shoff) +
            ", image size " + hexText(c.imageSize) + ", e_shnum " + decimal(c.shnum) + ")";
   }
-  std::string operator()(const cause::RepeatedHeader& c) const {
-    return " is not found: e_shentsize is 0, so all " + decimal(c.shnum) +
-           " section entries read the one header at e_shoff " + hexText(c.shoff);
+  std::string operator()(const absence::RepeatedHeader& c) const {
+    return " is not found: e_shentsize is 0, so all " + sectionEntries(c.shnum) +
+           " read the one header at e_shoff " + hexText(c.shoff);
   }
-  std::string operator()(const cause::TableCutShort& c) const {
-    return " is not among the " + decimal(c.entries) + " section entries in the file: e_shnum is " +
+  std::string operator()(const absence::TableCutShort& c) const {
+    const std::string lastCut = lastEntryCutText(c.entries, c.lastEntryBytes, c.entrySize);
+    return " is not among the " + sectionEntries(c.entries) +
+           (lastCut.empty() ? " in the file: " : " read: " + lastCut + "; ") + "e_shnum is " +
            decimal(c.shnum) + ", and the table at e_shoff " + hexText(c.shoff) +
            " with e_shentsize " + decimal(c.shentsize) + " is cut by the end of the image at " +
            hexText(c.imageSize);
   }
-  std::string operator()(const cause::NoNameTable& c) const {
-    return " cannot be found by name: e_shstrndx is 0, so none of the " + decimal(c.sectionCount) +
-           " section entries has a name";
+  std::string operator()(const absence::NoNameTable& c) const {
+    return " cannot be found by name: e_shstrndx is 0, so none of the " +
+           sectionEntries(c.sectionCount) + " has a name";
   }
-  std::string operator()(const cause::NameTableWithoutBytes& c) const {
-    return " cannot be found by name: the name table, section " + decimal(c.shstrndx) +
-           " (e_shstrndx), has no bytes in the file (type " + sectionTypeText(c.type) +
-           ", sh_offset " + hexText(c.offset) + ", sh_size " + decimal(c.size) + ")";
+  std::string operator()(const absence::NameTableWithoutBytes& c) const {
+    const SectionInFile& table = c.table;
+    std::string text = " cannot be found by name: the name table, section " + decimal(table.index) +
+                       " (e_shstrndx), has no bytes in the file (";
+    if (table.headerCut()) {
+      return text + headerCutText(table) + ")";
+    }
+    return text + "type " + sectionTypeText(table.type) + ", sh_offset " + hexText(table.offset) +
+           ", sh_size " + decimal(table.size) + ")";
   }
-  std::string operator()(const cause::FoundWithoutBytes& c) const {
-    switch (c.lack) {
-      case cause::Lack::kNobits:
-        return " is NOBITS, so it has no bytes in the file " + foundSectionFacts(c);
-      case cause::Lack::kNullType:
-        return " has type NULL, so it has no bytes " + foundSectionFacts(c);
-      case cause::Lack::kOffsetOutsideImage:
+  std::string operator()(const SectionInFile& found) const {
+    if (found.headerCut() && !found.sizeInFile) {
+      return " has no bytes: " + headerCutText(found) + " " + headerFieldsText(found);
+    }
+    switch (found.shortBy) {
+      case BytesShort::kNobits:
+        return " is NOBITS, so it has no bytes in the file " + headerFieldsText(found);
+      case BytesShort::kNullType:
+        return " has type NULL, so it has no bytes " + headerFieldsText(found);
+      case BytesShort::kOffsetPastEnd:
         return " lies outside the image: its sh_offset is not below the image size " +
-               hexText(c.imageSize) + " " + foundSectionFacts(c);
-      case cause::Lack::kNoBytes:
+               hexText(found.imageSize) + " " + headerFieldsText(found);
+      case BytesShort::kNone:
+      case BytesShort::kCutByEnd:
         break;
     }
-    return " has no bytes " + foundSectionFacts(c);
+    return " has no bytes " + headerFieldsText(found);
   }
 };
 
@@ -132,7 +135,7 @@ std::string words(const KernelImageTooLarge& facts) {
 
 // The section, then what the table shows of why it has no bytes.
 std::string words(const KernelStackSectionMissing& facts) {
-  return "section " + stackSectionName(facts.core) + std::visit(CauseWords{}, facts.cause);
+  return "section " + stackSectionName(facts.core) + std::visit(LookupWords{}, facts.lookup);
 }
 
 std::string words(const KernelStackEmpty& facts, absl::Span<const uint8_t> /*image*/) {
@@ -190,21 +193,31 @@ std::string words(const KernelLocalMemTooLarge& facts) {
 
 // "section .text has 10 of its 16 bytes (sh_size) in the file; the kernel
 // gets 10 bytes: the image ends at 0x200, 10 bytes after sh_offset 0x1f6".
+// A section kernel creation reads rather than copies is read as far as the
+// file holds it.
 std::string words(const KernelSectionPartlyInFile& facts) {
-  const uint64_t inFile = facts.inFile;
+  const SectionInFile& section = facts.inFile;
+  const uint64_t inFile = section.inFile;
+  const bool copied = tovu_kernel::kKernelSections[static_cast<size_t>(facts.section)].use ==
+                      tovu_kernel::KernelUse::kCopied;
   std::string text = "section " + kernelSectionText(facts.section) + " has " +
                      (inFile == 0 ? std::string("none") : decimal(inFile)) + " of its " +
-                     bytes(facts.headerSize) + " (sh_size) in the file; the kernel gets " +
-                     bytes(inFile) + ": ";
-  if (facts.type == tovu_elf::layout::kShtNobits || facts.type == tovu_elf::layout::kShtNull) {
-    return text + "its type is " + sectionTypeText(facts.type);
+                     bytes(section.size) + " (sh_size) in the file; " +
+                     (copied ? "the kernel gets " : "kernel creation reads ") + bytes(inFile) +
+                     ": ";
+  switch (section.shortBy) {
+    case BytesShort::kNobits:
+    case BytesShort::kNullType:
+      return text + "its type is " + sectionTypeText(section.type);
+    case BytesShort::kOffsetPastEnd:
+      return text + "its sh_offset " + hexText(section.offset) + " is not below the image size " +
+             hexText(section.imageSize);
+    case BytesShort::kNone:
+    case BytesShort::kCutByEnd:
+      break;
   }
-  if (facts.offset >= facts.imageSize) {
-    return text + "its sh_offset " + hexText(facts.offset) + " is not below the image size " +
-           hexText(facts.imageSize);
-  }
-  return text + "the image ends at " + hexText(facts.imageSize) + ", " + bytes(inFile) +
-         " after sh_offset " + hexText(facts.offset);
+  return text + "the image ends at " + hexText(section.imageSize) + ", " + bytes(inFile) +
+         " after sh_offset " + hexText(section.offset);
 }
 
 }  // namespace tovu_reason

@@ -39,6 +39,10 @@ std::string sectionTypeText(uint64_t type) {
   }
 }
 
+std::string sectionEntries(uint64_t count) {
+  return decimal(count) + (count == 1 ? " section entry" : " section entries");
+}
+
 std::string kernelSectionText(KernelSection section) {
   return tovu_kernel::kernelSectionName(section);
 }

@@ -22,6 +22,20 @@ std::string hexByte(uint8_t byte);
 // A section type as the facts give it: the common names, else the number.
 std::string sectionTypeText(uint64_t type);
 std::string kernelSectionText(KernelSection section);
+// "1 section entry", "4 section entries".
+std::string sectionEntries(uint64_t count);
+
+// What the reader read of a section, as the container's words put it
+// (container_words.cpp).
+// "(index 3, type NOBITS, sh_offset 0x40, sh_size 5)": the header's fields
+// the file holds, and none it lacks.
+std::string headerFieldsText(const SectionInFile& section);
+// "its header at 0x1f0 is cut by the end of the image after 36 of its 64
+// bytes, so the fields from there on read as zero"; empty for a whole one.
+std::string headerCutText(const SectionInFile& section);
+// "the file holds 3 whole entries and 20 of the 64 bytes of entry 3, whose
+// missing bytes read as zero"; empty when the last entry read is whole.
+std::string lastEntryCutText(uint64_t entries, uint32_t lastEntryBytes, uint32_t entrySize);
 
 std::string words(const AllocationFailed& facts);
 

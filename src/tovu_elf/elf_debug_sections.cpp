@@ -38,9 +38,9 @@ Reason cutShortReason(const DebugSection& section, const DebugStop& stop,
 }
 
 // The reason of a section that does not decode, from the reader that
-// counted its records: where the read stopped, then the section's sh_size
-// and sh_type, for a section the file holds fewer bytes of than its header
-// claims. One function for every section's read, and cold: it runs only for
+// counted its records: where the read stopped, then what the reader states
+// of the section, for a section the file holds fewer bytes of than its
+// header claims. One function for every section's read, and cold: it runs only for
 // an image that is refused.
 [[gnu::cold]] Reason stopReason(const DebugSection& section, const ElfReader& reader,
                                 const SectionEntry& entry,
@@ -53,8 +53,7 @@ Reason cutShortReason(const DebugSection& section, const DebugStop& stop,
   stop.records = bytes.records();
   stop.recordStart = bytes.recordStart();
   stop.announced = announcedCount(contents);
-  stop.headerSize = entry.size;
-  stop.type = reader.sectionHeader(reader.indexOf(entry)).type;
+  stop.section = reader.sectionInFile(reader.indexOf(entry));
   return cutShortReason(section, stop, std::make_index_sequence<kDebugSections.size()>());
 }
 

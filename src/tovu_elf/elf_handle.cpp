@@ -38,14 +38,12 @@ Outcome<ImageHandle> handleOf(Outcome<ELF> loaded, uint64_t size) noexcept {
 
 namespace tovu_elf {
 
-const ElfReader& readerOf(const TOVUELF* elf) { return *elfOf(elf)->reader; }
+tovu_reason::SectionLookup lookUpSection(const TOVUELF* elf, const char* name) {
+  return elfOf(elf)->reader->lookUp(std::string_view(name));
+}
 
-SizedSection sizedSection(TOVUELF* elf, const char* name) {
-  const SectionEntry* entry = elfOf(elf)->reader->findSection(std::string_view(name));
-  if (entry == nullptr) {
-    return SizedSection{TOVUELFSection{nullptr, 0}, 0};
-  }
-  return SizedSection{TOVUELFSection{entry->contents, entry->contentsSize}, entry->size};
+void noteContainerLosses(const TOVUELF* elf, tovu_reason::Notes& notes) {
+  elfOf(elf)->reader->noteLosses(notes);
 }
 
 Outcome<ImageHandle> openHandle(const void* image, uint64_t size, bool copy) noexcept {

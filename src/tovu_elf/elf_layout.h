@@ -30,6 +30,12 @@ constexpr unsigned kMaxHeaderSize = 64;
 constexpr unsigned fileHeaderSize(unsigned elfClass) { return elfClass == 32 ? 52 : 64; }
 constexpr unsigned sectionHeaderSize(unsigned elfClass) { return elfClass == 32 ? 40 : 64; }
 
+// Where the section header's fields that decide its bytes end: sh_type
+// after sh_name, then sh_flags and sh_addr, sh_offset and sh_size.
+constexpr unsigned kShTypeEnd = 8;
+constexpr unsigned shOffsetEnd(unsigned elfClass) { return elfClass == 32 ? 20 : 32; }
+constexpr unsigned shSizeEnd(unsigned elfClass) { return elfClass == 32 ? 24 : 40; }
+
 }  // namespace tovu_elf::layout
 
 #endif  // TOVU_ELF_ELF_LAYOUT_H

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "tovu_elf/section_bytes.h"
 #include "yarro_lib/io/mem_reader.h"
 
 namespace tovu_elf {
@@ -40,23 +41,24 @@ bool entrySizeFitsClass(uint16_t shentsize, unsigned elfClass) {
   return elfClass == 32 ? shentsize >= 40 && shentsize < 64 : shentsize >= 64;
 }
 
-// The bytes of a section that lie in the file: none for SHT_NULL and
-// SHT_NOBITS or an offset outside the image, else up to sh_size bytes from
-// sh_offset, cut at the end of the image. The entry is filled where it lies,
-// since a copy of an entry assembled field by field stalls on the partial
-// stores it is made of.
+// The bytes of a section that lie in the file (sectionBytes). The entry is
+// filled where it lies, since a copy of an entry assembled field by field
+// stalls on the partial stores it is made of.
 void fillEntry(SectionEntry& entry, ByteSpan image, const SectionFacts& header) {
   entry.size = header.size;
   entry.nameOffset = header.name;
-  if (header.type == layout::kShtNull || header.type == layout::kShtNobits ||
-      header.offset >= image.size()) {
-    return;
+  const SectionBytes bytes = sectionBytes(image.size(), header.type, header.offset, header.size);
+  if (bytes.size != 0) {
+    entry.contents = image.data() + bytes.offset;
+    entry.contentsSize = bytes.size;
   }
-  const uint64_t size = std::min(header.size, image.size() - header.offset);
-  if (size != 0) {
-    entry.contents = image.data() + header.offset;
-    entry.contentsSize = size;
-  }
+}
+
+// The bytes of a section header at `offset` that the image holds.
+uint32_t headerBytesAt(uint64_t imageSize, uint64_t offset, unsigned headerSize) {
+  return offset < imageSize
+             ? static_cast<uint32_t>(std::min<uint64_t>(headerSize, imageSize - offset))
+             : 0;
 }
 
 // How many section entries the table walk creates: one per header from
@@ -149,9 +151,9 @@ Outcome<> ElfReader::read() {
     readSectionTable(header);
     if (header.shstrndx != 0) {
       if (header.shstrndx >= sections_.size()) {
-        return Reason(tovu_reason::ShstrndxOutsideTable{header.shstrndx, sections_.size(),
-                                                        header.shnum, header.shoff,
-                                                        header.shentsize, imageSize, choice});
+        return Reason(tovu_reason::ShstrndxOutsideTable{
+            header.shstrndx, sections_.size(), lastEntryBytes(), header.shnum, header.shoff,
+            header.shentsize, imageSize, choice});
       }
       nameSections(contentsOf(sections_[header.shstrndx]));
     }
@@ -267,9 +269,69 @@ Reason ElfReader::unterminatedNameTable() const {
                                                    named, sections_.size()});
 }
 
+uint64_t ElfReader::headerOffset(size_t index) const {
+  return header_.shoff + uint64_t{header_.shentsize} * index;
+}
+
+uint32_t ElfReader::lastEntryBytes() const {
+  const unsigned entrySize = layout::sectionHeaderSize(header_.elfClass);
+  return sections_.empty()
+             ? 0
+             : headerBytesAt(image_.size(), headerOffset(sections_.size() - 1), entrySize);
+}
+
+tovu_reason::SectionInFile ElfReader::sectionInFile(size_t index) const {
+  const unsigned elfClass = header_.elfClass;
+  const uint64_t at = headerOffset(index);
+  const uint32_t headerBytes =
+      headerBytesAt(image_.size(), at, layout::sectionHeaderSize(elfClass));
+  const SectionHeader header = sectionHeader(index);
+  const SectionBytes bytes = sectionBytes(image_.size(), header.type, header.offset, header.size);
+  return tovu_reason::SectionInFile{index,
+                                    at,
+                                    headerBytes,
+                                    layout::sectionHeaderSize(elfClass),
+                                    headerBytes >= layout::kShTypeEnd,
+                                    headerBytes >= layout::shOffsetEnd(elfClass),
+                                    headerBytes >= layout::shSizeEnd(elfClass),
+                                    header.type,
+                                    header.offset,
+                                    header.size,
+                                    bytes.size,
+                                    image_.size(),
+                                    bytes.shortBy};
+}
+
+tovu_reason::SectionLookup ElfReader::lookUp(std::string_view name) const {
+  namespace absence = tovu_reason::absence;
+  if (const SectionEntry* entry = findSection(name)) {
+    return sectionInFile(indexOf(*entry));
+  }
+  const uint64_t imageSize = image_.size();
+  const size_t count = sections_.size();
+  if (count == 0) {
+    return absence::NoSectionTable{header_.shoff, imageSize, header_.shnum};
+  }
+  if (header_.shentsize == 0) {
+    return absence::RepeatedHeader{header_.shnum, header_.shoff};
+  }
+  if (count < header_.shnum) {
+    return absence::TableCutShort{
+        count,         lastEntryBytes(), layout::sectionHeaderSize(header_.elfClass),
+        header_.shnum, header_.shoff,    header_.shentsize,
+        imageSize};
+  }
+  if (header_.shstrndx == 0) {
+    return absence::NoNameTable{count};
+  }
+  if (nameTable_.empty()) {
+    return absence::NameTableWithoutBytes{sectionInFile(header_.shstrndx)};
+  }
+  return absence::NotInTable{count, header_.shstrndx};
+}
+
 SectionHeader ElfReader::sectionHeader(size_t index) const {
-  const uint64_t offset = header_.shoff + uint64_t{header_.shentsize} * index;
-  return decodeSectionHeader(image_, offset, header_.elfClass, header_.bigEndian);
+  return decodeSectionHeader(image_, headerOffset(index), header_.elfClass, header_.bigEndian);
 }
 
 const SectionEntry* ElfReader::findSection(std::string_view name) const {

@@ -1,6 +1,7 @@
 // Kernel creation over images from the kernel image builder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -279,12 +280,37 @@ enum class StackCause {
 };
 
 StackCause causeOf(const tovu_reason::KernelStackSectionMissing& facts) {
-  namespace cause = tovu_reason::stack_cause;
-  if (const auto* found = std::get_if<cause::FoundWithoutBytes>(&facts.cause)) {
-    return static_cast<StackCause>(static_cast<size_t>(StackCause::kNobits) +
-                                   static_cast<size_t>(found->lack));
-  }
-  return static_cast<StackCause>(facts.cause.index());
+  namespace absence = tovu_reason::absence;
+  using tovu_reason::BytesShort;
+  struct Cause {
+    StackCause operator()(const tovu_reason::SectionInFile& found) const {
+      switch (found.shortBy) {
+        case BytesShort::kNobits:
+          return StackCause::kNobits;
+        case BytesShort::kNullType:
+          return StackCause::kNullType;
+        case BytesShort::kOffsetPastEnd:
+          return StackCause::kOffsetOutsideImage;
+        default:
+          return StackCause::kNoBytes;
+      }
+    }
+    StackCause operator()(const absence::NoSectionTable&) const {
+      return StackCause::kNoSectionTable;
+    }
+    StackCause operator()(const absence::RepeatedHeader&) const {
+      return StackCause::kRepeatedHeader;
+    }
+    StackCause operator()(const absence::TableCutShort&) const {
+      return StackCause::kTableCutShort;
+    }
+    StackCause operator()(const absence::NoNameTable&) const { return StackCause::kNoNameTable; }
+    StackCause operator()(const absence::NameTableWithoutBytes&) const {
+      return StackCause::kNameTableWithoutBytes;
+    }
+    StackCause operator()(const absence::NotInTable&) const { return StackCause::kNotInTable; }
+  };
+  return std::visit(Cause{}, facts.lookup);
 }
 
 struct MissingStackCase {
@@ -315,7 +341,7 @@ std::vector<MissingStackCase> missingStackCases() {
   const Bytes tableless = tovu_test::kernelImageWriter(KernelImage{}).override(noTable).build();
   const Bytes outside = tovu_test::buildKernelImage(
       withOddStack(tovu_test::kShtProgbits, uint64_t{0x10000000000}, "1000\n"));
-  return {
+  std::vector<MissingStackCase> cases = {
       {"not in the table", tovu_test::buildKernelImage(noVpu), StackSectionCause::kNotInTable,
        "section .tovu.stack.vpu is absent: none of the 4 section entries has that name (names "
        "from section 3)"},
@@ -359,6 +385,53 @@ std::vector<MissingStackCase> missingStackCases() {
        "image size " +
            hexText(tableless.size()) + ", e_shnum 5)"},
   };
+  for (const unsigned elfClass : {32u, 64u}) {
+    for (const bool bigEndian : {false, true}) {
+      const std::string form = std::to_string(elfClass) + (bigEndian ? "-bit big-endian" : "-bit");
+      const unsigned entrySize = elfClass == 32 ? 40 : 64;
+      // Sections null, .tovu.stack.rv, .tovu.stack.vcu, .tovu.stack.vpu and
+      // .shstrtab: the last two headers trade places, and the image ends
+      // after the stack header's sh_offset, so its sh_size reads as zero.
+      HeaderOverrides namesAt3;
+      namesAt3.shstrndx = 3;
+      tovu_test::ImageWriter stacks =
+          tovu_test::kernelImageWriter(KernelImage{}, elfClass, bigEndian);
+      stacks.override(namesAt3);
+      Bytes swapped = stacks.build();
+      const uint64_t vpuAt = stacks.sectionHeaderOffset(3);
+      const uint64_t lastAt = stacks.sectionHeaderOffset(4);
+      std::swap_ranges(swapped.begin() + static_cast<long>(vpuAt),
+                       swapped.begin() + static_cast<long>(vpuAt + entrySize),
+                       swapped.begin() + static_cast<long>(lastAt));
+      const unsigned offsetEnd = elfClass == 32 ? 20 : 32;
+      swapped.resize(lastAt + offsetEnd);
+      cases.push_back({"header cut after sh_offset", swapped, StackCause::kNoBytes,
+                       "section .tovu.stack.vpu has no bytes: its header at " + hexText(lastAt) +
+                           " is cut by the end of the image after " + std::to_string(offsetEnd) +
+                           " of its " + std::to_string(entrySize) +
+                           " bytes, so the fields from there on read as zero (index 4, type "
+                           "PROGBITS, sh_offset " +
+                           hexText(stacks.contentOffset(2)) + ")"});
+      // The table of null, the two stacks and .shstrtab, then 20 bytes of a
+      // fifth entry where e_shnum claims ten.
+      tovu_test::ImageWriter table = tovu_test::kernelImageWriter(noVpu, elfClass, bigEndian);
+      table.override(moreEntries);
+      Bytes inside = table.build();
+      inside.resize(inside.size() + 20);
+      cases.push_back(
+          {"table cut 20 bytes into an entry", inside, StackCause::kTableCutShort,
+           "section .tovu.stack.vpu is not among the 5 section entries read: the file holds 4 "
+           "whole entries and 20 of the " +
+               std::to_string(entrySize) +
+               " bytes of entry 4, whose missing bytes read as zero; e_shnum is 10, and the table "
+               "at e_shoff " +
+               hexText(table.sectionHeaderOffset(0)) + " with e_shentsize " +
+               std::to_string(entrySize) + " is cut by the end of the image at " +
+               hexText(inside.size())});
+      static_cast<void>(form);
+    }
+  }
+  return cases;
 }
 
 // Every way a stack section can give no bytes keeps the one code and the
@@ -371,6 +444,14 @@ TEST(CreateKernel, MissingStackSectionStatesItsCause) {
     EXPECT_EQ(made.errors, "");
     ASSERT_EQ(made.code, Code::kKernelStackSectionMissing) << made.message;
     EXPECT_EQ(causeOf(*made.reason->get<tovu_reason::KernelStackSectionMissing>()), c.cause);
+    // A header the image cuts ends where the image does.
+    const auto* found = std::get_if<tovu_reason::SectionInFile>(
+        &made.reason->get<tovu_reason::KernelStackSectionMissing>()->lookup);
+    if (found != nullptr && found->headerCut()) {
+      EXPECT_EQ(found->headerAt + found->headerBytes, c.image.size());
+      EXPECT_FALSE(found->sizeInFile);
+      EXPECT_EQ(found->size, 0U);
+    }
     EXPECT_EQ(made.message, c.message);
   }
 }
@@ -518,17 +599,29 @@ TEST(CreateKernel, AnAttributeScanThatStopsEarlyIsANoteNotARefusal) {
   EXPECT_EQ(created.value().linkOut->asyncCopy, 8U);  // the marker read before the cut still counts
 }
 
+// What a kernel/section-partly-in-file note states of its section.
+struct PartFacts {
+  tovu_kernel::KernelSection section;
+  uint64_t size;  // sh_size
+  uint64_t inFile;
+  uint32_t type;
+  uint64_t offset;
+  uint64_t imageSize;
+  tovu_reason::BytesShort shortBy;
+};
+
 struct PartCase {
   const char* what;
   Bytes image;
   tovu_kernel::KernelSection section;
-  tovu_reason::KernelSectionPartlyInFile facts;  // of the note
+  PartFacts facts;  // of the note
   std::string message;
   Bytes copied;  // what the kernel gets of the section
 };
 
 std::vector<PartCase> partCases() {
   using tovu_kernel::KernelSection;
+  using tovu_reason::BytesShort;
   using tovu_reason::hexText;
   KernelImage text;
   text.text = Bytes(16, 0x13);
@@ -554,7 +647,8 @@ std::vector<PartCase> partCases() {
       {".text cut by the end of the image",
        textCut,
        KernelSection::kText,
-       {KernelSection::kText, 16, 10, tovu_test::kShtProgbits, size - 10, size},
+       {KernelSection::kText, 16, 10, tovu_test::kShtProgbits, size - 10, size,
+        BytesShort::kCutByEnd},
        "section .text has 10 of its 16 bytes (sh_size) in the file; the kernel gets 10 bytes: the "
        "image ends at " +
            hexText(size) + ", 10 bytes after sh_offset " + hexText(size - 10),
@@ -562,14 +656,16 @@ std::vector<PartCase> partCases() {
       {"NOBITS .data",
        dataNobits,
        KernelSection::kData,
-       {KernelSection::kData, 16, 0, tovu_test::kShtNobits, dataAt, dataNobits.size()},
+       {KernelSection::kData, 16, 0, tovu_test::kShtNobits, dataAt, dataNobits.size(),
+        BytesShort::kNobits},
        "section .data has none of its 16 bytes (sh_size) in the file; the kernel gets 0 bytes: "
        "its type is NOBITS",
        {}},
       {".rodata outside the image",
        rodataOutside,
        KernelSection::kRodata,
-       {KernelSection::kRodata, 4, 0, tovu_test::kShtProgbits, 0x10000000000, rodataOutside.size()},
+       {KernelSection::kRodata, 4, 0, tovu_test::kShtProgbits, 0x10000000000, rodataOutside.size(),
+        BytesShort::kOffsetPastEnd},
        "section .rodata has none of its 4 bytes (sh_size) in the file; the kernel gets 0 bytes: "
        "its sh_offset 0x10000000000 is not below the image size " +
            hexText(rodataOutside.size()),
@@ -577,7 +673,8 @@ std::vector<PartCase> partCases() {
       {"SHT_NULL .tovu.map.data",
        mapNull,
        KernelSection::kMapData,
-       {KernelSection::kMapData, 8, 0, tovu_test::kShtNull, mapAt, mapNull.size()},
+       {KernelSection::kMapData, 8, 0, tovu_test::kShtNull, mapAt, mapNull.size(),
+        BytesShort::kNullType},
        "section .tovu.map.data has none of its 8 bytes (sh_size) in the file; the kernel gets 0 "
        "bytes: its type is NULL",
        {}},
@@ -616,12 +713,85 @@ TEST(CreateKernel, ACopiedSectionPartlyInTheFileIsANote) {
     const auto* facts = notes[0].get<tovu_reason::KernelSectionPartlyInFile>();
     ASSERT_NE(facts, nullptr);
     EXPECT_EQ(facts->section, c.facts.section);
-    EXPECT_EQ(facts->headerSize, c.facts.headerSize);
-    EXPECT_EQ(facts->inFile, c.facts.inFile);
-    EXPECT_EQ(facts->type, c.facts.type);
-    EXPECT_EQ(facts->offset, c.facts.offset);
-    EXPECT_EQ(facts->imageSize, c.facts.imageSize);
+    EXPECT_EQ(facts->inFile.size, c.facts.size);
+    EXPECT_EQ(facts->inFile.inFile, c.facts.inFile);
+    EXPECT_EQ(facts->inFile.type, c.facts.type);
+    EXPECT_EQ(facts->inFile.offset, c.facts.offset);
+    EXPECT_EQ(facts->inFile.imageSize, c.facts.imageSize);
+    EXPECT_EQ(facts->inFile.shortBy, c.facts.shortBy);
+    EXPECT_FALSE(facts->inFile.headerCut());
     EXPECT_EQ(tovu_reason::reasonText(notes[0], c.image), c.message);
+  }
+}
+
+// A section kernel creation reads (a stack text, the kernel information)
+// that the file holds only part of is read as far as the file goes, as the
+// text of those bytes alone would be, with a note of what is missing.
+TEST(CreateKernel, AReadSectionPartlyInTheFileIsANote) {
+  using tovu_kernel::KernelSection;
+  struct ReadCase {
+    KernelSection section;
+    unsigned index;    // of its header: the stacks, then the kernel information
+    std::string text;  // the bytes the file holds, 2 fewer than sh_size
+  };
+  const ReadCase reads[] = {{KernelSection::kStackRv, 1, "25"},
+                            {KernelSection::kStackVcu, 2, "25"},
+                            {KernelSection::kStackVpu, 3, "25"},
+                            {KernelSection::kKernelInfo, 4, "u8p,s32,f3"}};
+  for (const unsigned elfClass : {32u, 64u}) {
+    for (const bool bigEndian : {false, true}) {
+      for (const ReadCase& c : reads) {
+        const std::string name = tovu_kernel::kernelSectionName(c.section);
+        SCOPED_TRACE(name + " " + std::to_string(elfClass) + (bigEndian ? " big-endian" : ""));
+        KernelImage kernel;
+        kernel.kernelInfo = "u8p";
+        const tovu_test::ImageWriter writer =
+            tovu_test::kernelImageWriter(kernel, elfClass, bigEndian);
+        Bytes image = writer.build();
+        const uint64_t at = image.size();
+        image.insert(image.end(), c.text.begin(), c.text.end());
+        const uint64_t header = writer.sectionHeaderOffset(c.index);
+        const unsigned width = elfClass == 32 ? 4 : 8;
+        tovu_test::putField(image, header + (elfClass == 32 ? 16 : 24), width, at, bigEndian);
+        tovu_test::putField(image, header + (elfClass == 32 ? 20 : 32), width, c.text.size() + 2,
+                            bigEndian);
+        // The same kernel with those bytes as the whole text.
+        KernelImage whole = kernel;
+        (c.section == KernelSection::kStackRv    ? whole.spuStack
+         : c.section == KernelSection::kStackVcu ? whole.vcuStack
+         : c.section == KernelSection::kStackVpu ? whole.vpuStack
+                                                 : whole.kernelInfo) = c.text;
+        const Creation expected = create(tovu_test::buildKernelImage(whole));
+        const Creation made = create(image);
+        ASSERT_EQ(made.result, 1) << made.message;
+        EXPECT_EQ(made.linkOut->spuStackSize, expected.linkOut->spuStackSize);
+        EXPECT_EQ(made.linkOut->vcuStackSize, expected.linkOut->vcuStackSize);
+        EXPECT_EQ(made.linkOut->vpuStackSize, expected.linkOut->vpuStackSize);
+        EXPECT_EQ(argTypesOf(*made.linkOut), argTypesOf(*expected.linkOut));
+
+        const tovu_reason::Outcome<tovu_kernel::CreatedKernel> created =
+            tovu_kernel::createKernel(image.data(), image.size());
+        ASSERT_TRUE(created.ok());
+        const tovu_reason::Notes& notes = created.value().notes;
+        ASSERT_EQ(notes.size(), 1U);
+        const auto* facts = notes[0].get<tovu_reason::KernelSectionPartlyInFile>();
+        ASSERT_NE(facts, nullptr);
+        EXPECT_EQ(facts->section, c.section);
+        EXPECT_EQ(facts->inFile.index, c.index);
+        EXPECT_EQ(facts->inFile.size, c.text.size() + 2);
+        EXPECT_EQ(facts->inFile.inFile, c.text.size());
+        EXPECT_EQ(facts->inFile.offset, at);
+        EXPECT_EQ(facts->inFile.imageSize, image.size());
+        EXPECT_EQ(facts->inFile.shortBy, tovu_reason::BytesShort::kCutByEnd);
+        const std::string have = std::to_string(c.text.size());
+        EXPECT_EQ(tovu_reason::reasonText(notes[0], image),
+                  "section " + name + " has " + have + " of its " +
+                      std::to_string(c.text.size() + 2) +
+                      " bytes (sh_size) in the file; kernel creation reads " + have +
+                      " bytes: the image ends at " + tovu_reason::hexText(image.size()) + ", " +
+                      have + " bytes after sh_offset " + tovu_reason::hexText(at));
+      }
+    }
   }
 }
 
@@ -673,7 +843,7 @@ TEST(CreateKernel, NotesStandInTheOrderOfTheSteps) {
             6U);  // the table's own name is cut
   EXPECT_EQ(notes[2].code(), Code::kAttributeScanStoppedEarly);
   EXPECT_EQ(notes[3].code(), Code::kKernelSectionPartlyInFile);
-  EXPECT_EQ(notes[3].get<tovu_reason::KernelSectionPartlyInFile>()->inFile, 10U);
+  EXPECT_EQ(notes[3].get<tovu_reason::KernelSectionPartlyInFile>()->inFile.inFile, 10U);
 }
 
 // A kernel with every note a kernel creation makes: each is kept.
@@ -684,6 +854,7 @@ TEST(CreateKernel, EveryKindOfNoteAtOnceFitsTheList) {
   kernel.data = Bytes(4, 3);
   kernel.mapData = Bytes(4, 4);
   kernel.mapRodata = Bytes(4, 5);
+  kernel.kernelInfo = "u8p";
   kernel.attributes = Bytes{116, 0, 122};
   tovu_test::ImageWriter writer = tovu_test::kernelImageWriter(kernel);
   withPhdrsPastTheEnd(writer);
@@ -692,20 +863,33 @@ TEST(CreateKernel, EveryKindOfNoteAtOnceFitsTheList) {
     tovu_test::putField(image, writer.sectionHeaderOffset(index) + 4, 4, tovu_test::kShtNobits,
                         false);
   }
+  // The three stack texts and the kernel information read the last 5 bytes
+  // of the image, 3 short of their sh_size.
+  const uint64_t textAt = image.size();
+  image.insert(image.end(), {'1', '0', '0', '0', '\n'});
+  for (unsigned index = 6; index <= 9; ++index) {
+    tovu_test::putField(image, writer.sectionHeaderOffset(index) + 24, 8, textAt, false);
+    tovu_test::putField(image, writer.sectionHeaderOffset(index) + 32, 8, 8, false);
+  }
   const tovu_reason::Outcome<tovu_kernel::CreatedKernel> created =
       tovu_kernel::createKernel(image.data(), image.size());
   ASSERT_TRUE(created.ok());
   const tovu_reason::Notes& notes = created.value().notes;
   ASSERT_EQ(notes.size(), tovu_reason::Notes::kCapacity);
+  EXPECT_EQ(notes[6].code(), Code::kAttributeScanStoppedEarly);
   using tovu_kernel::KernelSection;
   std::vector<KernelSection> sections;
-  for (size_t i = 3; i < notes.size(); ++i) {
-    EXPECT_EQ(notes[i].code(), Code::kKernelSectionPartlyInFile);
-    sections.push_back(notes[i].get<tovu_reason::KernelSectionPartlyInFile>()->section);
+  for (size_t i = 2; i < notes.size(); ++i) {
+    if (i != 6) {
+      EXPECT_EQ(notes[i].code(), Code::kKernelSectionPartlyInFile);
+      sections.push_back(notes[i].get<tovu_reason::KernelSectionPartlyInFile>()->section);
+    }
   }
-  EXPECT_EQ(sections, (std::vector<KernelSection>{KernelSection::kText, KernelSection::kRodata,
-                                                  KernelSection::kData, KernelSection::kMapData,
-                                                  KernelSection::kMapRodata}));
+  EXPECT_EQ(sections,
+            (std::vector<KernelSection>{
+                KernelSection::kStackRv, KernelSection::kStackVcu, KernelSection::kStackVpu,
+                KernelSection::kKernelInfo, KernelSection::kText, KernelSection::kRodata,
+                KernelSection::kData, KernelSection::kMapData, KernelSection::kMapRodata}));
 }
 
 TEST(CreateKernel, CopiesTheImageTextAndConstants) {

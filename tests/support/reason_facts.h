@@ -37,7 +37,8 @@ inline auto fieldsOf(const PhoffOutsideImage& f) {
   return std::tie(f.phoff, f.imageSize, f.choice);
 }
 inline auto fieldsOf(const ShstrndxOutsideTable& f) {
-  return std::tie(f.shstrndx, f.entries, f.shnum, f.shoff, f.shentsize, f.imageSize, f.choice);
+  return std::tie(f.shstrndx, f.entries, f.lastEntryBytes, f.shnum, f.shoff, f.shentsize,
+                  f.imageSize, f.choice);
 }
 inline auto fieldsOf(const PhdrsPastEnd& f) {
   return std::tie(f.phoff, f.phnum, f.phentsize, f.imageSize);
@@ -45,13 +46,18 @@ inline auto fieldsOf(const PhdrsPastEnd& f) {
 inline auto fieldsOf(const NameTableUnterminated& f) {
   return std::tie(f.shstrndx, f.inFile, f.headerSize, f.lastName, f.named, f.sectionCount);
 }
+inline auto fieldsOf(const SectionInFile& f) {
+  return std::tie(f.index, f.headerAt, f.headerBytes, f.headerSize, f.typeInFile, f.offsetInFile,
+                  f.sizeInFile, f.type, f.offset, f.size, f.inFile, f.imageSize, f.shortBy);
+}
+inline bool operator==(const SectionInFile& a, const SectionInFile& b) {
+  return fieldsOf(a) == fieldsOf(b);
+}
 inline auto fieldsOf(const DebugStop& f) {
   return std::tie(f.size, f.shortAt, f.shortWanted, f.records, f.recordStart, f.announced,
-                  f.headerSize, f.type);
+                  f.section);
 }
-inline auto fieldsOf(const KernelSectionPartlyInFile& f) {
-  return std::tie(f.section, f.headerSize, f.inFile, f.type, f.offset, f.imageSize);
-}
+inline auto fieldsOf(const KernelSectionPartlyInFile& f) { return std::tie(f.section, f.inFile); }
 
 namespace detail {
 template <typename F, typename = void>

@@ -457,21 +457,21 @@ std::vector<CauseCase> causeCases() {
       " with e_shentsize 64 is cut by the end of the "
       "image at " +
       hexOf(size);
-  return {
+  std::vector<CauseCase> cases = {
       {"table cut by the end of the image", cut,
-       ShstrndxOutsideTable{4, 4, 10, shoff, 64, size, read64}, cutText},
+       ShstrndxOutsideTable{4, 4, 64, 10, shoff, 64, size, read64}, cutText},
       {"e_shoff past the end",
        withOverrides(twoSections(), [](HeaderOverrides& o) { o.shoff = 0x100000; }),
-       ShstrndxOutsideTable{3, 0, 4, 0x100000, 64, size, read64},
+       ShstrndxOutsideTable{3, 0, 0, 4, 0x100000, 64, size, read64},
        "e_shstrndx 3 is not below the 0 section entries: e_shoff 0x100000 is not below the image "
        "size " +
            hexOf(size) + ", so none of the e_shnum 4 entries is in the file"},
       {"e_shnum itself too small",
        withOverrides(twoSections(), [](HeaderOverrides& o) { o.shnum = 3; }),
-       ShstrndxOutsideTable{3, 3, 3, shoff, 64, size, read64},
+       ShstrndxOutsideTable{3, 3, 64, 3, shoff, 64, size, read64},
        "e_shstrndx 3 is not below the 3 section entries"},
       {"cut table read as 64-bit for EI_CLASS 7", cutNoClass,
-       ShstrndxOutsideTable{4, 4, 10, shoff, 64, size, ClassChoice{ClassReading{7, 64}, {}}},
+       ShstrndxOutsideTable{4, 4, 64, 10, shoff, 64, size, ClassChoice{ClassReading{7, 64}, {}}},
        cutText + " (EI_CLASS 7 names neither class, so the header is read as 64-bit)"},
       {"e_phoff of a 32-bit reading for EI_CLASS 0", farPhoff32,
        PhoffOutsideImage{0x100000, farPhoff32.size(),
@@ -484,6 +484,41 @@ std::vector<CauseCase> causeCases() {
        PhoffOutsideImage{size, size, read64},
        "e_phoff " + hexOf(size) + " is not below the image size " + hexOf(size)},
   };
+  // The end of the image inside an entry: the entry is read, its missing
+  // bytes as zero, and the words say how much of it the file holds. The
+  // table (null, .text, .data, .shstrtab) ends the image.
+  for (const unsigned elfClass : {32u, 64u}) {
+    for (const bool bigEndian : {false, true}) {
+      const ImageWriter table = twoSections(elfClass, bigEndian);
+      const uint64_t at = table.sectionHeaderOffset(0);
+      const uint16_t entrySize = elfClass == 32 ? 40 : 64;
+      const ClassChoice reading{
+          ClassReading{static_cast<uint8_t>(elfClass == 32 ? 1 : 2), elfClass}, std::nullopt};
+      const Bytes inside = prefix(table.build(), at + 2 * entrySize + 20);
+      cases.push_back(
+          {"table cut 20 bytes into its third entry", inside,
+           ShstrndxOutsideTable{3, 3, 20, 4, at, entrySize, inside.size(), reading},
+           "e_shstrndx 3 is not below the 3 section entries read: the file holds 2 whole entries "
+           "and 20 of the " +
+               std::to_string(entrySize) +
+               " bytes of entry 2, whose missing bytes read as zero; e_shnum is 4, and the table "
+               "at e_shoff " +
+               hexOf(at) + " with e_shentsize " + std::to_string(entrySize) +
+               " is cut by the end of the image at " + hexOf(inside.size())});
+      const Bytes oneByte = prefix(table.build(), at + 1);
+      cases.push_back(
+          {"table of one byte", oneByte,
+           ShstrndxOutsideTable{3, 1, 1, 4, at, entrySize, oneByte.size(), reading},
+           "e_shstrndx 3 is not below the 1 section entry read: the file holds 0 whole entries and "
+           "1 of the " +
+               std::to_string(entrySize) +
+               " bytes of entry 0, whose missing bytes read as zero; e_shnum is 4, and the table "
+               "at e_shoff " +
+               hexOf(at) + " with e_shentsize " + std::to_string(entrySize) +
+               " is cut by the end of the image at " + hexOf(oneByte.size())});
+    }
+  }
+  return cases;
 }
 
 // A refusal after the section table is read says why the table holds fewer
