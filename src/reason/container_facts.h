@@ -69,6 +69,12 @@ struct PhoffOutsideImage {
   ClassChoice choice;
 };
 
+// A header field that names extended numbering (e_shnum 0, e_shstrndx
+// SHN_XINDEX, e_phnum PN_XNUM) keeps its own value: the reader does not read
+// the number section 0 holds in its place. That number, when the file holds
+// section 0's header, read for the words alone.
+using ExtendedNumber = std::optional<uint64_t>;
+
 struct ShstrndxOutsideTable {
   static constexpr Code kCode = Code::kContainerShstrndxOutsideTable;
   static constexpr std::string_view kName = "container/shstrndx-outside-table";
@@ -82,6 +88,7 @@ struct ShstrndxOutsideTable {
   uint16_t shentsize;
   uint64_t imageSize;
   ClassChoice choice;
+  ExtendedNumber sectionZeroLink = {};  // e_shstrndx 0xffff: section 0's sh_link
 };
 
 struct PhdrsPastEnd {
@@ -93,6 +100,7 @@ struct PhdrsPastEnd {
   uint16_t phnum;
   uint16_t phentsize;
   uint64_t imageSize;
+  ExtendedNumber sectionZeroInfo = {};  // e_phnum 0xffff: section 0's sh_info
 };
 
 struct NameTableUnterminated {

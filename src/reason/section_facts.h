@@ -7,6 +7,7 @@
 #define TOVU_REASON_SECTION_FACTS_H
 
 #include <cstdint>
+#include <optional>
 #include <variant>
 
 namespace tovu_reason {
@@ -51,6 +52,9 @@ struct NoSectionTable {
   uint64_t shoff;
   uint64_t imageSize;
   uint16_t shnum;
+  // e_shnum 0 names extended numbering, which the reader does not read:
+  // section 0's sh_size, when the file holds its header, for the words.
+  std::optional<uint64_t> sectionZeroSize;
 };
 // e_shentsize is 0, so every entry reads the one header at e_shoff.
 struct RepeatedHeader {

@@ -74,6 +74,15 @@ std::string lastEntryCutText(uint64_t entries, uint32_t lastEntryBytes, uint32_t
          decimal(whole) + ", whose missing bytes read as zero";
 }
 
+std::string extendedText(const char* field, const char* zeroField,
+                         const std::optional<uint64_t>& held) {
+  std::string text = std::string("; ") + field;
+  if (held) {
+    text += std::string(" with section 0's ") + zeroField + " " + decimal(*held);
+  }
+  return text + " is extended numbering, which the reader does not read";
+}
+
 std::string words(const ShorterThanIdent& facts) {
   return "the image has " + decimal(facts.imageSize) + " bytes, fewer than the 16 of e_ident";
 }
@@ -130,6 +139,9 @@ std::string words(const ShstrndxOutsideTable& facts) {
             " with e_shentsize " + decimal(facts.shentsize) +
             " is cut by the end of the image at " + hexText(facts.imageSize);
   }
+  if (facts.shstrndx == tovu_elf::layout::kShnXindex) {
+    text += extendedText("e_shstrndx 0xffff", "sh_link", facts.sectionZeroLink);
+  }
   return text + classText(facts.choice, facts.imageSize);
 }
 
@@ -139,7 +151,10 @@ std::string words(const PhdrsPastEnd& facts) {
   return "the program header table at e_phoff " + hexText(facts.phoff) + " with e_phnum " +
          decimal(facts.phnum) + " and e_phentsize " + decimal(facts.phentsize) + " ends at " +
          hexText(facts.phoff + uint64_t{facts.phnum} * facts.phentsize) +
-         ", past the end of the image at " + hexText(facts.imageSize);
+         ", past the end of the image at " + hexText(facts.imageSize) +
+         (facts.phnum == tovu_elf::layout::kPnXnum
+              ? extendedText("e_phnum 0xffff", "sh_info", facts.sectionZeroInfo)
+              : std::string());
 }
 
 // "the section name table (section 4) does not end in a zero byte: the name

@@ -36,7 +36,10 @@ struct LookupWords {
   }
   std::string operator()(const absence::NoSectionTable& c) const {
     return " is absent: the image has no section entries (e_shoff " + hexText(c.shoff) +
-           ", image size " + hexText(c.imageSize) + ", e_shnum " + decimal(c.shnum) + ")";
+           ", image size " + hexText(c.imageSize) + ", e_shnum " + decimal(c.shnum) + ")" +
+           (c.sectionZeroSize && *c.sectionZeroSize != 0
+                ? extendedText("e_shnum 0", "sh_size", c.sectionZeroSize)
+                : std::string());
   }
   std::string operator()(const absence::RepeatedHeader& c) const {
     return " is not found: e_shentsize is 0, so all " + sectionEntries(c.shnum) +

@@ -6,6 +6,7 @@
 #define TOVU_REASON_TEXT_WORDS_H
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <type_traits>
 
@@ -36,6 +37,11 @@ std::string headerCutText(const SectionInFile& section);
 // "the file holds 3 whole entries and 20 of the 64 bytes of entry 3, whose
 // missing bytes read as zero"; empty when the last entry read is whole.
 std::string lastEntryCutText(uint64_t entries, uint32_t lastEntryBytes, uint32_t entrySize);
+// "; e_shnum 0 with section 0's sh_size 5 is extended numbering, which the
+// reader does not read": `field` ("e_shnum 0") names extended numbering, and
+// section 0's `zeroField` holds `held` when the file has it.
+std::string extendedText(const char* field, const char* zeroField,
+                         const std::optional<uint64_t>& held);
 
 std::string words(const AllocationFailed& facts);
 

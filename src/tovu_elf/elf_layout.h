@@ -17,6 +17,12 @@ constexpr uint8_t kClass32 = 1;
 constexpr uint8_t kClass64 = 2;
 constexpr uint8_t kDataLittleEndian = 1;
 
+// Header values that name extended numbering: the real number stands in
+// section 0 (sh_size for e_shnum 0, sh_link for e_shstrndx, sh_info for
+// e_phnum).
+constexpr uint16_t kShnXindex = 0xffff;
+constexpr uint16_t kPnXnum = 0xffff;
+
 constexpr uint32_t kShtNull = 0;
 constexpr uint32_t kShtNobits = 8;
 

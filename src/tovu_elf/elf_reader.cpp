@@ -153,7 +153,9 @@ Outcome<> ElfReader::read() {
       if (header.shstrndx >= sections_.size()) {
         return Reason(tovu_reason::ShstrndxOutsideTable{
             header.shstrndx, sections_.size(), lastEntryBytes(), header.shnum, header.shoff,
-            header.shentsize, imageSize, choice});
+            header.shentsize, imageSize, choice,
+            header.shstrndx == layout::kShnXindex ? sectionZero(&SectionHeader::link)
+                                                  : std::nullopt});
       }
       nameSections(contentsOf(sections_[header.shstrndx]));
     }
@@ -242,8 +244,9 @@ void ElfReader::noteLosses(tovu_reason::Notes& notes) const {
   // e_phoff is below the image size, or the read refused the image.
   const uint64_t tableBytes = uint64_t{header_.phnum} * header_.phentsize;
   if (tableBytes > imageSize - header_.phoff) {
-    notes.add(
-        tovu_reason::PhdrsPastEnd{header_.phoff, header_.phnum, header_.phentsize, imageSize});
+    notes.add(tovu_reason::PhdrsPastEnd{
+        header_.phoff, header_.phnum, header_.phentsize, imageSize,
+        header_.phnum == layout::kPnXnum ? sectionZero(&SectionHeader::info) : std::nullopt});
   }
   if (!nameTable_.empty() && nameTable_.back() != 0) {
     notes.add(unterminatedNameTable());
@@ -267,6 +270,15 @@ Reason ElfReader::unterminatedNameTable() const {
   return Reason(tovu_reason::NameTableUnterminated{header_.shstrndx, tableSize,
                                                    sections_[header_.shstrndx].size, lastName,
                                                    named, sections_.size()});
+}
+
+template <typename Field>
+std::optional<uint64_t> ElfReader::sectionZero(Field SectionHeader::*field) const {
+  const unsigned size = layout::sectionHeaderSize(header_.elfClass);
+  if (header_.shoff >= image_.size() || image_.size() - header_.shoff < size) {
+    return std::nullopt;
+  }
+  return decodeSectionHeader(image_, header_.shoff, header_.elfClass, header_.bigEndian).*field;
 }
 
 uint64_t ElfReader::headerOffset(size_t index) const {
@@ -310,7 +322,9 @@ tovu_reason::SectionLookup ElfReader::lookUp(std::string_view name) const {
   const uint64_t imageSize = image_.size();
   const size_t count = sections_.size();
   if (count == 0) {
-    return absence::NoSectionTable{header_.shoff, imageSize, header_.shnum};
+    return absence::NoSectionTable{
+        header_.shoff, imageSize, header_.shnum,
+        header_.shnum == 0 ? sectionZero(&SectionHeader::size) : std::nullopt};
   }
   if (header_.shentsize == 0) {
     return absence::RepeatedHeader{header_.shnum, header_.shoff};

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -108,6 +109,10 @@ class ElfReader {
   void nameSections(ByteSpan nameTable);
   [[gnu::cold]] tovu_reason::Reason unterminatedNameTable() const;
   uint64_t headerOffset(size_t index) const;
+  // A field of section 0's header, when the file holds all of it: the
+  // number extended numbering would take from there, for the words alone.
+  template <typename Field>
+  std::optional<uint64_t> sectionZero(Field SectionHeader::*field) const;
   // The bytes of the last entry's header in the file: a whole header, or
   // the part before the end of the image.
   uint32_t lastEntryBytes() const;

@@ -412,6 +412,24 @@ std::vector<MissingStackCase> missingStackCases() {
                            " bytes, so the fields from there on read as zero (index 4, type "
                            "PROGBITS, sh_offset " +
                            hexText(stacks.contentOffset(2)) + ")"});
+      // e_shnum 0 gives no sections: section 0's sh_size, which extended
+      // numbering would read as the count, is named for the words.
+      HeaderOverrides noCount;
+      noCount.shnum = 0;
+      noCount.shstrndx = 0;
+      tovu_test::ImageWriter uncounted =
+          tovu_test::kernelImageWriter(KernelImage{}, elfClass, bigEndian);
+      uncounted.override(noCount);
+      Bytes extended = uncounted.build();
+      tovu_test::putField(extended, uncounted.sectionHeaderOffset(0) + (elfClass == 32 ? 20 : 32),
+                          elfClass == 32 ? 4 : 8, 5, bigEndian);
+      cases.push_back({"e_shnum 0 with a count in section 0", extended, StackCause::kNoSectionTable,
+                       "section .tovu.stack.rv is absent: the image has no section entries "
+                       "(e_shoff " +
+                           hexText(uncounted.sectionHeaderOffset(0)) + ", image size " +
+                           hexText(extended.size()) +
+                           ", e_shnum 0); e_shnum 0 with section 0's sh_size 5 is extended "
+                           "numbering, which the reader does not read"});
       // The table of null, the two stacks and .shstrtab, then 20 bytes of a
       // fifth entry where e_shnum claims ten.
       tovu_test::ImageWriter table = tovu_test::kernelImageWriter(noVpu, elfClass, bigEndian);

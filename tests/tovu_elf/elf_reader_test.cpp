@@ -505,6 +505,18 @@ std::vector<CauseCase> causeCases() {
                "at e_shoff " +
                hexOf(at) + " with e_shentsize " + std::to_string(entrySize) +
                " is cut by the end of the image at " + hexOf(inside.size())});
+      // e_shstrndx SHN_XINDEX keeps its value; section 0's sh_link, which
+      // extended numbering would read instead, is named for the words.
+      HeaderOverrides xindex;
+      xindex.shstrndx = 0xffff;
+      Bytes extended = ImageWriter(table).override(xindex).build();
+      tovu_test::putField(extended, at + (elfClass == 32 ? 24 : 40), 4, 3, bigEndian);
+      cases.push_back({"e_shstrndx 0xffff", extended,
+                       ShstrndxOutsideTable{0xffff, 4, entrySize, 4, at, entrySize, extended.size(),
+                                            reading, 3},
+                       "e_shstrndx 65535 is not below the 4 section entries; e_shstrndx 0xffff "
+                       "with section 0's sh_link 3 is extended numbering, which the reader does "
+                       "not read"});
       const Bytes oneByte = prefix(table.build(), at + 1);
       cases.push_back(
           {"table of one byte", oneByte,
@@ -748,6 +760,25 @@ std::vector<LossCase> lossCases() {
            {"the program header table at e_phoff " + hexOf(phoff) +
             " with e_phnum 2 and e_phentsize " + std::to_string(phentsize) + " ends at " +
             hexOf(phoff + 2 * phentsize) + ", past the end of the image at " + hexOf(cut.size())}});
+      // e_phnum PN_XNUM keeps its value; section 0's sh_info, which
+      // extended numbering would read instead, is named for the words.
+      HeaderOverrides xnum;
+      xnum.phnum = 0xffff;
+      const ImageWriter numbered = ImageWriter(writer).override(xnum);
+      Bytes extended = numbered.build();
+      tovu_test::putField(extended, numbered.sectionHeaderOffset(0) + (elfClass == 32 ? 28 : 44), 4,
+                          2, bigEndian);
+      cases.push_back(
+          {"e_phnum 0xffff",
+           extended,
+           {tovu_reason::PhdrsPastEnd{phoff, 0xffff, phentsize, extended.size(), 2}},
+           {"the program header table at e_phoff " + hexOf(phoff) +
+            " with e_phnum 65535 and "
+            "e_phentsize " +
+            std::to_string(phentsize) + " ends at " + hexOf(phoff + 0xffff * uint64_t{phentsize}) +
+            ", past the end of the image at " + hexOf(extended.size()) +
+            "; e_phnum 0xffff with section 0's sh_info 2 is extended numbering, which the reader "
+            "does not read"}});
     }
   }
   const ImageWriter whole = withSegments(64, false);
