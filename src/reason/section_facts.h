@@ -27,9 +27,11 @@ struct SectionInFile {
   uint64_t headerAt;     // the header's offset in the image
   uint32_t headerBytes;  // of the header in the file; the missing ones read as zero
   uint32_t headerSize;   // 40 or 64
-  // Whether the file holds the bytes of each field the reader's rule uses;
-  // a field it lacks reads as zero.
+  // Whether the file holds the bytes of each field the reader and the
+  // section table show; a field it lacks reads as zero.
+  bool nameInFile;
   bool typeInFile;
+  bool flagsInFile;
   bool offsetInFile;
   bool sizeInFile;
   uint32_t type;    // sh_type

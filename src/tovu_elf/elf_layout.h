@@ -36,9 +36,11 @@ constexpr unsigned kMaxHeaderSize = 64;
 constexpr unsigned fileHeaderSize(unsigned elfClass) { return elfClass == 32 ? 52 : 64; }
 constexpr unsigned sectionHeaderSize(unsigned elfClass) { return elfClass == 32 ? 40 : 64; }
 
-// Where the section header's fields that decide its bytes end: sh_type
-// after sh_name, then sh_flags and sh_addr, sh_offset and sh_size.
+// Where the section header's first fields end: sh_name, sh_type, then
+// sh_flags and sh_addr, sh_offset and sh_size.
+constexpr unsigned kShNameEnd = 4;
 constexpr unsigned kShTypeEnd = 8;
+constexpr unsigned shFlagsEnd(unsigned elfClass) { return elfClass == 32 ? 12 : 16; }
 constexpr unsigned shOffsetEnd(unsigned elfClass) { return elfClass == 32 ? 20 : 32; }
 constexpr unsigned shSizeEnd(unsigned elfClass) { return elfClass == 32 ? 24 : 40; }
 

@@ -47,8 +47,9 @@ inline auto fieldsOf(const NameTableUnterminated& f) {
   return std::tie(f.shstrndx, f.inFile, f.headerSize, f.lastName, f.named, f.sectionCount);
 }
 inline auto fieldsOf(const SectionInFile& f) {
-  return std::tie(f.index, f.headerAt, f.headerBytes, f.headerSize, f.typeInFile, f.offsetInFile,
-                  f.sizeInFile, f.type, f.offset, f.size, f.inFile, f.imageSize, f.shortBy);
+  return std::tie(f.index, f.headerAt, f.headerBytes, f.headerSize, f.nameInFile, f.typeInFile,
+                  f.flagsInFile, f.offsetInFile, f.sizeInFile, f.type, f.offset, f.size, f.inFile,
+                  f.imageSize, f.shortBy);
 }
 inline bool operator==(const SectionInFile& a, const SectionInFile& b) {
   return fieldsOf(a) == fieldsOf(b);

@@ -64,6 +64,7 @@ std::vector<SectionRow> sectionTable(const tovu_elf::ELF& elf) {
     row.offset = header.offset;
     row.size = header.size;
     row.inFile = reader.sectionContents(i).size();
+    row.read = reader.sectionInFile(i);
     if (seen.insert(row.name).second) {
       markUse(row);
     }
