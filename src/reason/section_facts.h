@@ -34,10 +34,11 @@ struct SectionInFile {
   bool flagsInFile;
   bool offsetInFile;
   bool sizeInFile;
-  uint32_t type;    // sh_type
-  uint64_t offset;  // sh_offset
-  uint64_t size;    // sh_size
-  uint64_t inFile;  // the section's bytes in the file
+  uint16_t machine;  // e_machine, which names a processor's own sh_type values
+  uint32_t type;     // sh_type
+  uint64_t offset;   // sh_offset
+  uint64_t size;     // sh_size
+  uint64_t inFile;   // the section's bytes in the file
   uint64_t imageSize;
   BytesShort shortBy;
 

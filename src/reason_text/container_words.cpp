@@ -44,7 +44,7 @@ std::string classText(const ClassChoice& choice, uint64_t imageSize) {
 std::string headerFieldsText(const SectionInFile& section) {
   std::string text = "(index " + decimal(section.index);
   if (section.typeInFile) {
-    text += ", type " + sectionTypeText(section.type);
+    text += ", type " + sectionTypeText(section);
   }
   if (section.offsetInFile) {
     text += ", sh_offset " + hexText(section.offset);

@@ -65,7 +65,7 @@ std::string debugBytesText(const DebugStop& stop) {
     case BytesShort::kNullType:
       return std::string("; the section ") +
              (section.shortBy == BytesShort::kNobits ? "is" : "has type") + " " +
-             sectionTypeText(section.type) + " (sh_size " + decimal(section.size) +
+             sectionTypeText(section) + " (sh_size " + decimal(section.size) +
              "), so it has no bytes in the file" + cut;
     case BytesShort::kOffsetPastEnd:
       return "; its sh_offset " + hexText(section.offset) + " is not below the image size " +
@@ -82,13 +82,12 @@ std::string debugBytesText(const DebugStop& stop) {
 
 }  // namespace
 
-// "debug section .tovu.dbg.instr: 2 bytes left at offset 0x3c after record
-// 10 (records are 6 bytes)": the section, the record and the byte.
-std::string debugStopWords(Code code, const DebugStop& stop) {
-  const DebugSection& section = *tovu_elf::debugSectionOf(code);
-  std::string text = "debug section ";
-  text.append(section.name);
-  text += ": ";
+namespace {
+
+// "2 bytes left at offset 0x3c after record 10 (records are 6 bytes)": the
+// record and the byte, and why the file holds fewer bytes than sh_size.
+std::string stopWords(const DebugSection& section, const DebugStop& stop) {
+  std::string text;
   switch (section.layout) {
     case DebugLayout::kIdRecord:
       text +=
@@ -108,6 +107,21 @@ std::string debugStopWords(Code code, const DebugStop& stop) {
       break;
   }
   return text + debugBytesText(stop);
+}
+
+}  // namespace
+
+// "debug section .tovu.dbg.instr: 2 bytes left at offset 0x3c after record
+// 10 (records are 6 bytes)": the section, the record and the byte.
+std::string debugStopWords(Code code, const DebugStop& stop) {
+  const DebugSection& section = *tovu_elf::debugSectionOf(code);
+  return "debug section " + std::string(section.name) + ": " + stopWords(section, stop);
+}
+
+std::string debugStopText(const Reason& reason) {
+  const DebugStop* stop = tovu_elf::debugStopOf(reason);
+  const DebugSection* section = tovu_elf::debugSectionOf(reason.code());
+  return stop != nullptr && section != nullptr ? stopWords(*section, *stop) : std::string();
 }
 
 }  // namespace tovu_reason

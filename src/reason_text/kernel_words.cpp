@@ -64,7 +64,7 @@ struct LookupWords {
     if (table.headerCut()) {
       return text + headerCutText(table) + ")";
     }
-    return text + "type " + sectionTypeText(table.type) + ", sh_offset " + hexText(table.offset) +
+    return text + "type " + sectionTypeText(table) + ", sh_offset " + hexText(table.offset) +
            ", sh_size " + decimal(table.size) + ")";
   }
   std::string operator()(const SectionInFile& found) const {
@@ -211,7 +211,7 @@ std::string words(const KernelSectionPartlyInFile& facts) {
   switch (section.shortBy) {
     case BytesShort::kNobits:
     case BytesShort::kNullType:
-      return text + "its type is " + sectionTypeText(section.type);
+      return text + "its type is " + sectionTypeText(section);
     case BytesShort::kOffsetPastEnd:
       return text + "its sh_offset " + hexText(section.offset) + " is not below the image size " +
              hexText(section.imageSize);

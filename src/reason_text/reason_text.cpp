@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "kernel/kernel_sections.h"
+#include "reason_text/section_type_names.h"
 #include "reason_text/words.h"
 #include "tovu_elf/elf_layout.h"
 
@@ -22,21 +23,8 @@ std::string hexByte(uint8_t byte) {
   return std::string{'0', 'x', kDigits[byte >> 4], kDigits[byte & 0x0F]};
 }
 
-std::string sectionTypeText(uint64_t type) {
-  switch (type) {
-    case tovu_elf::layout::kShtNull:
-      return "NULL";
-    case 1:
-      return "PROGBITS";
-    case 2:
-      return "SYMTAB";
-    case 3:
-      return "STRTAB";
-    case tovu_elf::layout::kShtNobits:
-      return "NOBITS";
-    default:
-      return hexText(type);
-  }
+std::string sectionTypeText(const SectionInFile& section) {
+  return sectionTypeName(section.machine, section.type);
 }
 
 std::string sectionEntries(uint64_t count) {
@@ -66,8 +54,11 @@ std::string hexText(uint64_t value) {
 }
 
 std::string codeAndText(const Reason& reason, absl::Span<const uint8_t> input) {
-  std::string line(codeName(reason.code()));
-  const std::string text = reasonText(reason, input);
+  return codeAndText(reason.code(), reasonText(reason, input));
+}
+
+std::string codeAndText(Code code, const std::string& text) {
+  std::string line(codeName(code));
   if (!text.empty()) {
     line += ": " + text;
   }

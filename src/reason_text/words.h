@@ -20,8 +20,8 @@ std::string bytes(uint64_t count);
 std::string decimal(uint64_t value);
 // "0x6b": one byte with two digits.
 std::string hexByte(uint8_t byte);
-// A section type as the facts give it: the common names, else the number.
-std::string sectionTypeText(uint64_t type);
+// A section's type as readelf names it on the image's machine.
+std::string sectionTypeText(const SectionInFile& section);
 std::string kernelSectionText(KernelSection section);
 // "1 section entry", "4 section entries".
 std::string sectionEntries(uint64_t count);

@@ -308,6 +308,7 @@ tovu_reason::SectionInFile ElfReader::sectionInFile(size_t index) const {
                                     headerBytes >= layout::shFlagsEnd(elfClass),
                                     headerBytes >= layout::shOffsetEnd(elfClass),
                                     headerBytes >= layout::shSizeEnd(elfClass),
+                                    header_.machine,
                                     header.type,
                                     header.offset,
                                     header.size,

@@ -48,8 +48,8 @@ inline auto fieldsOf(const NameTableUnterminated& f) {
 }
 inline auto fieldsOf(const SectionInFile& f) {
   return std::tie(f.index, f.headerAt, f.headerBytes, f.headerSize, f.nameInFile, f.typeInFile,
-                  f.flagsInFile, f.offsetInFile, f.sizeInFile, f.type, f.offset, f.size, f.inFile,
-                  f.imageSize, f.shortBy);
+                  f.flagsInFile, f.offsetInFile, f.sizeInFile, f.machine, f.type, f.offset, f.size,
+                  f.inFile, f.imageSize, f.shortBy);
 }
 inline bool operator==(const SectionInFile& a, const SectionInFile& b) {
   return fieldsOf(a) == fieldsOf(b);

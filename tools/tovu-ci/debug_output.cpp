@@ -48,21 +48,6 @@ void forEachDebugSection(const tovu_elf::ELF& elf, const DebugSection* stopped, 
   next(s[8], elf.comment);
 }
 
-// What one record of the section is called.
-const char* recordNoun(const DebugSection& section) {
-  switch (section.layout) {
-    case DebugLayout::kCountedEntries:
-      return "entry";
-    case DebugLayout::kStrings:
-      return "string";
-    case DebugLayout::kIdRecord:
-    case DebugLayout::kFixedRecords:
-    case DebugLayout::kSpillRecords:
-      break;
-  }
-  return "record";
-}
-
 // ---- Text ----------------------------------------------------------------
 
 constexpr const char kIndent[] = "    ";
@@ -75,36 +60,6 @@ std::string quotedText(const std::string& text) { return '"' + terminalText(text
 
 std::string entries(size_t count) {
   return std::to_string(count) + (count == 1 ? " entry" : " entries");
-}
-
-std::string counted(uint64_t count, const std::string& noun) {
-  if (count == 1) {
-    return "1 " + noun;
-  }
-  return std::to_string(count) + ' ' + (noun == "entry" ? std::string("entries") : noun + 's');
-}
-
-// "stops in record 3 at offset 0xc, after 2 records: a read of 6 bytes at
-// offset 0xc finds 2 of the section's 14 bytes"
-std::string stopText(const DebugSection& section, const DebugStop& stop) {
-  const std::string noun = recordNoun(section);
-  std::string where;
-  if (section.layout == DebugLayout::kIdRecord) {
-    where = "stops in its record";
-  } else if (stop.records == 0) {
-    where = section.layout == DebugLayout::kCountedEntries ? "stops in its entry count"
-                                                           : "stops before its first " + noun;
-  } else {
-    where = "stops in " + noun + ' ' + std::to_string(stop.records);
-    if (section.layout == DebugLayout::kCountedEntries) {
-      where += " of " + std::to_string(stop.announced);
-    }
-    where += " at offset " + tovu_reason::hexText(stop.recordStart) + ", after " +
-             counted(stop.records - 1, noun);
-  }
-  return where + ": a read of " + counted(stop.shortWanted, "byte") + " at offset " +
-         tovu_reason::hexText(stop.shortAt) + " finds " + std::to_string(stop.left()) +
-         " of the section's " + counted(stop.size, "byte");
 }
 
 std::string summaryText(const tovu_elf::IdInfo& id) {
@@ -317,7 +272,7 @@ void writeDebugText(std::ostream& out, const std::string& file, const tovu_elf::
                           return;
                         }
                         if (read == Read::kStopped) {
-                          out << stopText(section, *tovu_elf::debugStopOf(*stop)) << '\n';
+                          out << tovu_reason::debugStopText(*stop) << '\n';
                         } else if (!record) {
                           out << "absent\n";
                           return;

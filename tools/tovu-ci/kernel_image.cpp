@@ -38,7 +38,8 @@ KernelCreation createKernel(const std::vector<uint8_t>& image) {
     creation.linkOut = std::move(created.value().linkOut);
     return creation;
   }
-  creation.refusal = tovu_reason::codeAndText(created.reason(), image);
+  // Composed once, while the image is at hand, for every form that shows it.
+  creation.refusalText = tovu_reason::reasonText(created.reason(), image);
   creation.reason = created.reason();
   creation.verdict =
       madeByImageLoad(created.reason()) ? ImageVerdict::kNotLoadable : ImageVerdict::kRefused;
@@ -51,7 +52,8 @@ const char* refusalStep(const KernelCreation& creation) {
 }
 
 std::string refusalLine(const KernelCreation& creation) {
-  return refusalStep(creation) + std::string(": ") + creation.refusal;
+  return refusalStep(creation) + std::string(": ") +
+         tovu_reason::codeAndText(creation.reason->code(), creation.refusalText);
 }
 
 KernelReport describeKernel(const ciLinkOut& linkOut, const std::vector<uint8_t>& image) {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "reason_text/reason_text.h"
-#include "section_type_names.h"
+#include "reason_text/section_type_names.h"
 #include "tovu_elf/debug_sections.h"
 
 namespace tovu_tool {
@@ -59,7 +59,7 @@ std::vector<SectionRow> sectionTable(const tovu_elf::ELF& elf) {
     row.index = i;
     row.name = std::string(reader.sectionName(i));
     row.type = header.type;
-    row.typeName = sectionTypeName(reader.header().machine, header.type);
+    row.typeName = tovu_reason::sectionTypeName(reader.header().machine, header.type);
     row.flags = header.flags;
     row.offset = header.offset;
     row.size = header.size;
