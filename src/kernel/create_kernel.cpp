@@ -14,9 +14,7 @@
 #include <new>
 #include <optional>
 #include <string_view>
-#include <type_traits>
 #include <utility>
-#include <variant>
 
 #include "kernel/create_kernel.h"
 
@@ -267,16 +265,19 @@ Outcome<CreatedKernel> buildKernel(const void* image, uint32_t size) {
 
 // A refused stack text writes its line, as the host's call always has.
 void writeStackLine(const Reason& reason, const void* image) noexcept {
-  std::visit(
-      [image](const auto& facts) {
-        using Facts = std::decay_t<decltype(facts)>;
-        if constexpr (std::is_base_of_v<tovu_reason::StackText, Facts>) {
-          const std::string_view text(static_cast<const char*>(image) + facts.offset,
-                                      static_cast<size_t>(facts.length));
-          tovu_kernel::writeStackSizeLine(facts.core, text, Facts::kCode);
-        }
-      },
-      reason.facts());
+  const tovu_reason::StackText* at = nullptr;
+  if (const auto* empty = reason.get<tovu_reason::KernelStackEmpty>()) {
+    at = empty;
+  } else if (const auto* notDecimal = reason.get<tovu_reason::KernelStackNotDecimal>()) {
+    at = notDecimal;
+  } else if (const auto* outOfRange = reason.get<tovu_reason::KernelStackOutOfRange>()) {
+    at = outOfRange;
+  }
+  if (at != nullptr) {
+    const std::string_view text(static_cast<const char*>(image) + at->offset,
+                                static_cast<size_t>(at->length));
+    tovu_kernel::writeStackSizeLine(at->core, text, reason.code());
+  }
 }
 
 }  // namespace

@@ -7,7 +7,7 @@ namespace tovu_reason {
 // "attribute scan stopped at the item at offset 0x12 of the 0x20-byte
 // section: ...": where the scan ended, and which part of the item was cut.
 std::string words(const AttributeScanStoppedEarly& facts) {
-  const std::string text =
+  std::string text =
       "attribute scan stopped at the item at offset " + hexText(facts.itemOffset) +
       (facts.sectionSize < facts.headerSize
            ? " of the section's " + hexText(facts.sectionSize) + " bytes in the file (sh_size " +

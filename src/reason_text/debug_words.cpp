@@ -59,7 +59,7 @@ std::string unterminatedString(const DebugStop& stop) {
 // nothing when it holds them all.
 std::string debugBytesText(const DebugStop& stop) {
   const SectionInFile& section = stop.section;
-  const std::string cut = section.headerCut() ? "; " + headerCutText(section) : std::string();
+  std::string cut = section.headerCut() ? "; " + headerCutText(section) : std::string();
   switch (section.shortBy) {
     case BytesShort::kNobits:
     case BytesShort::kNullType:

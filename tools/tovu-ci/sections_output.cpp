@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "json_line.h"
 #include "names.h"
@@ -44,7 +45,7 @@ enum Column : size_t { kIndex, kName, kType, kFlags, kOffset, kSize, kInFile, kC
 using Cells = std::array<std::string, kColumns>;
 
 // A field of a header the image cuts before it: "-", not the zero it reads as.
-std::string shown(bool inFile, std::string text) { return inFile ? text : "-"; }
+std::string shown(bool inFile, std::string text) { return inFile ? std::move(text) : "-"; }
 
 Cells cellsOf(const SectionRow& row) {
   const tovu_reason::SectionInFile& read = row.read;
@@ -108,9 +109,10 @@ void writeSectionsText(std::ostream& out, const std::string& file,
   const std::array<size_t, kColumns> widths = columnWidths(cells);
   out << lineOf(heading(), widths, "Use") << '\n';
   for (size_t i = 0; i < rows.size(); ++i) {
-    std::string use = useText(rows[i]);
-    if (rows[i].read.headerCut()) {
-      use = headerCutText(rows[i]) + (use.empty() ? "" : "; " + use);
+    std::string use = rows[i].read.headerCut() ? headerCutText(rows[i]) : std::string();
+    const std::string kernelUse = useText(rows[i]);
+    if (!kernelUse.empty()) {
+      use.append(use.empty() ? "" : "; ").append(kernelUse);
     }
     out << lineOf(cells[i], widths, use) << '\n';
   }
