@@ -13,7 +13,6 @@
 namespace tovu_reason {
 
 struct DebugStop {
-  uint64_t size = 0;         // of the contents in the file
   uint64_t shortAt = 0;      // where the first short read began
   uint64_t shortWanted = 0;  // and the bytes it wanted
   uint64_t records = 0;      // records begun
@@ -23,8 +22,10 @@ struct DebugStop {
   // than its sh_size, when it does.
   SectionInFile section = {};
 
+  // The bytes of the contents in the file.
+  uint64_t size() const { return section.inFile; }
   // The bytes the short read found.
-  uint64_t left() const { return shortAt <= size ? size - shortAt : 0; }
+  uint64_t left() const { return shortAt <= size() ? size() - shortAt : 0; }
 };
 
 struct DebugIdCutShort : DebugStop {

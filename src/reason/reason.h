@@ -106,7 +106,8 @@ class Notes {
   const Reason& operator[](size_t index) const { return *notes_[index]; }
 
  private:
-  std::array<std::optional<Reason>, kCapacity> notes_{};
+  // Not value-initialised: each empty optional only marks itself empty.
+  std::array<std::optional<Reason>, kCapacity> notes_;
   size_t count_ = 0;
 };
 

@@ -23,10 +23,16 @@ enum class BytesShort : uint8_t {
 };
 
 struct SectionInFile {
-  uint64_t index;
-  uint64_t headerAt;     // the header's offset in the image
-  uint32_t headerBytes;  // of the header in the file; the missing ones read as zero
-  uint32_t headerSize;   // 40 or 64
+  uint64_t headerAt;  // the header's offset in the image
+  uint64_t offset;    // sh_offset
+  uint64_t size;      // sh_size
+  uint64_t inFile;    // the section's bytes in the file
+  uint64_t imageSize;
+  uint32_t index;
+  uint32_t type;        // sh_type
+  uint16_t machine;     // e_machine, which names a processor's own sh_type values
+  uint8_t headerBytes;  // of the header in the file; the missing ones read as zero
+  uint8_t headerSize;   // 40 or 64
   // Whether the file holds the bytes of each field the reader and the
   // section table show; a field it lacks reads as zero.
   bool nameInFile;
@@ -34,12 +40,6 @@ struct SectionInFile {
   bool flagsInFile;
   bool offsetInFile;
   bool sizeInFile;
-  uint16_t machine;  // e_machine, which names a processor's own sh_type values
-  uint32_t type;     // sh_type
-  uint64_t offset;   // sh_offset
-  uint64_t size;     // sh_size
-  uint64_t inFile;   // the section's bytes in the file
-  uint64_t imageSize;
   BytesShort shortBy;
 
   bool headerCut() const { return headerBytes < headerSize; }

@@ -20,7 +20,7 @@ std::string shortRead(const DebugStop& stop) {
 
 std::string fixedRecords(const DebugSection& section, const DebugStop& stop) {
   const uint64_t complete = stop.records == 0 ? 0 : stop.records - 1;
-  const uint64_t left = stop.size - stop.recordStart;
+  const uint64_t left = stop.size() - stop.recordStart;
   const std::string size = decimal(section.recordSize);
   if (complete == 0) {
     return bytes(left) + ", fewer than one record (records are " + size + " bytes)";
@@ -30,7 +30,7 @@ std::string fixedRecords(const DebugSection& section, const DebugStop& stop) {
 }
 
 std::string spillRecord(const DebugSection& section, const DebugStop& stop) {
-  const uint64_t have = stop.size - stop.recordStart;
+  const uint64_t have = stop.size() - stop.recordStart;
   const std::string record =
       "record " + decimal(stop.records) + " at offset " + hexText(stop.recordStart);
   if (have < section.recordSize) {
@@ -38,12 +38,12 @@ std::string spillRecord(const DebugSection& section, const DebugStop& stop) {
            " fixed bytes";
   }
   return "the text of " + record + " has no zero byte before the end of the section at " +
-         hexText(stop.size);
+         hexText(stop.size());
 }
 
 std::string countedEntry(const DebugStop& stop) {
   if (stop.records == 0) {
-    return bytes(stop.size) + ", fewer than the 8 of the entry count";
+    return bytes(stop.size()) + ", fewer than the 8 of the entry count";
   }
   return "entry " + decimal(stop.records) + " of " + decimal(stop.announced) + " at offset " +
          hexText(stop.recordStart) + " is cut short: " + shortRead(stop);
@@ -51,7 +51,7 @@ std::string countedEntry(const DebugStop& stop) {
 
 std::string unterminatedString(const DebugStop& stop) {
   return "string " + decimal(stop.records) + " at offset " + hexText(stop.recordStart) +
-         " has no zero byte before the end of the section at " + hexText(stop.size);
+         " has no zero byte before the end of the section at " + hexText(stop.size());
 }
 
 // Why the file holds fewer bytes of a debug section than its sh_size:
@@ -91,7 +91,7 @@ std::string stopWords(const DebugSection& section, const DebugStop& stop) {
   switch (section.layout) {
     case DebugLayout::kIdRecord:
       text +=
-          bytes(stop.size) + ", fewer than the " + decimal(section.recordSize) + " of the record";
+          bytes(stop.size()) + ", fewer than the " + decimal(section.recordSize) + " of the record";
       break;
     case DebugLayout::kFixedRecords:
       text += fixedRecords(section, stop);

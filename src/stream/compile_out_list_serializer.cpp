@@ -50,6 +50,55 @@ RecordFields fieldsWithAlignmentBytes(const ciFuncOutList* /*record*/) {
 }
 RecordFields fieldsWithAlignmentBytes(const void* /*block*/) { return {}; }
 
+// The item a stream's fault refused: the stream's faults are all refused
+// items.
+const tovu_reason::ItemRefusal& refusedItem(const Reason& fault) {
+  if (const auto* truncated = fault.get<tovu_reason::StreamTruncated>()) return *truncated;
+  if (const auto* badHeader = fault.get<tovu_reason::StreamBadHeader>()) return *badHeader;
+  if (const auto* wrongKind = fault.get<tovu_reason::StreamWrongKind>()) return *wrongKind;
+  return *fault.get<tovu_reason::StreamWrongLength>();
+}
+
+// Why the list itself refused a block, and where.
+enum class BlockRefusal : uint8_t { kTooLong, kMissing, kNoMemory };
+struct BlockFault {
+  BlockRefusal refusal;
+  uint64_t length;
+  ListPlace place;
+};
+
+Reason blockReason(const BlockFault& fault) {
+  switch (fault.refusal) {
+    case BlockRefusal::kTooLong:
+      return ListBlockTooLong{{fault.length, fault.place}};
+    case BlockRefusal::kMissing:
+      return ListBlockMissing{{fault.length, fault.place}};
+    case BlockRefusal::kNoMemory:
+      break;
+  }
+  return AllocationFailed{AllocationFor::kListBlock, fault.length, {}, fault.place};
+}
+
+template <typename Refusal>
+Reason at(Refusal refusal, const ListPlace& place) {
+  refusal.place = place;
+  return refusal;
+}
+
+// A stream's fault with the place in the list where the walk met it.
+Reason placed(const Reason& fault, const ListPlace& place) {
+  if (const auto* truncated = fault.get<tovu_reason::StreamTruncated>()) {
+    return at(*truncated, place);
+  }
+  if (const auto* badHeader = fault.get<tovu_reason::StreamBadHeader>()) {
+    return at(*badHeader, place);
+  }
+  if (const auto* wrongKind = fault.get<tovu_reason::StreamWrongKind>()) {
+    return at(*wrongKind, place);
+  }
+  return at(*fault.get<tovu_reason::StreamWrongLength>(), place);
+}
+
 // One walk over a list for either stream. Stream is the concrete, final
 // class, so every serialize below is a direct call of the same overrider a
 // virtual call reaches, and a value item is handled inline where its size is
@@ -82,7 +131,7 @@ class ListWalk {
       return account(write(field, static_cast<uint32_t>(length)));
     } else {
       if (length > kLargestStreamSize) {
-        return refuse(ListBlockTooLong{{length, {}}});
+        return refuse(BlockRefusal::kTooLong, length);
       }
       const uint32_t transferred = stream_.serialize(field, static_cast<uint32_t>(length), true);
       if (!account(transferred)) {
@@ -91,9 +140,8 @@ class ListWalk {
       if (*field == nullptr && length != 0) {
         // The empty item stands for an absent block; any other item left
         // null is a block that could not be allocated.
-        return transferred == kEmptyItemSize
-                   ? refuse(ListBlockMissing{{length, {}}})
-                   : refuse(AllocationFailed{AllocationFor::kListBlock, length});
+        return transferred == kEmptyItemSize ? refuse(BlockRefusal::kMissing, length)
+                                             : refuse(BlockRefusal::kNoMemory, length);
       }
       return true;
     }
@@ -133,7 +181,7 @@ class ListWalk {
         return false;
       }
       if (*field == nullptr && transferred != kEmptyItemSize) {
-        return refuse(AllocationFailed{AllocationFor::kListBlock, sizeof(T)});
+        return refuse(BlockRefusal::kNoMemory, sizeof(T));
       }
       return true;
     }
@@ -145,15 +193,7 @@ class ListWalk {
   // Why the walk stopped where it did: the list's own reason, or else the
   // stream's fault at that field, with the place the walk was at.
   Reason reason() const {
-    const ListPlace place{field_, argument_, compileOut_, function_};
-    return std::visit(
-        [&place](auto facts) -> Reason {
-          if constexpr (hasPlace<decltype(facts)>(0)) {
-            facts.place = place;
-          }
-          return facts;
-        },
-        (fault_ ? *fault_ : *stream_.fault()).facts());
+    return fault_ ? blockReason(*fault_) : placed(*stream_.fault(), place());
   }
 
  private:
@@ -171,24 +211,16 @@ class ListWalk {
   }
 
   void place(ListField name) { field_ = name; }
+  ListPlace place() const { return ListPlace{field_, argument_, compileOut_, function_}; }
 
   bool account(uint32_t transferred) {
     transferred_ += transferred;
     return transferred != 0;
   }
 
-  bool refuse(const Reason& reason) {
-    fault_.emplace(reason);
-    return false;
-  }
-
-  // Whether the facts have a place in the list.
-  template <typename Facts>
-  static constexpr auto hasPlace(int /*unused*/) -> decltype(std::declval<Facts>().place, true) {
-    return true;
-  }
-  template <typename Facts>
-  static constexpr bool hasPlace(long /*unused*/) {
+  // The list's own refusal of a block, at the place the walk is at.
+  bool refuse(BlockRefusal refusal, uint64_t length) {
+    fault_ = BlockFault{refusal, length, place()};
     return false;
   }
 
@@ -198,7 +230,7 @@ class ListWalk {
   uint32_t compileOut_ = 0;
   uint32_t function_ = 0;
   uint32_t argument_ = 0;
-  std::optional<Reason> fault_;  // the list's own reason
+  std::optional<BlockFault> fault_;  // the list's own refusal
 };
 
 template <typename T>
@@ -299,16 +331,7 @@ Outcome<uint32_t> restoreList(ReadStream& stream, uint64_t newValue, ciCompileOu
   }
   if (const std::optional<Reason>& earlier = stream.fault()) {
     // Sticky: the stream transfers nothing more after its first fault.
-    return std::visit(
-        [](const auto& facts) -> Reason {
-          if constexpr (std::is_base_of_v<tovu_reason::ItemRefusal,
-                                          std::decay_t<decltype(facts)>>) {
-            return tovu_reason::StreamFailed{std::decay_t<decltype(facts)>::kCode, facts.item};
-          } else {
-            return facts;  // the stream's faults are all refused items
-          }
-        },
-        earlier->facts());
+    return Reason(tovu_reason::StreamFailed{earlier->code(), refusedItem(*earlier).item});
   }
   ListWalk<ReadStream> walk(stream);
   if (!walkList(walk, list, newValue)) {

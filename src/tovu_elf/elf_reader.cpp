@@ -294,27 +294,28 @@ uint32_t ElfReader::lastEntryBytes() const {
 
 tovu_reason::SectionInFile ElfReader::sectionInFile(size_t index) const {
   const unsigned elfClass = header_.elfClass;
-  const uint64_t at = headerOffset(index);
-  const uint32_t headerBytes =
-      headerBytesAt(image_.size(), at, layout::sectionHeaderSize(elfClass));
+  const unsigned headerSize = layout::sectionHeaderSize(elfClass);
   const SectionHeader header = sectionHeader(index);
   const SectionBytes bytes = sectionBytes(image_.size(), header.type, header.offset, header.size);
-  return tovu_reason::SectionInFile{index,
-                                    at,
-                                    headerBytes,
-                                    layout::sectionHeaderSize(elfClass),
-                                    headerBytes >= layout::kShNameEnd,
-                                    headerBytes >= layout::kShTypeEnd,
-                                    headerBytes >= layout::shFlagsEnd(elfClass),
-                                    headerBytes >= layout::shOffsetEnd(elfClass),
-                                    headerBytes >= layout::shSizeEnd(elfClass),
-                                    header_.machine,
-                                    header.type,
-                                    header.offset,
-                                    header.size,
-                                    bytes.size,
-                                    image_.size(),
-                                    bytes.shortBy};
+  tovu_reason::SectionInFile facts{};
+  facts.headerAt = headerOffset(index);
+  facts.offset = header.offset;
+  facts.size = header.size;
+  facts.inFile = bytes.size;
+  facts.imageSize = image_.size();
+  facts.index = static_cast<uint32_t>(index);
+  facts.type = header.type;
+  facts.machine = header_.machine;
+  const uint32_t headerBytes = headerBytesAt(image_.size(), facts.headerAt, headerSize);
+  facts.headerBytes = static_cast<uint8_t>(headerBytes);
+  facts.headerSize = static_cast<uint8_t>(headerSize);
+  facts.nameInFile = headerBytes >= layout::kShNameEnd;
+  facts.typeInFile = headerBytes >= layout::kShTypeEnd;
+  facts.flagsInFile = headerBytes >= layout::shFlagsEnd(elfClass);
+  facts.offsetInFile = headerBytes >= layout::shOffsetEnd(elfClass);
+  facts.sizeInFile = headerBytes >= layout::shSizeEnd(elfClass);
+  facts.shortBy = bytes.shortBy;
+  return facts;
 }
 
 tovu_reason::SectionLookup ElfReader::lookUp(std::string_view name) const {

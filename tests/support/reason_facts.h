@@ -55,8 +55,7 @@ inline bool operator==(const SectionInFile& a, const SectionInFile& b) {
   return fieldsOf(a) == fieldsOf(b);
 }
 inline auto fieldsOf(const DebugStop& f) {
-  return std::tie(f.size, f.shortAt, f.shortWanted, f.records, f.recordStart, f.announced,
-                  f.section);
+  return std::tie(f.shortAt, f.shortWanted, f.records, f.recordStart, f.announced, f.section);
 }
 inline auto fieldsOf(const KernelSectionPartlyInFile& f) { return std::tie(f.section, f.inFile); }
 

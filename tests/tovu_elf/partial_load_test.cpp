@@ -117,7 +117,7 @@ TEST_P(PartialDebugLoad, KeepsTheSectionsBeforeTheStopAndTheRecordsBeforeIt) {
   EXPECT_TRUE(tovu_reason::sameFacts(stop, opened.reason()));
   EXPECT_EQ(stop.code(), tovu_elf::kDebugSections[failing].code);
   const tovu_reason::DebugStop& at = *tovu_elf::debugStopOf(stop);
-  EXPECT_EQ(at.size, c.cut.size());
+  EXPECT_EQ(at.size(), c.cut.size());
   EXPECT_EQ(at.shortAt, c.shortAt);
   EXPECT_EQ(at.shortWanted, c.shortWanted);
   EXPECT_EQ(at.records, c.recordsBegun);

@@ -247,7 +247,7 @@ Json recordJson(const tovu_elf::Comment& comment) {
 
 Json stopJson(const DebugSection& section, const DebugStop& stop) {
   Json json = Json::object();
-  json["size"] = stop.size;
+  json["size"] = stop.size();
   json["offset"] = stop.shortAt;
   json["wanted"] = stop.shortWanted;
   json["recordsBegun"] = stop.records;
