@@ -21,5 +21,8 @@ AttributeScan scanELFAttributes(TOVUELF* elf) {
 
 AttributeMap parseELFAttributes(TOVUELF* elf) {
   if (elf == nullptr) return AttributeMap{};
-  return std::move(scanELFAttributes(elf).attributes);
+  // The map alone: the queries take no note, so they ask for no sh_size.
+  const TOVUELFSection section = tovuELFGetSection_ci(elf, kAttributeSectionName);
+  return std::move(
+      scanAttributeSection(absl::MakeConstSpan(section.data, section.size)).attributes);
 }

@@ -25,18 +25,6 @@ uint64_t announcedCount(ByteSpan contents) {
   return count.isOk() ? count.getOk() : 0;
 }
 
-// The reason of `section` with its stop: the facts of its code.
-template <size_t... K>
-Reason cutShortReason(const DebugSection& section, const DebugStop& stop,
-                      std::index_sequence<K...> /*unused*/) {
-  constexpr auto kFirst = static_cast<size_t>(tovu_reason::Code::kDebugIdCutShort);
-  using Make = Reason (*)(const DebugStop&);
-  constexpr Make kMakes[] = {[](const DebugStop& facts) {
-    return Reason(tovu_reason::FactsOf<static_cast<tovu_reason::Code>(kFirst + K)>{facts});
-  }...};
-  return kMakes[static_cast<size_t>(section.code) - kFirst](stop);
-}
-
 // Where a section that does not decode stopped, from the reader that
 // counted its records, and what the reader states of the section, for a
 // section the file holds fewer bytes of than its header claims. One
@@ -131,7 +119,7 @@ Outcome<> decodeSection(const DebugSection& section, const ElfReader& reader,
     if (keepPrefix) {
       keepRecordsBeforeStop(section, contents, stop, read, out);
     }
-    return cutShortReason(section, stop, std::make_index_sequence<kDebugSections.size()>());
+    return cutShortReason(section, stop);
   }
   out.emplace(std::move(decoded.getOk()));
   return tovu_reason::Done{};

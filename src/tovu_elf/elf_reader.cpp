@@ -43,8 +43,11 @@ bool entrySizeFitsClass(uint16_t shentsize, unsigned elfClass) {
 
 // The bytes of a section that lie in the file (sectionBytes). The entry is
 // filled where it lies, since a copy of an entry assembled field by field
-// stalls on the partial stores it is made of.
-void fillEntry(SectionEntry& entry, ByteSpan image, const SectionFacts& header) {
+// stalls on the partial stores it is made of. Inlined always: g++ -O2
+// otherwise calls it for each entry of the table walk, and the queries take
+// a tenth longer (queries/ in bench/).
+[[gnu::always_inline]] inline void fillEntry(SectionEntry& entry, ByteSpan image,
+                                             const SectionFacts& header) {
   entry.size = header.size;
   entry.nameOffset = header.name;
   const SectionBytes bytes = sectionBytes(image.size(), header.type, header.offset, header.size);
@@ -52,13 +55,6 @@ void fillEntry(SectionEntry& entry, ByteSpan image, const SectionFacts& header) 
     entry.contents = image.data() + bytes.offset;
     entry.contentsSize = bytes.size;
   }
-}
-
-// The bytes of a section header at `offset` that the image holds.
-uint32_t headerBytesAt(uint64_t imageSize, uint64_t offset, unsigned headerSize) {
-  return offset < imageSize
-             ? static_cast<uint32_t>(std::min<uint64_t>(headerSize, imageSize - offset))
-             : 0;
 }
 
 // How many section entries the table walk creates: one per header from
@@ -146,16 +142,12 @@ Outcome<> ElfReader::read() {
     // From here on the candidate is either accepted or the image is rejected.
     // A refusal says which class the header was read with, and why the one
     // tried before it was dropped: with a guessed class, that is the cause.
-    const ClassChoice choice{ClassReading{ident[layout::kIdentClass], elfClass}, dropped[0]};
     header_ = header;
     readSectionTable(header);
     if (header.shstrndx != 0) {
       if (header.shstrndx >= sections_.size()) {
-        return Reason(tovu_reason::ShstrndxOutsideTable{
-            header.shstrndx, sections_.size(), lastEntryBytes(), header.shnum, header.shoff,
-            header.shentsize, imageSize, choice,
-            header.shstrndx == layout::kShnXindex ? sectionZero(&SectionHeader::link)
-                                                  : std::nullopt});
+        return shstrndxOutsideTable(
+            ClassChoice{ClassReading{ident[layout::kIdentClass], elfClass}, dropped[0]});
       }
       nameSections(contentsOf(sections_[header.shstrndx]));
     }
@@ -163,7 +155,9 @@ Outcome<> ElfReader::read() {
     // Program headers play no part beyond this and the notes of noteLosses:
     // nothing reads segments.
     if (header.phoff >= imageSize) {
-      return Reason(tovu_reason::PhoffOutsideImage{header.phoff, imageSize, choice});
+      return Reason(tovu_reason::PhoffOutsideImage{
+          header.phoff, imageSize,
+          ClassChoice{ClassReading{ident[layout::kIdentClass], elfClass}, dropped[0]}});
     }
     return tovu_reason::Done{};
   }
@@ -239,113 +233,8 @@ std::string_view ElfReader::nameOf(const SectionEntry& entry) const {
   return std::string_view(start, static_cast<size_t>(length));
 }
 
-void ElfReader::noteLosses(tovu_reason::Notes& notes) const {
-  const uint64_t imageSize = image_.size();
-  // e_phoff is below the image size, or the read refused the image.
-  const uint64_t tableBytes = uint64_t{header_.phnum} * header_.phentsize;
-  if (tableBytes > imageSize - header_.phoff) {
-    notes.add(tovu_reason::PhdrsPastEnd{
-        header_.phoff, header_.phnum, header_.phentsize, imageSize,
-        header_.phnum == layout::kPnXnum ? sectionZero(&SectionHeader::info) : std::nullopt});
-  }
-  if (!nameTable_.empty() && nameTable_.back() != 0) {
-    notes.add(unterminatedNameTable());
-  }
-}
-
-Reason ElfReader::unterminatedNameTable() const {
-  // The last name begins after the last zero byte, or at the table's start.
-  const uint64_t tableSize = nameTable_.size();
-  uint64_t lastName = tableSize;
-  while (lastName != 0 && nameTable_[lastName - 1] != 0) {
-    --lastName;
-  }
-  size_t named = sections_.size();
-  for (size_t i = 0; i < sections_.size(); ++i) {
-    if (sections_[i].nameOffset >= lastName && sections_[i].nameOffset < tableSize) {
-      named = i;
-      break;
-    }
-  }
-  return Reason(tovu_reason::NameTableUnterminated{header_.shstrndx, tableSize,
-                                                   sections_[header_.shstrndx].size, lastName,
-                                                   named, sections_.size()});
-}
-
-template <typename Field>
-std::optional<uint64_t> ElfReader::sectionZero(Field SectionHeader::*field) const {
-  const unsigned size = layout::sectionHeaderSize(header_.elfClass);
-  if (header_.shoff >= image_.size() || image_.size() - header_.shoff < size) {
-    return std::nullopt;
-  }
-  return decodeSectionHeader(image_, header_.shoff, header_.elfClass, header_.bigEndian).*field;
-}
-
 uint64_t ElfReader::headerOffset(size_t index) const {
   return header_.shoff + uint64_t{header_.shentsize} * index;
-}
-
-uint32_t ElfReader::lastEntryBytes() const {
-  const unsigned entrySize = layout::sectionHeaderSize(header_.elfClass);
-  return sections_.empty()
-             ? 0
-             : headerBytesAt(image_.size(), headerOffset(sections_.size() - 1), entrySize);
-}
-
-tovu_reason::SectionInFile ElfReader::sectionInFile(size_t index) const {
-  const unsigned elfClass = header_.elfClass;
-  const unsigned headerSize = layout::sectionHeaderSize(elfClass);
-  const SectionHeader header = sectionHeader(index);
-  const SectionBytes bytes = sectionBytes(image_.size(), header.type, header.offset, header.size);
-  tovu_reason::SectionInFile facts{};
-  facts.headerAt = headerOffset(index);
-  facts.offset = header.offset;
-  facts.size = header.size;
-  facts.inFile = bytes.size;
-  facts.imageSize = image_.size();
-  facts.index = static_cast<uint32_t>(index);
-  facts.type = header.type;
-  facts.machine = header_.machine;
-  const uint32_t headerBytes = headerBytesAt(image_.size(), facts.headerAt, headerSize);
-  facts.headerBytes = static_cast<uint8_t>(headerBytes);
-  facts.headerSize = static_cast<uint8_t>(headerSize);
-  facts.nameInFile = headerBytes >= layout::kShNameEnd;
-  facts.typeInFile = headerBytes >= layout::kShTypeEnd;
-  facts.flagsInFile = headerBytes >= layout::shFlagsEnd(elfClass);
-  facts.offsetInFile = headerBytes >= layout::shOffsetEnd(elfClass);
-  facts.sizeInFile = headerBytes >= layout::shSizeEnd(elfClass);
-  facts.shortBy = bytes.shortBy;
-  return facts;
-}
-
-tovu_reason::SectionLookup ElfReader::lookUp(std::string_view name) const {
-  namespace absence = tovu_reason::absence;
-  if (const SectionEntry* entry = findSection(name)) {
-    return sectionInFile(indexOf(*entry));
-  }
-  const uint64_t imageSize = image_.size();
-  const size_t count = sections_.size();
-  if (count == 0) {
-    return absence::NoSectionTable{
-        header_.shoff, imageSize, header_.shnum,
-        header_.shnum == 0 ? sectionZero(&SectionHeader::size) : std::nullopt};
-  }
-  if (header_.shentsize == 0) {
-    return absence::RepeatedHeader{header_.shnum, header_.shoff};
-  }
-  if (count < header_.shnum) {
-    return absence::TableCutShort{
-        count,         lastEntryBytes(), layout::sectionHeaderSize(header_.elfClass),
-        header_.shnum, header_.shoff,    header_.shentsize,
-        imageSize};
-  }
-  if (header_.shstrndx == 0) {
-    return absence::NoNameTable{count};
-  }
-  if (nameTable_.empty()) {
-    return absence::NameTableWithoutBytes{sectionInFile(header_.shstrndx)};
-  }
-  return absence::NotInTable{count, header_.shstrndx};
 }
 
 SectionHeader ElfReader::sectionHeader(size_t index) const {

@@ -108,11 +108,12 @@ class ElfReader {
   void walkSectionTable(const FileHeader& header, size_t count);
   void nameSections(ByteSpan nameTable);
   [[gnu::cold]] tovu_reason::Reason unterminatedNameTable() const;
+  [[gnu::cold]] tovu_reason::Reason shstrndxOutsideTable(
+      const tovu_reason::ClassChoice& choice) const;
   uint64_t headerOffset(size_t index) const;
-  // A field of section 0's header, when the file holds all of it: the
-  // number extended numbering would take from there, for the words alone.
-  template <typename Field>
-  std::optional<uint64_t> sectionZero(Field SectionHeader::*field) const;
+  // Section 0's header, when the file holds all of it: extended numbering
+  // would take its numbers from there, which the words alone read.
+  std::optional<SectionHeader> sectionZero() const;
   // The bytes of the last entry's header in the file: a whole header, or
   // the part before the end of the image.
   uint32_t lastEntryBytes() const;

@@ -323,7 +323,6 @@ struct MissingStackCase {
 std::vector<MissingStackCase> missingStackCases() {
   using tovu_reason::hexText;
   using tovu_test::HeaderOverrides;
-  using StackSectionCause = StackCause;
   KernelImage noVpu;
   noVpu.vpuStack.reset();
   HeaderOverrides noNames;
@@ -342,45 +341,45 @@ std::vector<MissingStackCase> missingStackCases() {
   const Bytes outside = tovu_test::buildKernelImage(
       withOddStack(tovu_test::kShtProgbits, uint64_t{0x10000000000}, "1000\n"));
   std::vector<MissingStackCase> cases = {
-      {"not in the table", tovu_test::buildKernelImage(noVpu), StackSectionCause::kNotInTable,
+      {"not in the table", tovu_test::buildKernelImage(noVpu), StackCause::kNotInTable,
        "section .tovu.stack.vpu is absent: none of the 4 section entries has that name (names "
        "from section 3)"},
       {"NOBITS", tovu_test::buildKernelImage(withOddStack(tovu_test::kShtNobits, 0x40, "")),
-       StackSectionCause::kNobits,
+       StackCause::kNobits,
        "section .tovu.stack.rv is NOBITS, so it has no bytes in the file (index 3, type NOBITS, "
        "sh_offset 0x40, sh_size 5)"},
       {"SHT_NULL", tovu_test::buildKernelImage(withOddStack(tovu_test::kShtNull, 0x40, "1000\n")),
-       StackSectionCause::kNullType,
+       StackCause::kNullType,
        "section .tovu.stack.rv has type NULL, so it has no bytes (index 3, type NULL, sh_offset "
        "0x40, sh_size 5)"},
-      {"offset outside", outside, StackSectionCause::kOffsetOutsideImage,
+      {"offset outside", outside, StackCause::kOffsetOutsideImage,
        "section .tovu.stack.rv lies outside the image: its sh_offset is not below the image "
        "size " +
            hexText(outside.size()) +
            " (index 3, type PROGBITS, sh_offset 0x10000000000, sh_size 5)"},
       {"zero bytes", withSectionHeader(whole, 2, tovu_test::kShtProgbits, 0x40, 0),
-       StackSectionCause::kNoBytes,
+       StackCause::kNoBytes,
        "section .tovu.stack.vcu has no bytes (index 2, type PROGBITS, sh_offset 0x40, sh_size "
        "0)"},
       {"e_shstrndx 0", tovu_test::kernelImageWriter(KernelImage{}).override(noNames).build(),
-       StackSectionCause::kNoNameTable,
+       StackCause::kNoNameTable,
        "section .tovu.stack.rv cannot be found by name: e_shstrndx is 0, so none of the 5 "
        "section entries has a name"},
       {"NOBITS name table", withSectionHeader(whole, 4, tovu_test::kShtNobits, 0x40, 40),
-       StackSectionCause::kNameTableWithoutBytes,
+       StackCause::kNameTableWithoutBytes,
        "section .tovu.stack.rv cannot be found by name: the name table, section 4 "
        "(e_shstrndx), has no bytes in the file (type NOBITS, sh_offset 0x40, sh_size 40)"},
       {"e_shentsize 0", tovu_test::kernelImageWriter(KernelImage{}).override(oneHeader).build(),
-       StackSectionCause::kRepeatedHeader,
+       StackCause::kRepeatedHeader,
        "section .tovu.stack.rv is not found: e_shentsize is 0, so all 5 section entries read "
        "the one header at e_shoff " +
            hexText(whole.sectionHeaderOffset(0))},
-      {"table cut short", cut, StackSectionCause::kTableCutShort,
+      {"table cut short", cut, StackCause::kTableCutShort,
        "section .tovu.stack.vpu is not among the 4 section entries in the file: e_shnum is 10, "
        "and the table at e_shoff " +
            hexText(missingVpu.sectionHeaderOffset(0)) +
            " with e_shentsize 64 is cut by the end of the image at " + hexText(cut.size())},
-      {"no section table", tableless, StackSectionCause::kNoSectionTable,
+      {"no section table", tableless, StackCause::kNoSectionTable,
        "section .tovu.stack.rv is absent: the image has no section entries (e_shoff 0x100000, "
        "image size " +
            hexText(tableless.size()) + ", e_shnum 5)"},
