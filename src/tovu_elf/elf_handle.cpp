@@ -46,7 +46,9 @@ void noteContainerLosses(const TOVUELF* elf, tovu_reason::Notes& notes) {
   elfOf(elf)->reader->noteLosses(notes);
 }
 
-Outcome<ImageHandle> openHandle(const void* image, uint64_t size, bool copy) noexcept {
+// Not inlined: the C load would otherwise carry a second copy of it.
+[[gnu::noinline]] Outcome<ImageHandle> openHandle(const void* image, uint64_t size,
+                                                  bool copy) noexcept {
   if (size > std::numeric_limits<size_t>::max()) {
     return Reason(AllocationFailed{AllocationFor::kImageLoadTooLarge, size});
   }
