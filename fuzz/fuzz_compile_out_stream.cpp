@@ -5,16 +5,30 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <type_traits>
+#include <variant>
 
 #include "compile_out_walk.h"
 #include "fuzz_check.h"
 #include "reason_text/reason_text.h"
 #include "stream/compile_out_list_serializer.h"
 #include "stream/read_stream.h"
-#include "stream/stream_reason.h"
 #include "tovu_ci_compiler.h"
 
 namespace {
+
+// Where the item a stream refused begins.
+uint64_t itemOffset(const tovu_reason::Reason& fault) {
+  return std::visit(
+      [](const auto& facts) -> uint64_t {
+        if constexpr (std::is_base_of_v<tovu_reason::ItemRefusal, std::decay_t<decltype(facts)>>) {
+          return facts.item.offset;
+        } else {
+          return 0;
+        }
+      },
+      fault.facts());
+}
 
 constexpr uint64_t kRestoredValue = 0x0123456789ABCDEF;
 
@@ -50,7 +64,7 @@ void checkCompanion(const uint8_t* data, uint32_t size, uint32_t consumed) {
   FUZZ_CHECK(restore.ok() == (consumed != 0));
   FUZZ_CHECK(restore.ok() ||
              !tovu_reason::reasonText(restore.reason(), absl::MakeConstSpan(data, size)).empty());
-  FUZZ_CHECK(!stream.fault() || stream.fault()->fact(ci_compiler::kItemOffset) <= size);
+  FUZZ_CHECK(!stream.fault() || itemOffset(*stream.fault()) <= size);
   ciFreeCompileOutList(&list);
 }
 

@@ -43,8 +43,8 @@ class ItemScan {
   std::optional<tovu_reason::Reason> scanAll(AttributeMap& attributes) {
     while (reader_.remaining != 0) {
       if (!scan(attributes)) {
-        return tovu_reason::Reason(tovu_reason::Code::kAttributeScanStoppedEarly, cut_, itemOffset_,
-                                   tag_, cutOffset_, section_.size());
+        return tovu_reason::Reason(tovu_reason::AttributeScanStoppedEarly{
+            cut_, itemOffset_, tag_, cutOffset_, section_.size(), section_.size()});
       }
     }
     return std::nullopt;

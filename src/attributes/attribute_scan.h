@@ -11,9 +11,7 @@
 
 namespace tovu_attributes {
 
-// The part of an item that the end of the section cut: the first fact of a
-// kAttributeScanStoppedEarly note.
-enum class AttributeCut : uint8_t { kTag, kValue, kString };
+using AttributeCut = tovu_reason::AttributeCut;
 
 // The map, and a note when the scan stopped before the end of the section.
 struct AttributeScan {

@@ -13,8 +13,8 @@ tovu_reason::Outcome<AttributeMap> readImageAttributes(const void* image, size_t
     return parseELFAttributes(elf.value().get());
   } catch (...) {
     // The map allocates with exceptions, and can throw only std::bad_alloc.
-    return tovu_reason::Reason(tovu_reason::Code::kAllocationFailed,
-                               tovu_reason::AllocationFor::kAttributeMap, 0);
+    return tovu_reason::Reason(
+        tovu_reason::AllocationFailed{tovu_reason::AllocationFor::kAttributeMap, 0});
   }
 }
 

@@ -9,12 +9,25 @@ namespace tovu_attributes {
 
 AttributeScan scanELFAttributes(TOVUELF* elf) {
   const TOVUELFSection section = tovuELFGetSection_ci(elf, kAttributeSectionName);
-  return scanAttributeSection(absl::MakeConstSpan(section.data, section.size));
+  AttributeScan scanned = scanAttributeSection(absl::MakeConstSpan(section.data, section.size));
+  if (scanned.note) {
+    // The scan ends with the section's bytes in the file, which the end of
+    // the image may cut before sh_size.
+    tovu_reason::AttributeScanStoppedEarly stop =
+        *scanned.note->get<tovu_reason::AttributeScanStoppedEarly>();
+    stop.headerSize = tovuELFGetSectionSize_ci(elf, kAttributeSectionName);
+    scanned.note = stop;
+  }
+  return scanned;
 }
 
 }  // namespace tovu_attributes
 
 AttributeMap parseELFAttributes(TOVUELF* elf) {
   if (elf == nullptr) return AttributeMap{};
-  return std::move(tovu_attributes::scanELFAttributes(elf).attributes);
+  // The map alone: the queries take no note, so they ask for no sh_size.
+  const TOVUELFSection section = tovuELFGetSection_ci(elf, tovu_attributes::kAttributeSectionName);
+  return std::move(
+      tovu_attributes::scanAttributeSection(absl::MakeConstSpan(section.data, section.size))
+          .attributes);
 }

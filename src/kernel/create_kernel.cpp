@@ -23,13 +23,12 @@
 #include "attributes/exe_info.h"
 #include "kernel/kernel_buffers.h"
 #include "kernel/kernel_info.h"
+#include "kernel/partly_in_file.h"
 #include "kernel/section_text.h"
 #include "kernel/size_limit.h"
-#include "kernel/stack_section_cause.h"
 #include "kernel/stack_size.h"
 #include "tovu_ci_compiler.h"
 #include "tovu_elf/elf_handle.h"
-#include "tovu_elf/elf_reader.h"
 
 namespace {
 
@@ -41,9 +40,9 @@ using tovu_kernel::kernelSectionName;
 using tovu_kernel::kLargestSize;
 using tovu_kernel::LinkOutOwner;
 using tovu_kernel::StackCore;
+using tovu_reason::AllocationFailed;
 using tovu_reason::AllocationFor;
 using tovu_reason::BadArgument;
-using tovu_reason::Code;
 using tovu_reason::Done;
 using tovu_reason::Outcome;
 using tovu_reason::Reason;
@@ -95,10 +94,18 @@ struct StackSizes {
   uint32_t vpu;
 };
 
+// A stack section without bytes, with what the reader states of it: the
+// cause is looked for only now, off the path of an image that loads.
+[[gnu::cold]] Reason stackSectionMissing(TOVUELF* elf, StackCore core) {
+  return Reason(tovu_reason::KernelStackSectionMissing{
+      core, tovu_elf::lookUpSection(elf, kernelSectionName(tovu_kernel::stackSection(core)))});
+}
+
 // All three sections must have contents before any text is read; then the
 // texts are read SPU first, and the first refused one ends the reading.
 // `base` is the first byte of the image, from which a text's offset counts.
-Outcome<StackSizes> readStackSizes(TOVUELF* elf, const uint8_t* base) {
+// A text the file holds only part of is read as far as it goes, with a note.
+Outcome<StackSizes> readStackSizes(TOVUELF* elf, const uint8_t* base, tovu_reason::Notes& notes) {
   constexpr StackCore kCores[] = {StackCore::kSpu, StackCore::kVcu, StackCore::kVpu};
   TOVUELFSection views[3] = {};
   for (size_t i = 0; i < 3; ++i) {
@@ -106,11 +113,11 @@ Outcome<StackSizes> readStackSizes(TOVUELF* elf, const uint8_t* base) {
   }
   for (size_t i = 0; i < 3; ++i) {
     if (views[i].data == nullptr) {
-      // The cause is looked for only now, off the path of an image that loads.
-      const char* name = kernelSectionName(tovu_kernel::stackSection(kCores[i]));
-      return tovu_kernel::stackSectionMissing(tovu_elf::readerOf(elf), kCores[i],
-                                              tovuELFGetSectionSize_ci(elf, name));
+      return stackSectionMissing(elf, kCores[i]);
     }
+  }
+  for (size_t i = 0; i < 3; ++i) {
+    tovu_kernel::notePartlyInFile(elf, tovu_kernel::stackSection(kCores[i]), views[i], notes);
   }
   uint32_t sizes[3] = {};
   for (size_t i = 0; i < 3; ++i) {
@@ -127,7 +134,7 @@ Outcome<StackSizes> readStackSizes(TOVUELF* elf, const uint8_t* base) {
 
 // The kernel's one function, "kernel_entry", with a descriptor for each
 // argument that ".tovu.kernel.info" lists (none when it is absent).
-Outcome<> attachEntryFunction(TOVUELF* elf, ciCompileOut& compileOut) {
+Outcome<> attachEntryFunction(TOVUELF* elf, ciCompileOut& compileOut, tovu_reason::Notes& notes) {
   // Fields are set one by one, never by assigning whole records, which
   // could copy a temporary's undefined alignment bytes over the zeroes.
   auto* funcList = allocateRecord<ciFuncOutList>();
@@ -136,25 +143,26 @@ Outcome<> attachEntryFunction(TOVUELF* elf, ciCompileOut& compileOut) {
     funcList->funcs = allocateRecord<ciFuncOut>();
   }
   if (funcList == nullptr || funcList->funcs == nullptr) {
-    return Reason(Code::kAllocationFailed, AllocationFor::kFunctionList,
-                  funcList == nullptr ? sizeof(ciFuncOutList) : sizeof(ciFuncOut));
+    return Reason(AllocationFailed{AllocationFor::kFunctionList, funcList == nullptr
+                                                                     ? sizeof(ciFuncOutList)
+                                                                     : sizeof(ciFuncOut)});
   }
   funcList->count = 1;
 
   const TOVUELFSection info =
       tovuELFGetSection_ci(elf, kernelSectionName(KernelSection::kKernelInfo));
   if (info.data == nullptr && info.size != 0) {
-    return Reason(Code::kKernelInfoWithoutBytes, info.size);
+    return Reason(tovu_reason::KernelInfoWithoutBytes{info.size});
   }
+  tovu_kernel::notePartlyInFile(elf, KernelSection::kKernelInfo, info, notes);
   const std::string_view text = tovu_kernel::sectionText(info);
   const uint64_t count = tovu_kernel::countKernelArgs(text);
   if (count > kLargestSize) {
-    return Reason(Code::kKernelTooManyArguments, count);
+    return Reason(tovu_reason::KernelTooManyArguments{count});
   }
   auto* argTypes = static_cast<uint64_t*>(allocateBytes(count * sizeof(uint64_t)));
   if (argTypes == nullptr) {
-    return Reason(Code::kAllocationFailed, AllocationFor::kArgumentDescriptors,
-                  count * sizeof(uint64_t));
+    return Reason(AllocationFailed{AllocationFor::kArgumentDescriptors, count * sizeof(uint64_t)});
   }
   tovu_kernel::describeKernelArgs(text, argTypes);
   funcList->funcs[0].argCount = static_cast<uint32_t>(count);
@@ -174,7 +182,7 @@ Outcome<ExeInfoReading> exeInfoOf(TOVUELF* elf) {
     tovu_attributes::AttributeScan scanned = tovu_attributes::scanELFAttributes(elf);
     return ExeInfoReading{getCIExeInfo(scanned.attributes), scanned.note};
   } catch (...) {
-    return Reason(Code::kAllocationFailed, AllocationFor::kAttributeMap, 0);
+    return Reason(AllocationFailed{AllocationFor::kAttributeMap, 0});
   }
 }
 
@@ -193,7 +201,7 @@ Outcome<> attachCopy(TOVUELF* elf, KernelSection section, void*& block, uint32_t
 Outcome<CreatedKernel> buildKernel(const void* image, uint32_t size) {
   LinkOutOwner linkOut = allocateRecords(size);
   if (!linkOut) {
-    return Reason(Code::kAllocationFailed, AllocationFor::kKernelRecords, size);
+    return Reason(AllocationFailed{AllocationFor::kKernelRecords, size});
   }
   ciLinkOutBinary& binary = *linkOut->binary;
   std::memcpy(binary.elfBin, image, size);
@@ -206,16 +214,17 @@ Outcome<CreatedKernel> buildKernel(const void* image, uint32_t size) {
     return loaded.reason();
   }
   TOVUELF* elf = loaded.value().get();
-  // The notes in the order of the steps: the container's, the attribute
+  // The notes in the order of the steps: the container's, those of the
+  // texts read (the stack sizes, the kernel information), the attribute
   // scan's, then those of the copies.
   CreatedKernel created{nullptr, {}};
   tovu_reason::Notes& notes = created.notes;
-  tovu_elf::readerOf(elf).noteLosses(notes);
-  const Outcome<StackSizes> stacks = readStackSizes(elf, copy);
+  tovu_elf::noteContainerLosses(elf, notes);
+  const Outcome<StackSizes> stacks = readStackSizes(elf, copy, notes);
   if (!stacks.ok()) {
     return stacks.reason();
   }
-  const Outcome<> entry = attachEntryFunction(elf, *linkOut->compileOutList->compileOuts[0]);
+  const Outcome<> entry = attachEntryFunction(elf, *linkOut->compileOutList->compileOuts[0], notes);
   if (!entry.ok()) {
     return entry.reason();
   }
@@ -256,14 +265,19 @@ Outcome<CreatedKernel> buildKernel(const void* image, uint32_t size) {
 
 // A refused stack text writes its line, as the host's call always has.
 void writeStackLine(const Reason& reason, const void* image) noexcept {
-  const Code code = reason.code();
-  if (code != Code::kKernelStackEmpty && code != Code::kKernelStackNotDecimal &&
-      code != Code::kKernelStackOutOfRange) {
-    return;
+  const tovu_reason::StackText* at = nullptr;
+  if (const auto* empty = reason.get<tovu_reason::KernelStackEmpty>()) {
+    at = empty;
+  } else if (const auto* notDecimal = reason.get<tovu_reason::KernelStackNotDecimal>()) {
+    at = notDecimal;
+  } else if (const auto* outOfRange = reason.get<tovu_reason::KernelStackOutOfRange>()) {
+    at = outOfRange;
   }
-  const std::string_view text(static_cast<const char*>(image) + reason.fact(1),
-                              static_cast<size_t>(reason.fact(2)));
-  tovu_kernel::writeStackSizeLine(static_cast<StackCore>(reason.fact(0)), text, code);
+  if (at != nullptr) {
+    const std::string_view text(static_cast<const char*>(image) + at->offset,
+                                static_cast<size_t>(at->length));
+    tovu_kernel::writeStackSizeLine(at->core, text, reason.code());
+  }
 }
 
 }  // namespace
@@ -286,15 +300,15 @@ namespace tovu_kernel {
 
 Outcome<CreatedKernel> createKernel(const void* image, uint64_t size) noexcept {
   if (image == nullptr) {
-    return Reason(Code::kKernelBadArguments, BadArgument::kNullImage);
+    return Reason(tovu_reason::KernelBadArguments{BadArgument::kNullImage});
   }
   if (size == 0) {
-    return Reason(Code::kKernelBadArguments, BadArgument::kEmptyImage);
+    return Reason(tovu_reason::KernelBadArguments{BadArgument::kEmptyImage});
   }
   // The image copy's size field is 32-bit: refused before anything is
   // allocated or read.
   if (size > kLargestSize) {
-    return Reason(Code::kKernelImageTooLarge, size);
+    return Reason(tovu_reason::KernelImageTooLarge{size});
   }
   return buildKernel(image, static_cast<uint32_t>(size));
 }

@@ -4,48 +4,29 @@
 #include <cstring>
 
 #include "kernel/local_block.h"
+#include "kernel/partly_in_file.h"
 #include "kernel/size_limit.h"
 #include "tovu_elf/elf_handle.h"
-#include "tovu_elf/elf_reader.h"
 
 namespace tovu_kernel {
 
 namespace {
 
+using tovu_reason::AllocationFailed;
 using tovu_reason::AllocationFor;
-using tovu_reason::Code;
 using tovu_reason::Outcome;
 using tovu_reason::Reason;
 
-// The note of a section whose header claims `headerSize` bytes but whose
-// file holds only `inFile` of them: made off the path of a whole section,
-// with the header's type and offset read again.
-[[gnu::cold]] Reason partlyInFile(TOVUELF* elf, KernelSection section, uint64_t headerSize,
-                                  uint64_t inFile) {
-  const tovu_elf::ElfReader& reader = tovu_elf::readerOf(elf);
-  const tovu_elf::SectionEntry* entry = reader.findSection(kernelSectionName(section));
-  const tovu_elf::SectionHeader header = reader.sectionHeader(reader.indexOf(*entry));
-  return Reason(Code::kKernelSectionPartlyInFile, section, headerSize, inFile, header.type,
-                header.offset, reader.image().size());
-}
-
-// The bytes of a section that are copied out of the image, unless the view
-// cannot be copied (bytes claimed without a pointer, or more than a size
-// field holds). Fewer bytes in the file than sh_size are copied as they
-// are, with a note.
+// The bytes of a section that are copied out of the image, unless there
+// are more than a size field holds. Fewer bytes in the file than sh_size are
+// copied as they are, with a note.
 Outcome<TOVUELFSection> copyableSection(TOVUELF* elf, KernelSection section,
                                         tovu_reason::Notes& notes) {
-  const tovu_elf::SizedSection found = tovu_elf::sizedSection(elf, kernelSectionName(section));
-  const TOVUELFSection view = found.contents;
-  if (view.data == nullptr && view.size != 0) {
-    return Reason(Code::kKernelSectionWithoutBytes, section, view.size);
-  }
+  const TOVUELFSection view = tovuELFGetSection_ci(elf, kernelSectionName(section));
   if (view.size > kLargestSize) {
-    return Reason(Code::kKernelSectionTooLarge, section, view.size);
+    return Reason(tovu_reason::KernelSectionTooLarge{section, view.size});
   }
-  if (view.size < found.size) {
-    notes.add(partlyInFile(elf, section, found.size, view.size));
-  }
+  notePartlyInFile(elf, section, view, notes);
   return view;
 }
 
@@ -60,7 +41,7 @@ void copyInto(uint8_t* destination, TOVUELFSection view) {
 Outcome<uint64_t> reservedSection(TOVUELF* elf, KernelSection section) {
   const uint64_t size = tovuELFGetSectionSize_ci(elf, kernelSectionName(section));
   if (size > kLargestSize) {
-    return Reason(Code::kKernelSectionTooLarge, section, size);
+    return Reason(tovu_reason::KernelSectionTooLarge{section, size});
   }
   return size;
 }
@@ -77,7 +58,7 @@ Outcome<CopiedBlock> copySection(TOVUELF* elf, KernelSection section, tovu_reaso
   const uint64_t size = view.value().size;
   void* block = allocateBytes(size);
   if (block == nullptr) {
-    return Reason(Code::kAllocationFailed, AllocationFor::kSectionCopy, size, section);
+    return Reason(AllocationFailed{AllocationFor::kSectionCopy, size, section});
   }
   copyInto(static_cast<uint8_t*>(block), view.value());
   return CopiedBlock{block, static_cast<uint32_t>(size)};
@@ -117,7 +98,7 @@ Outcome<uint32_t> buildLocalBlock(TOVUELF* elf, ciLinkOutBinary& binary,
   }
   binary.local = std::calloc(layout.size == 0 ? 1 : layout.size, 1);
   if (binary.local == nullptr) {
-    return Reason(Code::kAllocationFailed, AllocationFor::kLocalBlock, layout.size);
+    return Reason(AllocationFailed{AllocationFor::kLocalBlock, layout.size});
   }
   auto* block = static_cast<uint8_t*>(binary.local);
   copyInto(block, data.value());

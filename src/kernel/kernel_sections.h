@@ -8,23 +8,11 @@
 #include <cstdint>
 
 #include "attributes/attribute_section.h"
+#include "reason/kernel_facts.h"
 
 namespace tovu_kernel {
 
-enum class KernelSection : uint8_t {
-  kStackRv,
-  kStackVcu,
-  kStackVpu,
-  kKernelInfo,
-  kAttributes,
-  kBss,
-  kHeap,
-  kText,
-  kRodata,
-  kData,
-  kMapData,
-  kMapRodata,
-};
+using tovu_reason::KernelSection;
 
 // Copies its bytes into the kernel, reads its bytes, or reads only its
 // header size.

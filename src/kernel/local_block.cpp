@@ -6,7 +6,6 @@ namespace tovu_kernel {
 
 namespace {
 
-using tovu_reason::Code;
 using tovu_reason::Reason;
 
 // Callers keep value at most kLargestSize, so this cannot wrap.
@@ -32,7 +31,7 @@ tovu_reason::Outcome<LocalBlockLayout> layOutLocalBlock(uint64_t dataSize, uint6
                                                         uint64_t mapRodataSize) {
   if (!partsFit(dataSize, mapDataSize, mapRodataSize) ||
       localBlockBytes(dataSize, mapDataSize, mapRodataSize) > kLargestSize) {
-    return Reason(Code::kKernelLocalBlockTooLarge, dataSize, mapDataSize, mapRodataSize);
+    return Reason(tovu_reason::KernelLocalBlockTooLarge{dataSize, mapDataSize, mapRodataSize});
   }
   const uint64_t size = localBlockBytes(dataSize, mapDataSize, mapRodataSize);
   const uint64_t mapDataOffset = alignUp(dataSize, 8);
@@ -47,7 +46,7 @@ tovu_reason::Outcome<uint32_t> localMemSize(uint32_t localSize, uint64_t bssSize
   // the parts bounded, the 64-bit sums cannot wrap.
   if (!partsFit(localSize, bssSize, heapSize) ||
       localMemBytes(localSize, bssSize, heapSize) > kLargestSize) {
-    return Reason(Code::kKernelLocalMemTooLarge, localSize, bssSize, heapSize);
+    return Reason(tovu_reason::KernelLocalMemTooLarge{localSize, bssSize, heapSize});
   }
   return static_cast<uint32_t>(localMemBytes(localSize, bssSize, heapSize));
 }

@@ -105,17 +105,15 @@ std::optional<uint32_t> stackReservation(StackCore core, uint32_t value) {
 }
 
 Outcome<uint32_t> parseStackText(StackCore core, std::string_view text, uint64_t offset) {
-  const auto refusedText = [&](Code code, bool valueTooLarge = false) {
-    return Reason(code, core, offset, text.size(), valueTooLarge);
-  };
+  const tovu_reason::StackText at{core, offset, text.size()};
   if (text.empty()) {
-    return refusedText(Code::kKernelStackEmpty);
+    return Reason(tovu_reason::KernelStackEmpty{at});
   }
   uint64_t value = 0;
   bool tooLarge = false;
   for (const char c : text) {
     if (c < '0' || c > '9') {
-      return refusedText(Code::kKernelStackNotDecimal);
+      return Reason(tovu_reason::KernelStackNotDecimal{at});
     }
     // Stops accumulating once past the limit but goes on checking digits.
     if (!tooLarge) {
@@ -124,7 +122,7 @@ Outcome<uint32_t> parseStackText(StackCore core, std::string_view text, uint64_t
     }
   }
   if (tooLarge) {
-    return refusedText(Code::kKernelStackOutOfRange, true);
+    return Reason(tovu_reason::KernelStackOutOfRange{at, true});
   }
   return static_cast<uint32_t>(value);
 }
@@ -136,7 +134,7 @@ Outcome<uint32_t> checkStackSize(StackCore core, std::string_view text, uint64_t
   }
   const std::optional<uint32_t> size = stackReservation(core, value.value());
   if (!size) {
-    return Reason(Code::kKernelStackOutOfRange, core, offset, text.size(), false);
+    return Reason(tovu_reason::KernelStackOutOfRange{{core, offset, text.size()}, false});
   }
   return *size;
 }

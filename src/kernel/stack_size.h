@@ -13,7 +13,7 @@
 namespace tovu_kernel {
 
 // In the order of their sections in KernelSection.
-enum class StackCore : uint8_t { kSpu, kVcu, kVpu };
+using tovu_reason::StackCore;
 
 constexpr KernelSection stackSection(StackCore core) {
   return static_cast<KernelSection>(static_cast<uint8_t>(KernelSection::kStackRv) +

@@ -34,12 +34,19 @@ std::string_view codeName(Code code);
 // from it.
 std::string reasonText(const Reason& reason, absl::Span<const uint8_t> input);
 
+// Where the read of a debug section stopped, in the words of its reason
+// after the section's name: "2 bytes left at offset 0x3c after record 10
+// (records are 6 bytes)"; empty for a reason of another code.
+std::string debugStopText(const Reason& reason);
+
 // "0x50c": "0x" and lower-case hexadecimal digits, no padding, as offsets
 // and sizes are written in the words and wherever they are shown.
 std::string hexText(uint64_t value);
 
-// "CODE: TEXT", or "CODE" alone when the text is empty.
+// "CODE: TEXT", or "CODE" alone when the text is empty: of a reason, or of
+// a code and the words already composed for its reason.
 std::string codeAndText(const Reason& reason, absl::Span<const uint8_t> input);
+std::string codeAndText(Code code, const std::string& text);
 
 }  // namespace tovu_reason
 

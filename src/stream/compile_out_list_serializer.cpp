@@ -10,17 +10,22 @@
 #include <cstring>
 #include <optional>
 #include <type_traits>
+#include <utility>
+#include <variant>
 
 #include "stream/read_stream.h"
 #include "stream/stream_item.h"
-#include "stream/stream_reason.h"
 #include "stream/write_stream.h"
 
 namespace ci_compiler {
 namespace {
 
+using tovu_reason::AllocationFailed;
 using tovu_reason::AllocationFor;
-using tovu_reason::Code;
+using tovu_reason::ListBlockMissing;
+using tovu_reason::ListBlockTooLong;
+using tovu_reason::ListField;
+using tovu_reason::ListPlace;
 using tovu_reason::Outcome;
 using tovu_reason::Reason;
 
@@ -44,6 +49,55 @@ RecordFields fieldsWithAlignmentBytes(const ciFuncOutList* /*record*/) {
   return kFuncOutListFields;
 }
 RecordFields fieldsWithAlignmentBytes(const void* /*block*/) { return {}; }
+
+// The item a stream's fault refused: the stream's faults are all refused
+// items.
+const tovu_reason::ItemRefusal& refusedItem(const Reason& fault) {
+  if (const auto* truncated = fault.get<tovu_reason::StreamTruncated>()) return *truncated;
+  if (const auto* badHeader = fault.get<tovu_reason::StreamBadHeader>()) return *badHeader;
+  if (const auto* wrongKind = fault.get<tovu_reason::StreamWrongKind>()) return *wrongKind;
+  return *fault.get<tovu_reason::StreamWrongLength>();
+}
+
+// Why the list itself refused a block, and where.
+enum class BlockRefusal : uint8_t { kTooLong, kMissing, kNoMemory };
+struct BlockFault {
+  BlockRefusal refusal;
+  uint64_t length;
+  ListPlace place;
+};
+
+Reason blockReason(const BlockFault& fault) {
+  switch (fault.refusal) {
+    case BlockRefusal::kTooLong:
+      return ListBlockTooLong{{fault.length, fault.place}};
+    case BlockRefusal::kMissing:
+      return ListBlockMissing{{fault.length, fault.place}};
+    case BlockRefusal::kNoMemory:
+      break;
+  }
+  return AllocationFailed{AllocationFor::kListBlock, fault.length, {}, fault.place};
+}
+
+template <typename Refusal>
+Reason at(Refusal refusal, const ListPlace& place) {
+  refusal.place = place;
+  return refusal;
+}
+
+// A stream's fault with the place in the list where the walk met it.
+Reason placed(const Reason& fault, const ListPlace& place) {
+  if (const auto* truncated = fault.get<tovu_reason::StreamTruncated>()) {
+    return at(*truncated, place);
+  }
+  if (const auto* badHeader = fault.get<tovu_reason::StreamBadHeader>()) {
+    return at(*badHeader, place);
+  }
+  if (const auto* wrongKind = fault.get<tovu_reason::StreamWrongKind>()) {
+    return at(*wrongKind, place);
+  }
+  return at(*fault.get<tovu_reason::StreamWrongLength>(), place);
+}
 
 // One walk over a list for either stream. Stream is the concrete, final
 // class, so every serialize below is a direct call of the same overrider a
@@ -82,7 +136,7 @@ class ListWalk {
       return account(write(field, static_cast<uint32_t>(length)));
     } else {
       if (length > kLargestStreamSize) {
-        return refuseBlock(Code::kListBlockTooLong, length);
+        return refuseBlock(BlockRefusal::kTooLong, length);
       }
       const uint32_t transferred = stream_.serialize(field, static_cast<uint32_t>(length), true);
       if (!account(transferred)) {
@@ -91,8 +145,8 @@ class ListWalk {
       if (*field == nullptr && length != 0) {
         // The empty item stands for an absent block; any other item left
         // null is a block that could not be allocated.
-        return transferred == kEmptyItemSize ? refuseBlock(Code::kListBlockMissing, length)
-                                             : refuseBlock(Code::kAllocationFailed, length);
+        return transferred == kEmptyItemSize ? refuseBlock(BlockRefusal::kMissing, length)
+                                             : refuseBlock(BlockRefusal::kNoMemory, length);
       }
       return true;
     }
@@ -132,7 +186,7 @@ class ListWalk {
         return false;
       }
       if (*field == nullptr && transferred != kEmptyItemSize) {
-        return refuseBlock(Code::kAllocationFailed, sizeof(T));
+        return refuseBlock(BlockRefusal::kNoMemory, sizeof(T));
       }
       return true;
     }
@@ -142,13 +196,9 @@ class ListWalk {
   void enterFunction(uint32_t index) { function_ = index; }
 
   // Why the walk stopped where it did: the list's own reason, or else the
-  // stream's fault at that field.
+  // stream's fault at that field, with the place the walk was at.
   Reason reason() const {
-    const Reason& stop = fault_ ? *fault_ : *stream_.fault();
-    return Reason(stop.code(), stop.fact(kItemOffset), stop.fact(kItemHeader),
-                  stop.fact(kWantedPointer), stop.fact(kFieldSize), stop.fact(kItemStates),
-                  stop.fact(kBytesLeft), static_cast<uint64_t>(field_) | uint64_t{argument_} << 32,
-                  uint64_t{compileOut_} | uint64_t{function_} << 32);
+    return fault_ ? blockReason(*fault_) : placed(*stream_.fault(), place());
   }
 
  private:
@@ -166,15 +216,16 @@ class ListWalk {
   }
 
   void place(ListField name) { field_ = name; }
+  ListPlace place() const { return ListPlace{field_, argument_, compileOut_, function_}; }
 
   bool account(uint32_t transferred) {
     transferred_ += transferred;
     return transferred != 0;
   }
 
-  // The block's length is the second fact, as an allocation's size is.
-  bool refuseBlock(Code code, uint64_t length) {
-    fault_.emplace(code, AllocationFor::kListBlock, length);
+  // The list's own refusal of a block, at the place the walk is at.
+  bool refuseBlock(BlockRefusal refusal, uint64_t length) {
+    fault_ = BlockFault{refusal, length, place()};
     return false;
   }
 
@@ -184,7 +235,7 @@ class ListWalk {
   uint32_t compileOut_ = 0;
   uint32_t function_ = 0;
   uint32_t argument_ = 0;
-  std::optional<Reason> fault_;  // the list's own reason
+  std::optional<BlockFault> fault_;  // the list's own refusal
 };
 
 template <typename T>
@@ -281,13 +332,11 @@ Outcome<uint32_t> restoreList(ReadStream& stream, uint64_t newValue, ciCompileOu
   list = ciCompileOutList{0, nullptr};
   if (stream.isMapping()) {
     // Mapped blocks live in the stream's bytes; the caller could not own them.
-    return Reason(Code::kListMappingStream);
+    return Reason(tovu_reason::ListMappingStream{});
   }
   if (const std::optional<Reason>& earlier = stream.fault()) {
     // Sticky: the stream transfers nothing more after its first fault.
-    return Reason(Code::kStreamFailed, earlier->fact(kItemOffset), earlier->fact(kItemHeader),
-                  earlier->fact(kWantedPointer), earlier->fact(kFieldSize),
-                  earlier->fact(kItemStates), earlier->fact(kBytesLeft), earlier->code());
+    return Reason(tovu_reason::StreamFailed{earlier->code(), refusedItem(*earlier).item});
   }
   ListWalk<ReadStream> walk(stream);
   if (!walkList(walk, list, newValue)) {

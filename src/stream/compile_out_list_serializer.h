@@ -29,7 +29,7 @@ uint32_t serializeCompileOutList(ReadWriteStream& stream, uint64_t newValue,
 // The restore of serializeCompileOutList with the reason when it restores
 // nothing: the field where it stopped and the stream's fault there, a block
 // the list cannot do without, a block that could not be allocated, a mapping
-// stream, or a stream that had already failed (stream/stream_reason.h).
+// stream, or a stream that had already failed (reason/stream_facts.h).
 tovu_reason::Outcome<uint32_t> restoreCompileOutList(ReadStream& stream, uint64_t newValue,
                                                      ciCompileOutList& list) noexcept;
 

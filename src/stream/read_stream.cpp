@@ -7,8 +7,6 @@
 namespace ci_compiler {
 namespace {
 
-using tovu_reason::Code;
-
 void storePointer(void* field, const void* pointer) {
   std::memcpy(field, &pointer, sizeof pointer);
 }
@@ -28,17 +26,17 @@ uint32_t ReadStream::read(unsigned n, void* dst) {
   }
   yarro_lib::io::MemReader bytes = rest();
   if (!bytes.has(n)) {
-    return fail(Code::kStreamTruncated, false, n, n);
+    return fail<tovu_reason::StreamTruncated>(false, n, n);
   }
   bytes.read(dst, n);
   pos_ += n;
   return n;
 }
 
-uint32_t ReadStream::fail(Code code, bool wantedPointer, uint32_t fieldSize, uint64_t found) {
+template <typename Refusal>
+uint32_t ReadStream::fail(bool wantedPointer, uint32_t fieldSize, uint64_t found) {
   const uint8_t header = rest().readUnsigned<uint8_t>(kItemBigEndian).value_or(0);
-  // In the order of StreamFact.
-  fault_.emplace(code, pos_, header, wantedPointer, fieldSize, found, remaining());
+  fault_.emplace(Refusal{{{pos_, header, wantedPointer, fieldSize, found, remaining()}, {}}});
   return 0;
 }
 
@@ -56,34 +54,34 @@ uint32_t ReadStream::refuseValue(uint32_t size) {
   yarro_lib::io::MemReader item = rest();
   const std::optional<uint8_t> header = item.readUnsigned<uint8_t>(kItemBigEndian);
   if (!header.has_value()) {
-    return fail(Code::kStreamTruncated, false, size, kEmptyItemSize);
+    return fail<tovu_reason::StreamTruncated>(false, size, kEmptyItemSize);
   }
   switch (*header) {
     case kValueItem:
       break;
     case kEmptyValueItem:
-      return fail(Code::kStreamWrongLength, false, size, 0);
+      return fail<tovu_reason::StreamWrongLength>(false, size, 0);
     case kPointerItem:
     case kEmptyPointerItem:
-      return fail(Code::kStreamWrongKind, false, size);
+      return fail<tovu_reason::StreamWrongKind>(false, size);
     default:
-      return fail(Code::kStreamBadHeader, false, size);
+      return fail<tovu_reason::StreamBadHeader>(false, size);
   }
   const std::optional<uint32_t> length = item.readUnsigned<uint32_t>(kItemBigEndian);
   if (!length.has_value()) {
-    return fail(Code::kStreamTruncated, false, size, kItemPrefixSize);
+    return fail<tovu_reason::StreamTruncated>(false, size, kItemPrefixSize);
   }
   if (*length != size) {
-    return fail(Code::kStreamWrongLength, false, size, *length);
+    return fail<tovu_reason::StreamWrongLength>(false, size, *length);
   }
-  return fail(Code::kStreamTruncated, false, size, uint64_t{kItemPrefixSize} + *length);
+  return fail<tovu_reason::StreamTruncated>(false, size, uint64_t{kItemPrefixSize} + *length);
 }
 
 uint32_t ReadStream::serializePointer(void* field, uint32_t size) {
   yarro_lib::io::MemReader item = rest();
   const std::optional<uint8_t> header = item.readUnsigned<uint8_t>(kItemBigEndian);
   if (!header.has_value()) {
-    return fail(Code::kStreamTruncated, true, size, kEmptyItemSize);
+    return fail<tovu_reason::StreamTruncated>(true, size, kEmptyItemSize);
   }
   switch (*header) {
     case kPointerItem:
@@ -96,19 +94,19 @@ uint32_t ReadStream::serializePointer(void* field, uint32_t size) {
       return kEmptyItemSize;
     case kValueItem:
     case kEmptyValueItem:
-      return fail(Code::kStreamWrongKind, true, size);
+      return fail<tovu_reason::StreamWrongKind>(true, size);
     default:
-      return fail(Code::kStreamBadHeader, true, size);
+      return fail<tovu_reason::StreamBadHeader>(true, size);
   }
   const std::optional<uint32_t> length = item.readUnsigned<uint32_t>(kItemBigEndian);
   if (!length.has_value()) {
-    return fail(Code::kStreamTruncated, true, size, kItemPrefixSize);
+    return fail<tovu_reason::StreamTruncated>(true, size, kItemPrefixSize);
   }
   if (*length != size) {
-    return fail(Code::kStreamWrongLength, true, size, *length);
+    return fail<tovu_reason::StreamWrongLength>(true, size, *length);
   }
   if (!item.has(size)) {
-    return fail(Code::kStreamTruncated, true, size, uint64_t{kItemPrefixSize} + size);
+    return fail<tovu_reason::StreamTruncated>(true, size, uint64_t{kItemPrefixSize} + size);
   }
   pos_ += kItemPrefixSize;
   return kItemPrefixSize + readPointerPayload(field, size);

@@ -3,7 +3,7 @@
 // and an item that is not exactly what the caller asks for is malformed.
 // After the first malformed item the stream transfers nothing more: the
 // caller checks for a 0 result instead of guarding every step, and fault()
-// says which item it was and why (stream/stream_reason.h).
+// says which item it was and why (reason/stream_facts.h).
 #ifndef TOVU_STREAM_READ_STREAM_H
 #define TOVU_STREAM_READ_STREAM_H
 
@@ -68,7 +68,9 @@ class ReadStream final : public ReadWriteStream {
   uint32_t readPointerPayload(void* field, uint32_t length);
   // Fails the stream with the fault of the item at pos_, which was asked for
   // as a pointer or a value of fieldSize bytes; returns 0.
-  uint32_t fail(tovu_reason::Code code, bool wantedPointer, uint32_t fieldSize, uint64_t found = 0);
+  // Refusal is the facts of one of the item codes.
+  template <typename Refusal>
+  uint32_t fail(bool wantedPointer, uint32_t fieldSize, uint64_t found = 0);
 
   ciCallocFn allocFn_;
   const uint8_t* data_;

@@ -5,7 +5,11 @@
 #define TOVU_ELF_DEBUG_SECTIONS_H
 
 #include <array>
+#include <cstddef>
 #include <string_view>
+#include <type_traits>
+#include <utility>
+#include <variant>
 
 #include "reason/reason.h"
 
@@ -56,6 +60,36 @@ constexpr const DebugSection* debugSectionOf(tovu_reason::Code code) {
     }
   }
   return nullptr;
+}
+
+// Each entry stands at its code's place among the debug codes, so that the
+// facts of section k are those of the k-th debug code.
+constexpr bool inDebugCodeOrder() {
+  for (size_t k = 0; k < kDebugSections.size(); ++k) {
+    if (static_cast<size_t>(kDebugSections[k].code) !=
+        static_cast<size_t>(tovu_reason::Code::kDebugIdCutShort) + k) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(inDebugCodeOrder(), "kDebugSections lists the debug codes in their order");
+
+// The reason of `section`, one of kDebugSections, that stops at `stop`: the
+// facts of its code.
+tovu_reason::Reason cutShortReason(const DebugSection& section, const tovu_reason::DebugStop& stop);
+
+// The stop of a debug section's reason; null for any other reason.
+inline const tovu_reason::DebugStop* debugStopOf(const tovu_reason::Reason& reason) {
+  return std::visit(
+      [](const auto& facts) -> const tovu_reason::DebugStop* {
+        if constexpr (std::is_base_of_v<tovu_reason::DebugStop, std::decay_t<decltype(facts)>>) {
+          return &facts;
+        } else {
+          return nullptr;
+        }
+      },
+      reason.facts());
 }
 
 }  // namespace tovu_elf

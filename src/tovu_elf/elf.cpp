@@ -8,8 +8,8 @@ namespace tovu_elf {
 
 namespace {
 
+using tovu_reason::AllocationFailed;
 using tovu_reason::AllocationFor;
-using tovu_reason::Code;
 using tovu_reason::Outcome;
 using tovu_reason::Reason;
 
@@ -54,10 +54,10 @@ Outcome<ELF> ELF::openImage(ByteSpan image, bool copy, Keeper& keeper) noexcept 
     return fromReader(std::move(reader), keeper);
   } catch (const std::length_error&) {
     // A container larger than the allocator can ever give.
-    return Reason(Code::kAllocationFailed, AllocationFor::kImageLoadTooLarge, image.size());
+    return Reason(AllocationFailed{AllocationFor::kImageLoadTooLarge, image.size()});
   } catch (...) {
     // The reader and the decoders throw only std::bad_alloc besides.
-    return Reason(Code::kAllocationFailed, AllocationFor::kImageLoad, image.size());
+    return Reason(AllocationFailed{AllocationFor::kImageLoad, image.size()});
   }
 }
 

@@ -1,19 +1,19 @@
 // The load step that decodes an image's debug sections into its members.
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "tovu_elf/debug_sections.h"
-#include "tovu_elf/debug_stop.h"
 #include "tovu_elf/elf.h"
 
 namespace tovu_elf {
 
 namespace {
 
-using tovu_reason::Code;
+using tovu_reason::DebugStop;
 using tovu_reason::Outcome;
 using tovu_reason::Reason;
 
@@ -25,37 +25,34 @@ uint64_t announcedCount(ByteSpan contents) {
   return count.isOk() ? count.getOk() : 0;
 }
 
-// The reason of a section that does not decode, from the reader that
-// counted its records: where the read stopped, then the section's sh_size
-// and sh_type, for a section the file holds fewer bytes of than its header
-// claims. One function for every section's read, and cold: it runs only for
-// an image that is refused.
-[[gnu::cold]] Reason stopReason(const DebugSection& section, const ElfReader& reader,
-                                const SectionEntry& entry,
-                                const yarro_lib::io::CountingReader& bytes) {
+// Where a section that does not decode stopped, from the reader that
+// counted its records, and what the reader states of the section, for a
+// section the file holds fewer bytes of than its header claims. One
+// function for every section's read, and cold: it runs only for an image
+// that is refused.
+[[gnu::cold]] DebugStop stopOf(const ElfReader& reader, const SectionEntry& entry,
+                               const yarro_lib::io::CountingReader& bytes) {
   const ByteSpan contents = ElfReader::contentsOf(entry);
   DebugStop stop;
-  stop.size = contents.size();
   stop.shortAt = bytes.shortAt();
   stop.shortWanted = bytes.shortWanted();
   stop.records = bytes.records();
   stop.recordStart = bytes.recordStart();
   stop.announced = announcedCount(contents);
-  stop.headerSize = entry.size;
-  stop.type = reader.sectionHeader(reader.indexOf(entry)).type;
-  return stop.reason(section.code);
+  stop.section = reader.sectionInFile(reader.indexOf(entry));
+  return stop;
 }
 
 // Where the read of a section that does not decode stops: the read runs
 // again over a reader that counts its records and keeps the short read.
 template <typename Record>
-Reason cutShort(const DebugSection& section, const ElfReader& reader, const SectionEntry& entry,
-                CountingResult<Record> (*count)(CountingDecoder&)) {
+DebugStop cutShort(const ElfReader& reader, const SectionEntry& entry,
+                   CountingResult<Record> (*count)(CountingDecoder&)) {
   const ByteSpan contents = ElfReader::contentsOf(entry);
   yarro_lib::io::CountingReader bytes(contents.data(), contents.size());
   CountingDecoder decoder(bytes);
   static_cast<void>(count(decoder));
-  return stopReason(section, reader, entry, bytes);
+  return stopOf(reader, entry, bytes);
 }
 
 // The bytes that hold the whole records before a section's stop, laid out
@@ -63,10 +60,9 @@ Reason cutShort(const DebugSection& section, const ElfReader& reader, const Sect
 // counted section its entries before that one under a count of their own
 // number (a counted section whose stop is in an entry, not in its count).
 std::vector<uint8_t> bytesBeforeStop(const DebugSection& section, ByteSpan contents,
-                                     const Reason& stop) {
-  const DebugStop facts = DebugStop::of(stop);
-  const uint64_t records = facts.records;
-  const uint64_t recordStart = facts.recordStart;
+                                     const DebugStop& stop) {
+  const uint64_t records = stop.records;
+  const uint64_t recordStart = stop.recordStart;
   std::vector<uint8_t> prefix;
   const uint8_t* start = contents.data();
   if (section.layout == DebugLayout::kCountedEntries) {
@@ -85,11 +81,11 @@ std::vector<uint8_t> bytesBeforeStop(const DebugSection& section, ByteSpan conte
 // read; the identification record and a counted section whose count is cut
 // have none.
 template <typename Record>
-void keepRecordsBeforeStop(const DebugSection& section, ByteSpan contents, const Reason& stop,
+void keepRecordsBeforeStop(const DebugSection& section, ByteSpan contents, const DebugStop& stop,
                            DecodeResult<Record> (*read)(DebugDecoder&),
                            std::optional<Record>& out) {
   if (section.layout == DebugLayout::kIdRecord ||
-      (section.layout == DebugLayout::kCountedEntries && DebugStop::of(stop).records == 0)) {
+      (section.layout == DebugLayout::kCountedEntries && stop.records == 0)) {
     return;
   }
   const std::vector<uint8_t> prefix = bytesBeforeStop(section, contents, stop);
@@ -119,11 +115,11 @@ Outcome<> decodeSection(const DebugSection& section, const ElfReader& reader,
   DebugDecoder decoder(bytes);
   DecodeResult<Record> decoded = read(decoder);
   if (!decoded.isOk()) {
-    const Reason stop = cutShort(section, reader, *entry, count);
+    const DebugStop stop = cutShort(reader, *entry, count);
     if (keepPrefix) {
       keepRecordsBeforeStop(section, contents, stop, read, out);
     }
-    return stop;
+    return cutShortReason(section, stop);
   }
   out.emplace(std::move(decoded.getOk()));
   return tovu_reason::Done{};

@@ -15,8 +15,8 @@ namespace {
 using tovu_elf::ByteSpan;
 using tovu_elf::ELF;
 using tovu_elf::ImageHandle;
+using tovu_reason::AllocationFailed;
 using tovu_reason::AllocationFor;
-using tovu_reason::Code;
 using tovu_reason::Outcome;
 using tovu_reason::Reason;
 
@@ -29,7 +29,7 @@ Outcome<ImageHandle> handleOf(Outcome<ELF> loaded, uint64_t size) noexcept {
   }
   auto* moved = new (std::nothrow) ELF(std::move(loaded.value()));
   if (moved == nullptr) {
-    return Reason(Code::kAllocationFailed, AllocationFor::kImageLoad, size);
+    return Reason(AllocationFailed{AllocationFor::kImageLoad, size});
   }
   return ImageHandle(reinterpret_cast<TOVUELF*>(moved));
 }
@@ -38,19 +38,19 @@ Outcome<ImageHandle> handleOf(Outcome<ELF> loaded, uint64_t size) noexcept {
 
 namespace tovu_elf {
 
-const ElfReader& readerOf(const TOVUELF* elf) { return *elfOf(elf)->reader; }
-
-SizedSection sizedSection(TOVUELF* elf, const char* name) {
-  const SectionEntry* entry = elfOf(elf)->reader->findSection(std::string_view(name));
-  if (entry == nullptr) {
-    return SizedSection{TOVUELFSection{nullptr, 0}, 0};
-  }
-  return SizedSection{TOVUELFSection{entry->contents, entry->contentsSize}, entry->size};
+tovu_reason::SectionLookup lookUpSection(const TOVUELF* elf, const char* name) {
+  return elfOf(elf)->reader->lookUp(std::string_view(name));
 }
 
-Outcome<ImageHandle> openHandle(const void* image, uint64_t size, bool copy) noexcept {
+void noteContainerLosses(const TOVUELF* elf, tovu_reason::Notes& notes) {
+  elfOf(elf)->reader->noteLosses(notes);
+}
+
+// Not inlined: the C load would otherwise carry a second copy of it.
+[[gnu::noinline]] Outcome<ImageHandle> openHandle(const void* image, uint64_t size,
+                                                  bool copy) noexcept {
   if (size > std::numeric_limits<size_t>::max()) {
-    return Reason(Code::kAllocationFailed, AllocationFor::kImageLoadTooLarge, size);
+    return Reason(AllocationFailed{AllocationFor::kImageLoadTooLarge, size});
   }
   const ByteSpan bytes(static_cast<const uint8_t*>(image), static_cast<size_t>(size));
   return handleOf(copy ? ELF::open(bytes) : ELF::openBorrowed(bytes), size);

@@ -30,20 +30,14 @@ uint64_t tovuELFGetSectionSize_ci(TOVUELF* elf, const char* name);
 
 namespace tovu_elf {
 
-class ElfReader;
+// What the file holds of the first section of `name` (its header's bytes,
+// its contents' bytes, why fewer than sh_size), or why no section has the
+// name: the container reader's own statement, for a step that explains what
+// the four lookups above gave. Off the path of an image that loads whole.
+tovu_reason::SectionLookup lookUpSection(const TOVUELF* elf, const char* name);
 
-// The container reader behind a loaded handle, for a step that explains a
-// failed lookup from the section table itself.
-const ElfReader& readerOf(const TOVUELF* elf);
-
-// A section's bytes in the file and its sh_size, from the one lookup
-// tovuELFGetSection_ci makes: for a step that notes the bytes a header
-// claims but the file does not hold.
-struct SizedSection {
-  TOVUELFSection contents;
-  uint64_t size;  // sh_size; 0 when absent
-};
-SizedSection sizedSection(TOVUELF* elf, const char* name);
+// The losses the container read accepted, as notes (ElfReader::noteLosses).
+void noteContainerLosses(const TOVUELF* elf, tovu_reason::Notes& notes);
 
 struct HandleRelease {
   void operator()(TOVUELF* elf) const { tovuELFFree_ci(elf); }

@@ -17,6 +17,12 @@ constexpr uint8_t kClass32 = 1;
 constexpr uint8_t kClass64 = 2;
 constexpr uint8_t kDataLittleEndian = 1;
 
+// Header values that name extended numbering: the real number stands in
+// section 0 (sh_size for e_shnum 0, sh_link for e_shstrndx, sh_info for
+// e_phnum).
+constexpr uint16_t kShnXindex = 0xffff;
+constexpr uint16_t kPnXnum = 0xffff;
+
 constexpr uint32_t kShtNull = 0;
 constexpr uint32_t kShtNobits = 8;
 
@@ -29,6 +35,14 @@ constexpr unsigned kMaxHeaderSize = 64;
 // in class 64. elfClass is 32 or 64.
 constexpr unsigned fileHeaderSize(unsigned elfClass) { return elfClass == 32 ? 52 : 64; }
 constexpr unsigned sectionHeaderSize(unsigned elfClass) { return elfClass == 32 ? 40 : 64; }
+
+// Where the section header's first fields end: sh_name, sh_type, then
+// sh_flags and sh_addr, sh_offset and sh_size.
+constexpr unsigned kShNameEnd = 4;
+constexpr unsigned kShTypeEnd = 8;
+constexpr unsigned shFlagsEnd(unsigned elfClass) { return elfClass == 32 ? 12 : 16; }
+constexpr unsigned shOffsetEnd(unsigned elfClass) { return elfClass == 32 ? 20 : 32; }
+constexpr unsigned shSizeEnd(unsigned elfClass) { return elfClass == 32 ? 24 : 40; }
 
 }  // namespace tovu_elf::layout
 

@@ -3,16 +3,19 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <string>
 
-#include "tovu_elf/dropped_class.h"
+#include "tovu_elf/section_bytes.h"
 #include "yarro_lib/io/mem_reader.h"
 
 namespace tovu_elf {
 
 namespace {
 
-using tovu_reason::Code;
+using tovu_reason::ClassChoice;
+using tovu_reason::ClassReading;
+using tovu_reason::DroppedClass;
 using tovu_reason::Outcome;
 using tovu_reason::Reason;
 
@@ -38,28 +41,20 @@ bool entrySizeFitsClass(uint16_t shentsize, unsigned elfClass) {
   return elfClass == 32 ? shentsize >= 40 && shentsize < 64 : shentsize >= 64;
 }
 
-// The bytes of a section that lie in the file: none for SHT_NULL and
-// SHT_NOBITS or an offset outside the image, else up to sh_size bytes from
-// sh_offset, cut at the end of the image. The entry is filled where it lies,
-// since a copy of an entry assembled field by field stalls on the partial
-// stores it is made of.
-void fillEntry(SectionEntry& entry, ByteSpan image, const SectionFacts& header) {
+// The bytes of a section that lie in the file (sectionBytes). The entry is
+// filled where it lies, since a copy of an entry assembled field by field
+// stalls on the partial stores it is made of. Inlined always: g++ -O2
+// otherwise calls it for each entry of the table walk, and the queries take
+// a tenth longer (queries/ in bench/).
+[[gnu::always_inline]] inline void fillEntry(SectionEntry& entry, ByteSpan image,
+                                             const SectionFacts& header) {
   entry.size = header.size;
   entry.nameOffset = header.name;
-  if (header.type == layout::kShtNull || header.type == layout::kShtNobits ||
-      header.offset >= image.size()) {
-    return;
+  const SectionBytes bytes = sectionBytes(image.size(), header.type, header.offset, header.size);
+  if (bytes.size != 0) {
+    entry.contents = image.data() + bytes.offset;
+    entry.contentsSize = bytes.size;
   }
-  const uint64_t size = std::min(header.size, image.size() - header.offset);
-  if (size != 0) {
-    entry.contents = image.data() + header.offset;
-    entry.contentsSize = size;
-  }
-}
-
-// A dropped candidate as kContainerNoClassFits states it (DroppedClass).
-uint64_t droppedClass(unsigned elfClass, bool tooShort, uint16_t shentsize) {
-  return DroppedClass{elfClass, tooShort, shentsize}.fact();
 }
 
 // How many section entries the table walk creates: one per header from
@@ -123,41 +118,36 @@ Outcome<> ElfReader::read() {
   std::array<uint8_t, layout::kIdentSize> ident{};
   yarro_lib::io::MemReader reader(image.data(), imageSize);
   if (reader.read(ident.data(), ident.size()) < ident.size()) {
-    return Reason(Code::kContainerShorterThanIdent, imageSize);
+    return Reason(tovu_reason::ShorterThanIdent{imageSize});
   }
   if (std::memcmp(ident.data(), layout::kMagic, sizeof layout::kMagic) != 0) {
-    // The four bytes as one number, the first byte lowest.
-    yarro_lib::io::MemReader magic(ident.data(), sizeof layout::kMagic);
-    return Reason(Code::kContainerBadMagic, *magic.readUnsigned<uint32_t>(false));
+    return Reason(tovu_reason::BadMagic{{ident[0], ident[1], ident[2], ident[3]}});
   }
   const bool bigEndian = ident[layout::kIdentData] != layout::kDataLittleEndian;
   const CandidateClasses candidates = candidateClasses(ident[layout::kIdentClass]);
 
-  std::array<uint64_t, 2> dropped{};
+  std::array<std::optional<DroppedClass>, 2> dropped{};
   size_t droppedCount = 0;
   for (const unsigned elfClass : candidates) {
     if (imageSize < layout::fileHeaderSize(elfClass)) {
-      dropped[droppedCount++] = droppedClass(elfClass, true, 0);
+      dropped[droppedCount++] = DroppedClass{elfClass, true, 0};
       continue;
     }
     const FileHeader header = decodeFileHeader(image, elfClass, bigEndian);
     if (candidates.size() > 1 && !entrySizeFitsClass(header.shentsize, elfClass)) {
-      dropped[droppedCount++] = droppedClass(elfClass, false, header.shentsize);
+      dropped[droppedCount++] = DroppedClass{elfClass, false, header.shentsize};
       continue;
     }
 
     // From here on the candidate is either accepted or the image is rejected.
     // A refusal says which class the header was read with, and why the one
     // tried before it was dropped: with a guessed class, that is the cause.
-    const uint64_t reading = ClassReading{ident[layout::kIdentClass], elfClass}.fact();
-    const uint64_t droppedBefore = droppedCount != 0 ? dropped[0] : 0;
     header_ = header;
     readSectionTable(header);
     if (header.shstrndx != 0) {
       if (header.shstrndx >= sections_.size()) {
-        return Reason(Code::kContainerShstrndxOutsideTable, header.shstrndx, sections_.size(),
-                      header.shnum, header.shoff, header.shentsize, imageSize, reading,
-                      droppedBefore);
+        return shstrndxOutsideTable(
+            ClassChoice{ClassReading{ident[layout::kIdentClass], elfClass}, dropped[0]});
       }
       nameSections(contentsOf(sections_[header.shstrndx]));
     }
@@ -165,13 +155,13 @@ Outcome<> ElfReader::read() {
     // Program headers play no part beyond this and the notes of noteLosses:
     // nothing reads segments.
     if (header.phoff >= imageSize) {
-      return Reason(Code::kContainerPhoffOutsideImage, header.phoff, imageSize, reading,
-                    droppedBefore);
+      return Reason(tovu_reason::PhoffOutsideImage{
+          header.phoff, imageSize,
+          ClassChoice{ClassReading{ident[layout::kIdentClass], elfClass}, dropped[0]}});
     }
     return tovu_reason::Done{};
   }
-  return Reason(Code::kContainerNoClassFits, ident[layout::kIdentClass], droppedCount, imageSize,
-                dropped[0], dropped[1]);
+  return Reason(tovu_reason::NoClassFits{ident[layout::kIdentClass], imageSize, dropped});
 }
 
 void ElfReader::readSectionTable(const FileHeader& header) {
@@ -243,40 +233,12 @@ std::string_view ElfReader::nameOf(const SectionEntry& entry) const {
   return std::string_view(start, static_cast<size_t>(length));
 }
 
-void ElfReader::noteLosses(tovu_reason::Notes& notes) const {
-  const uint64_t imageSize = image_.size();
-  // e_phoff is below the image size, or the read refused the image.
-  const uint64_t tableBytes = uint64_t{header_.phnum} * header_.phentsize;
-  if (tableBytes > imageSize - header_.phoff) {
-    notes.add(Reason(Code::kContainerPhdrsPastEnd, header_.phoff, header_.phnum, header_.phentsize,
-                     imageSize));
-  }
-  if (!nameTable_.empty() && nameTable_.back() != 0) {
-    notes.add(unterminatedNameTable());
-  }
-}
-
-Reason ElfReader::unterminatedNameTable() const {
-  // The last name begins after the last zero byte, or at the table's start.
-  const uint64_t tableSize = nameTable_.size();
-  uint64_t lastName = tableSize;
-  while (lastName != 0 && nameTable_[lastName - 1] != 0) {
-    --lastName;
-  }
-  size_t named = sections_.size();
-  for (size_t i = 0; i < sections_.size(); ++i) {
-    if (sections_[i].nameOffset >= lastName && sections_[i].nameOffset < tableSize) {
-      named = i;
-      break;
-    }
-  }
-  return Reason(Code::kContainerNameTableUnterminated, header_.shstrndx, tableSize,
-                sections_[header_.shstrndx].size, lastName, named, sections_.size());
+uint64_t ElfReader::headerOffset(size_t index) const {
+  return header_.shoff + uint64_t{header_.shentsize} * index;
 }
 
 SectionHeader ElfReader::sectionHeader(size_t index) const {
-  const uint64_t offset = header_.shoff + uint64_t{header_.shentsize} * index;
-  return decodeSectionHeader(image_, offset, header_.elfClass, header_.bigEndian);
+  return decodeSectionHeader(image_, headerOffset(index), header_.elfClass, header_.bigEndian);
 }
 
 const SectionEntry* ElfReader::findSection(std::string_view name) const {

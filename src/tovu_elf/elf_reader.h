@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -66,6 +67,13 @@ class ElfReader {
   std::string_view sectionName(size_t index) const { return nameOf(sections_[index]); }
   ByteSpan sectionContents(size_t index) const { return contentsOf(sections_[index]); }
 
+  // What the file holds of section `index`, and why fewer bytes than its
+  // sh_size when it holds fewer.
+  tovu_reason::SectionInFile sectionInFile(size_t index) const;
+  // The first section of `name` as sectionInFile states it, or why no
+  // section has the name.
+  tovu_reason::SectionLookup lookUp(std::string_view name) const;
+
   // The index of an entry the reader gave (findSection, findSections).
   size_t indexOf(const SectionEntry& entry) const {
     return static_cast<size_t>(&entry - sections_.data());
@@ -100,6 +108,15 @@ class ElfReader {
   void walkSectionTable(const FileHeader& header, size_t count);
   void nameSections(ByteSpan nameTable);
   [[gnu::cold]] tovu_reason::Reason unterminatedNameTable() const;
+  [[gnu::cold]] tovu_reason::Reason shstrndxOutsideTable(
+      const tovu_reason::ClassChoice& choice) const;
+  uint64_t headerOffset(size_t index) const;
+  // Section 0's header, when the file holds all of it: extended numbering
+  // would take its numbers from there, which the words alone read.
+  std::optional<SectionHeader> sectionZero() const;
+  // The bytes of the last entry's header in the file: a whole header, or
+  // the part before the end of the image.
+  uint32_t lastEntryBytes() const;
 
   std::unique_ptr<uint8_t[]> ownedImage_;  // null when the image is borrowed
   ByteSpan image_;

@@ -184,13 +184,15 @@ TEST(ScanTest, CutItemEndsTheScanAndKeepsEarlierValues) {
     EXPECT_EQ(scanned.attributes, (AttributeMap{{116, {1}}}));
     ASSERT_TRUE(scanned.note.has_value());
     const tovu_reason::Reason& stop = *scanned.note;
-    EXPECT_EQ(stop.code(), tovu_reason::Code::kAttributeScanStoppedEarly);
-    EXPECT_EQ(stop.fact(0), static_cast<uint64_t>(cut.cut));
-    EXPECT_EQ(stop.fact(1), 2U);  // the item's offset
+    const auto* facts = stop.get<tovu_reason::AttributeScanStoppedEarly>();
+    ASSERT_NE(facts, nullptr);
+    EXPECT_EQ(facts->cut, cut.cut);
+    EXPECT_EQ(facts->itemOffset, 2U);
     if (cut.cut != Cut::kTag) {
-      EXPECT_EQ(stop.fact(2), cut.tag);
+      EXPECT_EQ(facts->tag, cut.tag);
     }
-    EXPECT_EQ(stop.fact(3), cut.cutOffset);
+    EXPECT_EQ(facts->cutOffset, cut.cutOffset);
+    EXPECT_EQ(facts->sectionSize, section.size());
     EXPECT_EQ(scan(section), (AttributeMap{{116, {1}}}));
   }
 }
@@ -199,28 +201,59 @@ TEST(ScanTest, AWholeScanLeavesNoStop) {
   EXPECT_FALSE(scanAttributeSection(absl::MakeConstSpan(Bytes{0x74, 0x01, 0x04, 0x00})).note);
 }
 
-// The companion notes the stop beside the map; it is never a refusal.
+// The companion notes the stop beside the map; it is never a refusal. A
+// section the image cuts is scanned as far as the file holds it, and the
+// note gives its sh_size beside the bytes scanned.
 TEST(ParseAttributes, NotesAScanThatStoppedEarly) {
-  const Bytes cut = {0x74, 0x01, 0x05, 0x72, 0x76};
-  for (const bool stops : {false, true}) {
-    tovu_test::ImageWriter writer;
-    writer.add(".riscv.attributes", stops ? cut : Bytes{0x74, 0x01});
-    const Bytes image = writer.build();
-    TOVUELF* elf = tovuELFLoad_ci(image.data(), image.size());
-    ASSERT_NE(elf, nullptr);
-    const AttributeScan scanned = scanELFAttributes(elf);
-    EXPECT_EQ(scanned.attributes, (AttributeMap{{116, {1}}}));
-    EXPECT_EQ(parseELFAttributes(elf), (AttributeMap{{116, {1}}}));
-    if (stops) {
-      ASSERT_TRUE(scanned.note.has_value());
-      EXPECT_EQ(scanned.note->code(), tovu_reason::Code::kAttributeScanStoppedEarly);
-      EXPECT_EQ(tovu_reason::reasonText(*scanned.note, image),
-                "attribute scan stopped at the item at offset 0x2 of the 0x5-byte section: the "
-                "string of tag 5 at offset 0x4 has no zero byte before the end of the section");
-    } else {
-      EXPECT_FALSE(scanned.note.has_value());
+  for (const unsigned elfClass : {32u, 64u}) {
+    for (const bool bigEndian : {false, true}) {
+      SCOPED_TRACE(std::to_string(elfClass) + (bigEndian ? " big-endian" : ""));
+      tovu_test::ImageWriter whole(elfClass, bigEndian);
+      whole.add(".riscv.attributes", Bytes{0x74, 0x01});
+      tovu_test::ImageWriter stopped(elfClass, bigEndian);
+      stopped.add(".riscv.attributes", Bytes{0x74, 0x01, 0x05, 0x72, 0x76});
+      // sh_size 5 over the last 3 bytes of the image.
+      Bytes cut = whole.build();
+      const uint64_t at = cut.size();
+      cut.insert(cut.end(), {0x74, 0x01, 0x05});
+      const unsigned width = elfClass == 32 ? 4 : 8;
+      const uint64_t header = whole.sectionHeaderOffset(1);
+      tovu_test::putField(cut, header + (elfClass == 32 ? 16 : 24), width, at, bigEndian);
+      tovu_test::putField(cut, header + (elfClass == 32 ? 20 : 32), width, 5, bigEndian);
+      const struct {
+        Bytes image;
+        uint64_t sectionSize;  // scanned
+        uint64_t headerSize;   // sh_size
+        std::string note;      // empty: none
+      } cases[] = {
+          {whole.build(), 2, 2, ""},
+          {stopped.build(), 5, 5,
+           "attribute scan stopped at the item at offset 0x2 of the 0x5-byte section: the string "
+           "of tag 5 at offset 0x4 has no zero byte before the end of the section"},
+          {cut, 3, 5,
+           "attribute scan stopped at the item at offset 0x2 of the section's 0x3 bytes in the "
+           "file (sh_size 0x5, cut by the end of the image): the ULEB128 value of tag 5 runs past "
+           "the end of the section"},
+      };
+      for (const auto& c : cases) {
+        TOVUELF* elf = tovuELFLoad_ci(c.image.data(), c.image.size());
+        ASSERT_NE(elf, nullptr);
+        const AttributeScan scanned = scanELFAttributes(elf);
+        EXPECT_EQ(scanned.attributes, (AttributeMap{{116, {1}}}));
+        EXPECT_EQ(parseELFAttributes(elf), (AttributeMap{{116, {1}}}));
+        if (!c.note.empty()) {
+          ASSERT_TRUE(scanned.note.has_value());
+          const auto* facts = scanned.note->get<tovu_reason::AttributeScanStoppedEarly>();
+          ASSERT_NE(facts, nullptr);
+          EXPECT_EQ(facts->sectionSize, c.sectionSize);
+          EXPECT_EQ(facts->headerSize, c.headerSize);
+          EXPECT_EQ(tovu_reason::reasonText(*scanned.note, c.image), c.note);
+        } else {
+          EXPECT_FALSE(scanned.note.has_value());
+        }
+        tovuELFFree_ci(elf);
+      }
     }
-    tovuELFFree_ci(elf);
   }
 }
 

@@ -49,10 +49,10 @@ Created create(const Bytes& image, bool companion) {
     made.code = created.reason().code();
     // The records with the image's copy, and the load over that copy, name
     // the size of the image.
-    const auto memoryFor = static_cast<AllocationFor>(created.reason().fact(0));
-    if (made.code == Code::kAllocationFailed &&
-        (memoryFor == AllocationFor::kKernelRecords || memoryFor == AllocationFor::kImageLoad)) {
-      EXPECT_EQ(created.reason().fact(1), image.size());
+    const auto* noMemory = created.reason().get<tovu_reason::AllocationFailed>();
+    if (noMemory != nullptr && (noMemory->what == AllocationFor::kKernelRecords ||
+                                noMemory->what == AllocationFor::kImageLoad)) {
+      EXPECT_EQ(noMemory->size, image.size());
     }
   }
   return made;

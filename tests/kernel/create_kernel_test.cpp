@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "kernel/create_kernel.h"
@@ -264,16 +265,64 @@ Bytes withSectionHeader(const tovu_test::ImageWriter& writer, unsigned index, ui
   return image;
 }
 
+// The cause a kernel/stack-section-missing reason states: the shape of the
+// table, or for a section found by name why it has no bytes.
+enum class StackCause {
+  kNotInTable,
+  kNoSectionTable,
+  kRepeatedHeader,
+  kTableCutShort,
+  kNoNameTable,
+  kNameTableWithoutBytes,
+  kNobits,
+  kNullType,
+  kOffsetOutsideImage,
+  kNoBytes,
+};
+
+StackCause causeOf(const tovu_reason::KernelStackSectionMissing& facts) {
+  namespace absence = tovu_reason::absence;
+  using tovu_reason::BytesShort;
+  struct Cause {
+    StackCause operator()(const tovu_reason::SectionInFile& found) const {
+      switch (found.shortBy) {
+        case BytesShort::kNobits:
+          return StackCause::kNobits;
+        case BytesShort::kNullType:
+          return StackCause::kNullType;
+        case BytesShort::kOffsetPastEnd:
+          return StackCause::kOffsetOutsideImage;
+        default:
+          return StackCause::kNoBytes;
+      }
+    }
+    StackCause operator()(const absence::NoSectionTable&) const {
+      return StackCause::kNoSectionTable;
+    }
+    StackCause operator()(const absence::RepeatedHeader&) const {
+      return StackCause::kRepeatedHeader;
+    }
+    StackCause operator()(const absence::TableCutShort&) const {
+      return StackCause::kTableCutShort;
+    }
+    StackCause operator()(const absence::NoNameTable&) const { return StackCause::kNoNameTable; }
+    StackCause operator()(const absence::NameTableWithoutBytes&) const {
+      return StackCause::kNameTableWithoutBytes;
+    }
+    StackCause operator()(const absence::NotInTable&) const { return StackCause::kNotInTable; }
+  };
+  return std::visit(Cause{}, facts.lookup);
+}
+
 struct MissingStackCase {
   const char* what;
   Bytes image;
-  tovu_reason::StackSectionCause cause;
+  StackCause cause;
   std::string message;
 };
 
 std::vector<MissingStackCase> missingStackCases() {
   using tovu_reason::hexText;
-  using tovu_reason::StackSectionCause;
   using tovu_test::HeaderOverrides;
   KernelImage noVpu;
   noVpu.vpuStack.reset();
@@ -301,58 +350,121 @@ std::vector<MissingStackCase> missingStackCases() {
   std::copy_n(nameOnNull.begin() + static_cast<std::ptrdiff_t>(spuEntry), 4,
               nameOnNull.begin() + static_cast<std::ptrdiff_t>(whole.sectionHeaderOffset(0)));
   tovu_test::putField(nameOnNull, spuEntry, 4, 0, false);
-  return {
-      {"not in the table", tovu_test::buildKernelImage(noVpu), StackSectionCause::kNotInTable,
+  std::vector<MissingStackCase> cases = {
+      {"not in the table", tovu_test::buildKernelImage(noVpu), StackCause::kNotInTable,
        "section .tovu.stack.vpu is absent: none of the 4 section entries has that name (names "
        "from section 3)"},
       {"NOBITS", tovu_test::buildKernelImage(withOddStack(tovu_test::kShtNobits, 0x40, "")),
-       StackSectionCause::kNobits,
+       StackCause::kNobits,
        "section .tovu.stack.rv is NOBITS, so it has no bytes in the file (index 3, type NOBITS, "
        "sh_offset 0x40, sh_size 5)"},
       {"SHT_NULL", tovu_test::buildKernelImage(withOddStack(tovu_test::kShtNull, 0x40, "1000\n")),
-       StackSectionCause::kNullType,
+       StackCause::kNullType,
        "section .tovu.stack.rv has type NULL, so it has no bytes (index 3, type NULL, sh_offset "
        "0x40, sh_size 5)"},
-      {"offset outside", outside, StackSectionCause::kOffsetOutsideImage,
+      {"offset outside", outside, StackCause::kOffsetOutsideImage,
        "section .tovu.stack.rv lies outside the image: its sh_offset is not below the image "
        "size " +
            hexText(outside.size()) +
            " (index 3, type PROGBITS, sh_offset 0x10000000000, sh_size 5)"},
-      {"sh_offset at the image size", atTheEnd, StackSectionCause::kOffsetOutsideImage,
+      {"sh_offset at the image size", atTheEnd, StackCause::kOffsetOutsideImage,
        "section .tovu.stack.vcu lies outside the image: its sh_offset is not below the image "
        "size " +
            hexText(wholeSize) + " (index 2, type PROGBITS, sh_offset " + hexText(wholeSize) +
            ", sh_size 5)"},
-      {"the name on entry 0", nameOnNull, StackSectionCause::kNullType,
+      {"the name on entry 0", nameOnNull, StackCause::kNullType,
        "section .tovu.stack.rv has type NULL, so it has no bytes (index 0, type NULL, sh_offset "
        "0x40, sh_size 5)"},
       {"zero bytes", withSectionHeader(whole, 2, tovu_test::kShtProgbits, 0x40, 0),
-       StackSectionCause::kNoBytes,
+       StackCause::kNoBytes,
        "section .tovu.stack.vcu has no bytes (index 2, type PROGBITS, sh_offset 0x40, sh_size "
        "0)"},
       {"e_shstrndx 0", tovu_test::kernelImageWriter(KernelImage{}).override(noNames).build(),
-       StackSectionCause::kNoNameTable,
+       StackCause::kNoNameTable,
        "section .tovu.stack.rv cannot be found by name: e_shstrndx is 0, so none of the 5 "
        "section entries has a name"},
       {"NOBITS name table", withSectionHeader(whole, 4, tovu_test::kShtNobits, 0x40, 40),
-       StackSectionCause::kNameTableWithoutBytes,
+       StackCause::kNameTableWithoutBytes,
        "section .tovu.stack.rv cannot be found by name: the name table, section 4 "
        "(e_shstrndx), has no bytes in the file (type NOBITS, sh_offset 0x40, sh_size 40)"},
       {"e_shentsize 0", tovu_test::kernelImageWriter(KernelImage{}).override(oneHeader).build(),
-       StackSectionCause::kRepeatedHeader,
+       StackCause::kRepeatedHeader,
        "section .tovu.stack.rv is not found: e_shentsize is 0, so all 5 section entries read "
        "the one header at e_shoff " +
            hexText(whole.sectionHeaderOffset(0))},
-      {"table cut short", cut, StackSectionCause::kTableCutShort,
+      {"table cut short", cut, StackCause::kTableCutShort,
        "section .tovu.stack.vpu is not among the 4 section entries in the file: e_shnum is 10, "
        "and the table at e_shoff " +
            hexText(missingVpu.sectionHeaderOffset(0)) +
            " with e_shentsize 64 is cut by the end of the image at " + hexText(cut.size())},
-      {"no section table", tableless, StackSectionCause::kNoSectionTable,
+      {"no section table", tableless, StackCause::kNoSectionTable,
        "section .tovu.stack.rv is absent: the image has no section entries (e_shoff 0x100000, "
        "image size " +
            hexText(tableless.size()) + ", e_shnum 5)"},
   };
+  for (const unsigned elfClass : {32u, 64u}) {
+    for (const bool bigEndian : {false, true}) {
+      const unsigned entrySize = elfClass == 32 ? 40 : 64;
+      // Sections null, .tovu.stack.rv, .tovu.stack.vcu, .tovu.stack.vpu and
+      // .shstrtab: the last two headers trade places, and the image ends
+      // after the stack header's sh_offset, so its sh_size reads as zero.
+      HeaderOverrides namesAt3;
+      namesAt3.shstrndx = 3;
+      tovu_test::ImageWriter stacks =
+          tovu_test::kernelImageWriter(KernelImage{}, elfClass, bigEndian);
+      stacks.override(namesAt3);
+      Bytes swapped = stacks.build();
+      const uint64_t vpuAt = stacks.sectionHeaderOffset(3);
+      const uint64_t lastAt = stacks.sectionHeaderOffset(4);
+      std::swap_ranges(swapped.begin() + static_cast<long>(vpuAt),
+                       swapped.begin() + static_cast<long>(vpuAt + entrySize),
+                       swapped.begin() + static_cast<long>(lastAt));
+      const unsigned offsetEnd = elfClass == 32 ? 20 : 32;
+      swapped.resize(lastAt + offsetEnd);
+      cases.push_back({"header cut after sh_offset", swapped, StackCause::kNoBytes,
+                       "section .tovu.stack.vpu has no bytes: its header at " + hexText(lastAt) +
+                           " is cut by the end of the image after " + std::to_string(offsetEnd) +
+                           " of its " + std::to_string(entrySize) +
+                           " bytes, so the fields from there on read as zero (index 4, type "
+                           "PROGBITS, sh_offset " +
+                           hexText(stacks.contentOffset(2)) + ")"});
+      // e_shnum 0 gives no sections: section 0's sh_size, which extended
+      // numbering would read as the count, is named for the words.
+      HeaderOverrides noCount;
+      noCount.shnum = 0;
+      noCount.shstrndx = 0;
+      tovu_test::ImageWriter uncounted =
+          tovu_test::kernelImageWriter(KernelImage{}, elfClass, bigEndian);
+      uncounted.override(noCount);
+      Bytes extended = uncounted.build();
+      tovu_test::putField(extended, uncounted.sectionHeaderOffset(0) + (elfClass == 32 ? 20 : 32),
+                          elfClass == 32 ? 4 : 8, 5, bigEndian);
+      cases.push_back({"e_shnum 0 with a count in section 0", extended, StackCause::kNoSectionTable,
+                       "section .tovu.stack.rv is absent: the image has no section entries "
+                       "(e_shoff " +
+                           hexText(uncounted.sectionHeaderOffset(0)) + ", image size " +
+                           hexText(extended.size()) +
+                           ", e_shnum 0); e_shnum 0 with section 0's sh_size 5 is extended "
+                           "numbering, which the reader does not read"});
+      // The table of null, the two stacks and .shstrtab, then 20 bytes of a
+      // fifth entry where e_shnum claims ten.
+      tovu_test::ImageWriter table = tovu_test::kernelImageWriter(noVpu, elfClass, bigEndian);
+      table.override(moreEntries);
+      Bytes inside = table.build();
+      inside.resize(inside.size() + 20);
+      cases.push_back(
+          {"table cut 20 bytes into an entry", inside, StackCause::kTableCutShort,
+           "section .tovu.stack.vpu is not among the 5 section entries read: the file holds 4 "
+           "whole entries and 20 of the " +
+               std::to_string(entrySize) +
+               " bytes of entry 4, whose missing bytes read as zero; e_shnum is 10, and the table "
+               "at e_shoff " +
+               hexText(table.sectionHeaderOffset(0)) + " with e_shentsize " +
+               std::to_string(entrySize) + " is cut by the end of the image at " +
+               hexText(inside.size())});
+    }
+  }
+  return cases;
 }
 
 // Every way a stack section can give no bytes keeps the one code and the
@@ -364,7 +476,15 @@ TEST(CreateKernel, MissingStackSectionStatesItsCause) {
     EXPECT_EQ(made.result, 0);
     EXPECT_EQ(made.errors, "");
     ASSERT_EQ(made.code, Code::kKernelStackSectionMissing) << made.message;
-    EXPECT_EQ(made.reason->fact(2), static_cast<uint64_t>(c.cause));
+    EXPECT_EQ(causeOf(*made.reason->get<tovu_reason::KernelStackSectionMissing>()), c.cause);
+    // A header the image cuts ends where the image does.
+    const auto* found = std::get_if<tovu_reason::SectionInFile>(
+        &made.reason->get<tovu_reason::KernelStackSectionMissing>()->lookup);
+    if (found != nullptr && found->headerCut()) {
+      EXPECT_EQ(found->headerAt + found->headerBytes, c.image.size());
+      EXPECT_FALSE(found->sizeInFile);
+      EXPECT_EQ(found->size, 0U);
+    }
     EXPECT_EQ(made.message, c.message);
   }
 }
@@ -516,17 +636,29 @@ TEST(CreateKernel, AnAttributeScanThatStopsEarlyIsANoteNotARefusal) {
   EXPECT_EQ(created.value().linkOut->asyncCopy, 8U);  // the marker read before the cut still counts
 }
 
+// What a kernel/section-partly-in-file note states of its section.
+struct PartFacts {
+  tovu_kernel::KernelSection section;
+  uint64_t size;  // sh_size
+  uint64_t inFile;
+  uint32_t type;
+  uint64_t offset;
+  uint64_t imageSize;
+  tovu_reason::BytesShort shortBy;
+};
+
 struct PartCase {
   const char* what;
   Bytes image;
   tovu_kernel::KernelSection section;
-  std::vector<uint64_t> facts;  // of the note
+  PartFacts facts;  // of the note
   std::string message;
   Bytes copied;  // what the kernel gets of the section
 };
 
 std::vector<PartCase> partCases() {
   using tovu_kernel::KernelSection;
+  using tovu_reason::BytesShort;
   using tovu_reason::hexText;
   KernelImage text;
   text.text = Bytes(16, 0x13);
@@ -552,8 +684,8 @@ std::vector<PartCase> partCases() {
       {".text cut by the end of the image",
        textCut,
        KernelSection::kText,
-       {static_cast<uint64_t>(KernelSection::kText), 16, 10, tovu_test::kShtProgbits, size - 10,
-        size},
+       {KernelSection::kText, 16, 10, tovu_test::kShtProgbits, size - 10, size,
+        BytesShort::kCutByEnd},
        "section .text has 10 of its 16 bytes (sh_size) in the file; the kernel gets 10 bytes: the "
        "image ends at " +
            hexText(size) + ", 10 bytes after sh_offset " + hexText(size - 10),
@@ -561,16 +693,16 @@ std::vector<PartCase> partCases() {
       {"NOBITS .data",
        dataNobits,
        KernelSection::kData,
-       {static_cast<uint64_t>(KernelSection::kData), 16, 0, tovu_test::kShtNobits, dataAt,
-        dataNobits.size()},
+       {KernelSection::kData, 16, 0, tovu_test::kShtNobits, dataAt, dataNobits.size(),
+        BytesShort::kNobits},
        "section .data has none of its 16 bytes (sh_size) in the file; the kernel gets 0 bytes: "
        "its type is NOBITS",
        {}},
       {".rodata outside the image",
        rodataOutside,
        KernelSection::kRodata,
-       {static_cast<uint64_t>(KernelSection::kRodata), 4, 0, tovu_test::kShtProgbits, 0x10000000000,
-        rodataOutside.size()},
+       {KernelSection::kRodata, 4, 0, tovu_test::kShtProgbits, 0x10000000000, rodataOutside.size(),
+        BytesShort::kOffsetPastEnd},
        "section .rodata has none of its 4 bytes (sh_size) in the file; the kernel gets 0 bytes: "
        "its sh_offset 0x10000000000 is not below the image size " +
            hexText(rodataOutside.size()),
@@ -578,8 +710,8 @@ std::vector<PartCase> partCases() {
       {"SHT_NULL .tovu.map.data",
        mapNull,
        KernelSection::kMapData,
-       {static_cast<uint64_t>(KernelSection::kMapData), 8, 0, tovu_test::kShtNull, mapAt,
-        mapNull.size()},
+       {KernelSection::kMapData, 8, 0, tovu_test::kShtNull, mapAt, mapNull.size(),
+        BytesShort::kNullType},
        "section .tovu.map.data has none of its 8 bytes (sh_size) in the file; the kernel gets 0 "
        "bytes: its type is NULL",
        {}},
@@ -615,10 +747,88 @@ TEST(CreateKernel, ACopiedSectionPartlyInTheFileIsANote) {
     const tovu_reason::Notes& notes = created.value().notes;
     ASSERT_EQ(notes.size(), 1U);
     EXPECT_EQ(notes[0].code(), Code::kKernelSectionPartlyInFile);
-    for (size_t i = 0; i < c.facts.size(); ++i) {
-      EXPECT_EQ(notes[0].fact(i), c.facts[i]) << "fact " << i;
-    }
+    const auto* facts = notes[0].get<tovu_reason::KernelSectionPartlyInFile>();
+    ASSERT_NE(facts, nullptr);
+    EXPECT_EQ(facts->section, c.facts.section);
+    EXPECT_EQ(facts->inFile.size, c.facts.size);
+    EXPECT_EQ(facts->inFile.inFile, c.facts.inFile);
+    EXPECT_EQ(facts->inFile.type, c.facts.type);
+    EXPECT_EQ(facts->inFile.offset, c.facts.offset);
+    EXPECT_EQ(facts->inFile.imageSize, c.facts.imageSize);
+    EXPECT_EQ(facts->inFile.shortBy, c.facts.shortBy);
+    EXPECT_FALSE(facts->inFile.headerCut());
     EXPECT_EQ(tovu_reason::reasonText(notes[0], c.image), c.message);
+  }
+}
+
+// A section kernel creation reads (a stack text, the kernel information)
+// that the file holds only part of is read as far as the file goes, as the
+// text of those bytes alone would be, with a note of what is missing.
+TEST(CreateKernel, AReadSectionPartlyInTheFileIsANote) {
+  using tovu_kernel::KernelSection;
+  struct ReadCase {
+    KernelSection section;
+    unsigned index;    // of its header: the stacks, then the kernel information
+    std::string text;  // the bytes the file holds, 2 fewer than sh_size
+  };
+  const ReadCase reads[] = {{KernelSection::kStackRv, 1, "25"},
+                            {KernelSection::kStackVcu, 2, "25"},
+                            {KernelSection::kStackVpu, 3, "25"},
+                            {KernelSection::kKernelInfo, 4, "u8p,s32,f3"}};
+  for (const unsigned elfClass : {32u, 64u}) {
+    for (const bool bigEndian : {false, true}) {
+      for (const ReadCase& c : reads) {
+        const std::string name = tovu_kernel::kernelSectionName(c.section);
+        SCOPED_TRACE(name + " " + std::to_string(elfClass) + (bigEndian ? " big-endian" : ""));
+        KernelImage kernel;
+        kernel.kernelInfo = "u8p";
+        const tovu_test::ImageWriter writer =
+            tovu_test::kernelImageWriter(kernel, elfClass, bigEndian);
+        Bytes image = writer.build();
+        const uint64_t at = image.size();
+        image.insert(image.end(), c.text.begin(), c.text.end());
+        const uint64_t header = writer.sectionHeaderOffset(c.index);
+        const unsigned width = elfClass == 32 ? 4 : 8;
+        tovu_test::putField(image, header + (elfClass == 32 ? 16 : 24), width, at, bigEndian);
+        tovu_test::putField(image, header + (elfClass == 32 ? 20 : 32), width, c.text.size() + 2,
+                            bigEndian);
+        // The same kernel with those bytes as the whole text.
+        KernelImage whole = kernel;
+        (c.section == KernelSection::kStackRv    ? whole.spuStack
+         : c.section == KernelSection::kStackVcu ? whole.vcuStack
+         : c.section == KernelSection::kStackVpu ? whole.vpuStack
+                                                 : whole.kernelInfo) = c.text;
+        const Creation expected = create(tovu_test::buildKernelImage(whole));
+        const Creation made = create(image);
+        ASSERT_EQ(made.result, 1) << made.message;
+        EXPECT_EQ(made.linkOut->spuStackSize, expected.linkOut->spuStackSize);
+        EXPECT_EQ(made.linkOut->vcuStackSize, expected.linkOut->vcuStackSize);
+        EXPECT_EQ(made.linkOut->vpuStackSize, expected.linkOut->vpuStackSize);
+        EXPECT_EQ(argTypesOf(*made.linkOut), argTypesOf(*expected.linkOut));
+
+        const tovu_reason::Outcome<tovu_kernel::CreatedKernel> created =
+            tovu_kernel::createKernel(image.data(), image.size());
+        ASSERT_TRUE(created.ok());
+        const tovu_reason::Notes& notes = created.value().notes;
+        ASSERT_EQ(notes.size(), 1U);
+        const auto* facts = notes[0].get<tovu_reason::KernelSectionPartlyInFile>();
+        ASSERT_NE(facts, nullptr);
+        EXPECT_EQ(facts->section, c.section);
+        EXPECT_EQ(facts->inFile.index, c.index);
+        EXPECT_EQ(facts->inFile.size, c.text.size() + 2);
+        EXPECT_EQ(facts->inFile.inFile, c.text.size());
+        EXPECT_EQ(facts->inFile.offset, at);
+        EXPECT_EQ(facts->inFile.imageSize, image.size());
+        EXPECT_EQ(facts->inFile.shortBy, tovu_reason::BytesShort::kCutByEnd);
+        const std::string have = std::to_string(c.text.size());
+        EXPECT_EQ(tovu_reason::reasonText(notes[0], image),
+                  "section " + name + " has " + have + " of its " +
+                      std::to_string(c.text.size() + 2) +
+                      " bytes (sh_size) in the file; kernel creation reads " + have +
+                      " bytes: the image ends at " + tovu_reason::hexText(image.size()) + ", " +
+                      have + " bytes after sh_offset " + tovu_reason::hexText(at));
+      }
+    }
   }
 }
 
@@ -663,13 +873,14 @@ TEST(CreateKernel, NotesStandInTheOrderOfTheSteps) {
   const tovu_reason::Notes& notes = created.value().notes;
   ASSERT_EQ(notes.size(), 4U);
   EXPECT_EQ(notes[0].code(), Code::kContainerPhdrsPastEnd);
-  EXPECT_EQ(notes[0].fact(0), size - 8);
+  EXPECT_EQ(notes[0].get<tovu_reason::PhdrsPastEnd>()->phoff, size - 8);
   EXPECT_EQ(notes[1].code(), Code::kContainerNameTableUnterminated);
-  EXPECT_EQ(notes[1].fact(0), 6U);
-  EXPECT_EQ(notes[1].fact(4), 6U);  // the table's own name is cut
+  EXPECT_EQ(notes[1].get<tovu_reason::NameTableUnterminated>()->shstrndx, 6U);
+  EXPECT_EQ(notes[1].get<tovu_reason::NameTableUnterminated>()->named,
+            6U);  // the table's own name is cut
   EXPECT_EQ(notes[2].code(), Code::kAttributeScanStoppedEarly);
   EXPECT_EQ(notes[3].code(), Code::kKernelSectionPartlyInFile);
-  EXPECT_EQ(notes[3].fact(2), 10U);
+  EXPECT_EQ(notes[3].get<tovu_reason::KernelSectionPartlyInFile>()->inFile.inFile, 10U);
 }
 
 // A kernel with every note a kernel creation makes: each is kept.
@@ -680,6 +891,7 @@ TEST(CreateKernel, EveryKindOfNoteAtOnceFitsTheList) {
   kernel.data = Bytes(4, 3);
   kernel.mapData = Bytes(4, 4);
   kernel.mapRodata = Bytes(4, 5);
+  kernel.kernelInfo = "u8p";
   kernel.attributes = Bytes{116, 0, 122};
   tovu_test::ImageWriter writer = tovu_test::kernelImageWriter(kernel);
   withPhdrsPastTheEnd(writer);
@@ -688,22 +900,33 @@ TEST(CreateKernel, EveryKindOfNoteAtOnceFitsTheList) {
     tovu_test::putField(image, writer.sectionHeaderOffset(index) + 4, 4, tovu_test::kShtNobits,
                         false);
   }
+  // The three stack texts and the kernel information read the last 5 bytes
+  // of the image, 3 short of their sh_size.
+  const uint64_t textAt = image.size();
+  image.insert(image.end(), {'1', '0', '0', '0', '\n'});
+  for (unsigned index = 6; index <= 9; ++index) {
+    tovu_test::putField(image, writer.sectionHeaderOffset(index) + 24, 8, textAt, false);
+    tovu_test::putField(image, writer.sectionHeaderOffset(index) + 32, 8, 8, false);
+  }
   const tovu_reason::Outcome<tovu_kernel::CreatedKernel> created =
       tovu_kernel::createKernel(image.data(), image.size());
   ASSERT_TRUE(created.ok());
   const tovu_reason::Notes& notes = created.value().notes;
   ASSERT_EQ(notes.size(), tovu_reason::Notes::kCapacity);
-  std::vector<uint64_t> sections;
-  for (size_t i = 3; i < notes.size(); ++i) {
-    EXPECT_EQ(notes[i].code(), Code::kKernelSectionPartlyInFile);
-    sections.push_back(notes[i].fact(0));
-  }
+  EXPECT_EQ(notes[6].code(), Code::kAttributeScanStoppedEarly);
   using tovu_kernel::KernelSection;
-  EXPECT_EQ(sections, (std::vector<uint64_t>{static_cast<uint64_t>(KernelSection::kText),
-                                             static_cast<uint64_t>(KernelSection::kRodata),
-                                             static_cast<uint64_t>(KernelSection::kData),
-                                             static_cast<uint64_t>(KernelSection::kMapData),
-                                             static_cast<uint64_t>(KernelSection::kMapRodata)}));
+  std::vector<KernelSection> sections;
+  for (size_t i = 2; i < notes.size(); ++i) {
+    if (i != 6) {
+      EXPECT_EQ(notes[i].code(), Code::kKernelSectionPartlyInFile);
+      sections.push_back(notes[i].get<tovu_reason::KernelSectionPartlyInFile>()->section);
+    }
+  }
+  EXPECT_EQ(sections,
+            (std::vector<KernelSection>{
+                KernelSection::kStackRv, KernelSection::kStackVcu, KernelSection::kStackVpu,
+                KernelSection::kKernelInfo, KernelSection::kText, KernelSection::kRodata,
+                KernelSection::kData, KernelSection::kMapData, KernelSection::kMapRodata}));
 }
 
 TEST(CreateKernel, CopiesTheImageTextAndConstants) {

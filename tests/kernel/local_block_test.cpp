@@ -46,9 +46,11 @@ TEST(LocalBlockLayout, PadsTheFirstTwoPartsToEightBytesButNotTheLast) {
       EXPECT_EQ(layout.value().size, c.layout->size);
     } else {
       EXPECT_EQ(layout.reason().code(), tovu_reason::Code::kKernelLocalBlockTooLarge);
-      EXPECT_EQ(layout.reason().fact(0), c.data);
-      EXPECT_EQ(layout.reason().fact(1), c.mapData);
-      EXPECT_EQ(layout.reason().fact(2), c.mapRodata);
+      const auto* facts = layout.reason().get<tovu_reason::KernelLocalBlockTooLarge>();
+      ASSERT_NE(facts, nullptr);
+      EXPECT_EQ(facts->dataSize, c.data);
+      EXPECT_EQ(facts->mapDataSize, c.mapData);
+      EXPECT_EQ(facts->mapRodataSize, c.mapRodata);
       const std::string words = tovu_reason::reasonText(layout.reason(), {});
       EXPECT_NE(words.find(", .tovu.map.data " + std::to_string(c.mapData) + " bytes, "),
                 std::string::npos)
@@ -86,9 +88,11 @@ TEST(LocalMemSize, AlignsTheBlockBssAndHeapAndRefusesWhatPasses32Bits) {
       EXPECT_EQ(size.value(), *c.size);
     } else {
       EXPECT_EQ(size.reason().code(), tovu_reason::Code::kKernelLocalMemTooLarge);
-      EXPECT_EQ(size.reason().fact(0), c.localSize);
-      EXPECT_EQ(size.reason().fact(1), c.bss);
-      EXPECT_EQ(size.reason().fact(2), c.heap);
+      const auto* facts = size.reason().get<tovu_reason::KernelLocalMemTooLarge>();
+      ASSERT_NE(facts, nullptr);
+      EXPECT_EQ(facts->localBlockSize, c.localSize);
+      EXPECT_EQ(facts->bssSize, c.bss);
+      EXPECT_EQ(facts->heapSize, c.heap);
     }
   }
 }

@@ -4,9 +4,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
+#include <variant>
 
 #include "list_fixture.h"
-#include "stream/stream_reason.h"
 
 namespace {
 
@@ -130,7 +131,16 @@ TEST_P(ReadStreamMalformed, TransfersNothing) {
   EXPECT_TRUE(stream.hasFailed()) << c.what;
   ASSERT_TRUE(stream.fault().has_value()) << c.what;
   EXPECT_EQ(stream.fault()->code(), c.code) << c.what;
-  EXPECT_EQ(stream.fault()->fact(ci_compiler::kItemOffset), 0U) << c.what;
+  const auto offset = std::visit(
+      [](const auto& facts) -> uint64_t {
+        if constexpr (std::is_base_of_v<tovu_reason::ItemRefusal, std::decay_t<decltype(facts)>>) {
+          return facts.item.offset;
+        } else {
+          return ~uint64_t{0};
+        }
+      },
+      stream.fault()->facts());
+  EXPECT_EQ(offset, 0U) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(

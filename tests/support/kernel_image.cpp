@@ -34,8 +34,8 @@ void addNobitsIfSet(ImageWriter& writer, const char* name, const std::optional<u
 
 Bytes attributesWithoutAsyncCopy() { return Bytes{122, 0, 123, 0}; }
 
-ImageWriter kernelImageWriter(const KernelImage& image) {
-  ImageWriter writer;
+ImageWriter kernelImageWriter(const KernelImage& image, unsigned elfClass, bool bigEndian) {
+  ImageWriter writer(elfClass, bigEndian);
   addIfSet(writer, ".text", image.text, kShfAlloc | kShfExecinstr);
   addIfSet(writer, ".rodata", image.rodata);
   addIfSet(writer, ".data", image.data, kShfAlloc | kShfWrite);

@@ -37,8 +37,10 @@ struct KernelImage {
 Bytes attributesWithoutAsyncCopy();
 
 // The writer with every section of the image added, for callers that add
-// more or override header fields before building.
-ImageWriter kernelImageWriter(const KernelImage& image);
+// more or override header fields before building; 64-bit little-endian
+// unless asked otherwise.
+ImageWriter kernelImageWriter(const KernelImage& image, unsigned elfClass = 64,
+                              bool bigEndian = false);
 
 Bytes buildKernelImage(const KernelImage& image);
 

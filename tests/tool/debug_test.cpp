@@ -241,9 +241,8 @@ TEST(ToolDebug, ACutRecordShowsTheSectionsAsFarAsTheLoadReadThem) {
                          "    0x10:0  kind 1\n"
                          "    0x14:0  kind 2\n"
                          "  .tovu.dbg.latency (latencyInfo): absent\n"
-                         "  .tovu.dbg.cfg (controlFlowGraph): stops in record 3 at offset 0x20, "
-                         "after 2 records: a read of 4 bytes at offset 0x24 finds 0 of the "
-                         "section's 36 bytes\n"
+                         "  .tovu.dbg.cfg (controlFlowGraph): 4 bytes left at offset 0x20 after "
+                         "record 2 (records are 16 bytes)\n"
                          "    words 0x1 0x2 0x3 0x4\n"
                          "    words 0x5 0x6 0x7 0x8\n"
                          "  .tovu.dbg.src (srcInfo): not read\n"
@@ -308,27 +307,25 @@ TEST(ToolDebug, WhereEachKindOfSectionStops) {
       {".tovu.dbg.sym",
        concat({u64(3), str("b"), Bytes{2}, u32(0x200), str("a"), Bytes{1}}),
        7,
-       "stops in entry 2 of 3 at offset 0x16, after 1 entry: a read of 4 bytes at offset 0x20 "
-       "finds 0 of the section's 32 bytes",
+       "entry 2 of 3 at offset 0x16 is cut short: a read of 4 bytes at offset 0x20 finds 0",
        R"({"size":32,"offset":32,"wanted":4,"recordsBegun":2,"recordStart":22,"announced":3})",
        {"    \"b\"  kind 2  address 0x200"}},
       {".tovu.dbg.src",
        Bytes{1, 2, 3},
        6,
-       "stops in its entry count: a read of 8 bytes at offset 0x0 finds 3 of the section's 3 bytes",
+       "3 bytes, fewer than the 8 of the entry count",
        R"({"size":3,"offset":0,"wanted":8,"recordsBegun":0,"recordStart":0,"announced":0})",
        {}},
       {".tovu.dbg.id",
        Bytes{7, 2, 1, 4},
        0,
-       "stops in its record: a read of 2 bytes at offset 0x3 finds 1 of the section's 4 bytes",
+       "4 bytes, fewer than the 5 of the record",
        R"({"size":4,"offset":3,"wanted":2,"recordsBegun":0,"recordStart":0})",
        {}},
       {".comment",
        concat({bytesOf("one"), Bytes{0}, bytesOf("two")}),
        8,
-       "stops in string 2 at offset 0x4, after 1 string: a read of 4 bytes at offset 0x4 finds 3 "
-       "of the section's 7 bytes",
+       "string 2 at offset 0x4 has no zero byte before the end of the section at 0x7",
        R"({"size":7,"offset":4,"wanted":4,"recordsBegun":2,"recordStart":4})",
        {"    \"one\""}},
   };

@@ -177,6 +177,51 @@ TEST(ToolSections, WhatAWrittenTableHolds) {
   EXPECT_NE(text.out.find("] odd^[[2J "), std::string::npos) << text.out;
 }
 
+// A header the end of the image cuts after sh_offset: its row is marked,
+// and the fields the file lacks are not shown as the zeros they read as.
+TEST(ToolSections, AHeaderTheImageCutsShowsOnlyWhatTheFileHolds) {
+  for (const unsigned elfClass : {32u, 64u}) {
+    for (const bool bigEndian : {false, true}) {
+      SCOPED_TRACE(std::to_string(elfClass) + (bigEndian ? " big-endian" : ""));
+      ImageWriter writer(elfClass, bigEndian);
+      writer.addText(".text", "code").addText(".data", "data!");
+      const Bytes whole = writer.build();
+      // .shstrtab's header is the last: the image ends after its sh_offset.
+      const uint64_t lastAt = writer.sectionHeaderOffset(3);
+      const unsigned headerBytes = elfClass == 32 ? 20 : 32;
+      const std::string wholeFile = scratchDirectory() + "/whole.elf";
+      const std::string cutFile = scratchDirectory() + "/cut-header.elf";
+      writeBytes(wholeFile, whole);
+      writeBytes(cutFile, truncated(whole, lastAt + headerBytes));
+
+      const ToolRun wholeRun = runTool({"sections", "--json", wholeFile});
+      const ToolRun cutRun = runTool({"sections", "--json", cutFile});
+      EXPECT_EQ(cutRun.exitStatus, 0) << cutRun.err;
+      const std::vector<nlohmann::json> wholeDocuments = jsonLines(wholeRun.out);
+      const std::vector<nlohmann::json> cutDocuments = jsonLines(cutRun.out);
+      ASSERT_EQ(cutDocuments.size(), 1U);
+      const nlohmann::json& expected = wholeDocuments.at(0).at("sections").at(3);
+      const nlohmann::json& row = cutDocuments.at(0).at("sections").at(3);
+      EXPECT_EQ(row.at("headerInFile"), headerBytes);
+      EXPECT_EQ(row.at("type"), "STRTAB");
+      EXPECT_EQ(row.at("offset"), expected.at("offset"));
+      EXPECT_TRUE(row.at("size").is_null());
+      EXPECT_EQ(row.at("inFile"), 0);
+      EXPECT_FALSE(cutDocuments.at(0).at("sections").at(2).contains("headerInFile"));
+
+      const ToolRun text = runTool({"sections", cutFile});
+      const std::vector<std::string> rows = lines(text.out);
+      ASSERT_EQ(rows.size(), 6U) << text.out;
+      EXPECT_NE(rows[5].find("STRTAB"), std::string::npos) << rows[5];
+      EXPECT_NE(rows[5].find(" -  "), std::string::npos) << rows[5];
+      EXPECT_NE(rows[5].find("header cut: " + std::to_string(headerBytes) + " of " +
+                             std::to_string(elfClass == 32 ? 40 : 64) + " bytes in the file"),
+                std::string::npos)
+          << rows[5];
+    }
+  }
+}
+
 // The type column of `readelf -S -W` for a 64-bit image, by section name:
 // the words between the name and the 16 digits of the address (a type name
 // may hold spaces).

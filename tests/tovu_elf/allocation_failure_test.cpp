@@ -40,7 +40,9 @@ TEST(LoadAllocationFailure, EveryAllocationRefusesWithItsOwnCode) {
         EXPECT_EQ(opened.reason().code(), tovu_reason::Code::kAllocationFailed);
         // Whichever allocation failed (the image copy among them), the
         // reason names the size of the image.
-        EXPECT_EQ(opened.reason().fact(1), image.size());
+        const auto* noMemory = opened.reason().get<tovu_reason::AllocationFailed>();
+        ASSERT_NE(noMemory, nullptr);
+        EXPECT_EQ(noMemory->size, image.size());
       });
   // Asked for no reason, the load fails all the same.
   const unsigned long loadAllocations =

@@ -9,6 +9,7 @@
 
 #include "debug_bytes.h"
 #include "reason_text/reason_text.h"
+#include "tovu_elf/debug_sections.h"
 #include "tovu_elf/elf.h"
 #include "tovu_elf/elf_handle.h"
 
@@ -226,54 +227,77 @@ TEST(DebugSections, RefusalsNameTheRecordAndTheByte) {
 
 // An image with one debug section whose header is given: type, offset (the
 // laid-out one when unset) and sh_size, and no contents of its own.
-Bytes withDebugHeader(const char* name, uint32_t type, std::optional<uint64_t> offset,
-                      uint64_t size) {
+Bytes withDebugHeader(const ImageWriter& empty, const char* name, uint32_t type,
+                      std::optional<uint64_t> offset, uint64_t size) {
   Section section;
   section.name = name;
   section.type = type;
   section.offset = offset;
   section.size = size;
-  ImageWriter writer;
+  ImageWriter writer(empty);
   writer.add(section);
   return writer.build();
 }
 
 // A section the file holds fewer bytes of than its sh_size says why, beside
-// where the decoding stops; its facts end with sh_size and sh_type.
+// where the decoding stops, with the fields that show it: the reader's
+// statement of the section (sh_size, sh_type, sh_offset, the image size).
 TEST(DebugSections, ASectionWithFewerBytesInTheFileSaysWhy) {
-  const uint64_t imageSize = withDebugHeader(".tovu.dbg.id", kShtProgbits, 0, 5).size();
-  const struct {
-    Bytes image;
-    Code code;
-    uint64_t type;
-    uint64_t size;
-    std::string message;
-  } cases[] = {
-      {withDebugHeader(".tovu.dbg.id", kShtNobits, std::nullopt, 5), Code::kDebugIdCutShort,
-       kShtNobits, 5,
-       "debug section .tovu.dbg.id: 0 bytes, fewer than the 5 of the record; the section is "
-       "NOBITS (sh_size 5), so it has no bytes in the file"},
-      {withDebugHeader(".tovu.dbg.src", kShtNull, 0, 8), Code::kDebugSrcCutShort, kShtNull, 8,
-       "debug section .tovu.dbg.src: 0 bytes, fewer than the 8 of the entry count; the section "
-       "has type NULL (sh_size 8), so it has no bytes in the file"},
-      {withDebugHeader(".tovu.dbg.sym", kShtProgbits, uint64_t{0x10000000000}, 8),
-       Code::kDebugSymCutShort, kShtProgbits, 8,
-       "debug section .tovu.dbg.sym: 0 bytes, fewer than the 8 of the entry count; its sh_offset "
-       "lies past the end of the image, so none of its sh_size 8 bytes are in the file"},
-      // The last 3 bytes of the image, the end of the section table.
-      {withDebugHeader(".tovu.dbg.id", kShtProgbits, imageSize - 3, 5), Code::kDebugIdCutShort,
-       kShtProgbits, 5,
-       "debug section .tovu.dbg.id: 3 bytes, fewer than the 5 of the record; the image ends "
-       "after 3 of its sh_size 5 bytes"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.message);
-    const tovu_reason::Outcome<ELF> opened = ELF::open(ByteSpan(c.image.data(), c.image.size()));
-    ASSERT_FALSE(opened.ok());
-    EXPECT_EQ(opened.reason().code(), c.code);
-    EXPECT_EQ(opened.reason().fact(6), c.size);
-    EXPECT_EQ(opened.reason().fact(7), c.type);
-    EXPECT_EQ(refusalOf(c.image), c.message);
+  using tovu_reason::BytesShort;
+  for (const unsigned elfClass : {32u, 64u}) {
+    for (const bool bigEndian : {false, true}) {
+      SCOPED_TRACE(std::to_string(elfClass) + (bigEndian ? "-bit big-endian" : "-bit"));
+      const ImageWriter empty(elfClass, bigEndian);
+      const uint64_t imageSize = withDebugHeader(empty, ".tovu.dbg.id", kShtProgbits, 0, 5).size();
+      const uint64_t past = elfClass == 32 ? 0x10000000 : 0x10000000000;
+      const struct {
+        Bytes image;
+        Code code;
+        uint32_t type;
+        uint64_t size;
+        uint64_t offset;
+        BytesShort shortBy;
+        std::string message;
+      } cases[] = {
+          {withDebugHeader(empty, ".tovu.dbg.id", kShtNobits, 0x40, 5), Code::kDebugIdCutShort,
+           kShtNobits, 5, 0x40, BytesShort::kNobits,
+           "debug section .tovu.dbg.id: 0 bytes, fewer than the 5 of the record; the section is "
+           "NOBITS (sh_size 5), so it has no bytes in the file"},
+          {withDebugHeader(empty, ".tovu.dbg.src", kShtNull, 0, 8), Code::kDebugSrcCutShort,
+           kShtNull, 8, 0, BytesShort::kNullType,
+           "debug section .tovu.dbg.src: 0 bytes, fewer than the 8 of the entry count; the "
+           "section has type NULL (sh_size 8), so it has no bytes in the file"},
+          {withDebugHeader(empty, ".tovu.dbg.sym", kShtProgbits, past, 8), Code::kDebugSymCutShort,
+           kShtProgbits, 8, past, BytesShort::kOffsetPastEnd,
+           "debug section .tovu.dbg.sym: 0 bytes, fewer than the 8 of the entry count; its "
+           "sh_offset " +
+               tovu_reason::hexText(past) + " is not below the image size " +
+               tovu_reason::hexText(
+                   withDebugHeader(empty, ".tovu.dbg.sym", kShtProgbits, past, 8).size()) +
+               ", so none of its sh_size 8 bytes are in the file"},
+          // The last 3 bytes of the image, the end of the section table.
+          {withDebugHeader(empty, ".tovu.dbg.id", kShtProgbits, imageSize - 3, 5),
+           Code::kDebugIdCutShort, kShtProgbits, 5, imageSize - 3, BytesShort::kCutByEnd,
+           "debug section .tovu.dbg.id: 3 bytes, fewer than the 5 of the record; the image ends "
+           "after 3 of its sh_size 5 bytes"},
+      };
+      for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const tovu_reason::Outcome<ELF> opened =
+            ELF::open(ByteSpan(c.image.data(), c.image.size()));
+        ASSERT_FALSE(opened.ok());
+        EXPECT_EQ(opened.reason().code(), c.code);
+        const tovu_reason::SectionInFile& section = tovu_elf::debugStopOf(opened.reason())->section;
+        EXPECT_EQ(section.index, 1U);
+        EXPECT_EQ(section.size, c.size);
+        EXPECT_EQ(section.type, c.type);
+        EXPECT_EQ(section.offset, c.offset);
+        EXPECT_EQ(section.imageSize, c.image.size());
+        EXPECT_EQ(section.shortBy, c.shortBy);
+        EXPECT_FALSE(section.headerCut());
+        EXPECT_EQ(refusalOf(c.image), c.message);
+      }
+    }
   }
 }
 

@@ -14,7 +14,7 @@
 
 #include "reason_text/reason_text.h"
 #include "support/image_writer.h"
-#include "tovu_elf/dropped_class.h"
+#include "support/reason_facts.h"
 
 namespace {
 
@@ -420,8 +420,7 @@ std::string hexOf(uint64_t value) { return tovu_reason::hexText(value); }
 struct CauseCase {
   const char* what;
   Bytes image;
-  Code code;
-  std::vector<uint64_t> facts;  // from the first
+  tovu_reason::Reason facts;
   std::string message;
 };
 
@@ -430,7 +429,11 @@ std::vector<CauseCase> causeCases() {
   const Bytes whole = writer.build();
   const uint64_t size = whole.size();
   const uint64_t shoff = writer.sectionHeaderOffset(0);
-  const uint64_t read64 = tovu_elf::ClassReading{2, 64}.fact();
+  using tovu_reason::ClassChoice;
+  using tovu_reason::ClassReading;
+  using tovu_reason::PhoffOutsideImage;
+  using tovu_reason::ShstrndxOutsideTable;
+  const ClassChoice read64{ClassReading{2, 64}, std::nullopt};
   const Bytes cut = withOverrides(twoSections(), [](HeaderOverrides& o) {
     o.shnum = 10;
     o.shstrndx = 4;
@@ -454,43 +457,80 @@ std::vector<CauseCase> causeCases() {
       " with e_shentsize 64 is cut by the end of the "
       "image at " +
       hexOf(size);
-  return {
-      {"table cut by the end of the image",
-       cut,
-       Code::kContainerShstrndxOutsideTable,
-       {4, 4, 10, shoff, 64, size, read64, 0},
-       cutText},
+  std::vector<CauseCase> cases = {
+      {"table cut by the end of the image", cut,
+       ShstrndxOutsideTable{4, 4, 64, 10, shoff, 64, size, read64}, cutText},
       {"e_shoff past the end",
        withOverrides(twoSections(), [](HeaderOverrides& o) { o.shoff = 0x100000; }),
-       Code::kContainerShstrndxOutsideTable,
-       {3, 0, 4, 0x100000, 64, size, read64, 0},
+       ShstrndxOutsideTable{3, 0, 0, 4, 0x100000, 64, size, read64},
        "e_shstrndx 3 is not below the 0 section entries: e_shoff 0x100000 is not below the image "
        "size " +
            hexOf(size) + ", so none of the e_shnum 4 entries is in the file"},
       {"e_shnum itself too small",
        withOverrides(twoSections(), [](HeaderOverrides& o) { o.shnum = 3; }),
-       Code::kContainerShstrndxOutsideTable,
-       {3, 3, 3, shoff, 64, size, read64, 0},
+       ShstrndxOutsideTable{3, 3, 64, 3, shoff, 64, size, read64},
        "e_shstrndx 3 is not below the 3 section entries"},
-      {"cut table read as 64-bit for EI_CLASS 7",
-       cutNoClass,
-       Code::kContainerShstrndxOutsideTable,
-       {4, 4, 10, shoff, 64, size, tovu_elf::ClassReading{7, 64}.fact(), 0},
+      {"cut table read as 64-bit for EI_CLASS 7", cutNoClass,
+       ShstrndxOutsideTable{4, 4, 64, 10, shoff, 64, size, ClassChoice{ClassReading{7, 64}, {}}},
        cutText + " (EI_CLASS 7 names neither class, so the header is read as 64-bit)"},
-      {"e_phoff of a 32-bit reading for EI_CLASS 0",
-       farPhoff32,
-       Code::kContainerPhoffOutsideImage,
-       {0x100000, farPhoff32.size(), tovu_elf::ClassReading{0, 32}.fact(),
-        tovu_elf::DroppedClass{64, false, 0}.fact()},
+      {"e_phoff of a 32-bit reading for EI_CLASS 0", farPhoff32,
+       PhoffOutsideImage{0x100000, farPhoff32.size(),
+                         ClassChoice{ClassReading{0, 32}, tovu_reason::DroppedClass{64, false, 0}}},
        "e_phoff 0x100000 is not below the image size " + hexOf(farPhoff32.size()) +
            " (EI_CLASS 0 names neither class, so the header is read as 32-bit: read as 64-bit, "
            "e_shentsize 0 is below 64)"},
       {"e_phoff with EI_CLASS 2",
        withOverrides(twoSections(), [&](HeaderOverrides& o) { o.phoff = size; }),
-       Code::kContainerPhoffOutsideImage,
-       {size, size, read64, 0},
+       PhoffOutsideImage{size, size, read64},
        "e_phoff " + hexOf(size) + " is not below the image size " + hexOf(size)},
   };
+  // The end of the image inside an entry: the entry is read, its missing
+  // bytes as zero, and the words say how much of it the file holds. The
+  // table (null, .text, .data, .shstrtab) ends the image.
+  for (const unsigned elfClass : {32u, 64u}) {
+    for (const bool bigEndian : {false, true}) {
+      const ImageWriter table = twoSections(elfClass, bigEndian);
+      const uint64_t at = table.sectionHeaderOffset(0);
+      const uint16_t entrySize = elfClass == 32 ? 40 : 64;
+      const ClassChoice reading{
+          ClassReading{static_cast<uint8_t>(elfClass == 32 ? 1 : 2), elfClass}, std::nullopt};
+      const Bytes inside = prefix(table.build(), at + 2 * entrySize + 20);
+      cases.push_back(
+          {"table cut 20 bytes into its third entry", inside,
+           ShstrndxOutsideTable{3, 3, 20, 4, at, entrySize, inside.size(), reading},
+           "e_shstrndx 3 is not below the 3 section entries read: the file holds 2 whole entries "
+           "and 20 of the " +
+               std::to_string(entrySize) +
+               " bytes of entry 2, whose missing bytes read as zero; e_shnum is 4, and the table "
+               "at e_shoff " +
+               hexOf(at) + " with e_shentsize " + std::to_string(entrySize) +
+               " is cut by the end of the image at " + hexOf(inside.size())});
+      // e_shstrndx SHN_XINDEX keeps its value; section 0's sh_link, which
+      // extended numbering would read instead, is named for the words.
+      HeaderOverrides xindex;
+      xindex.shstrndx = 0xffff;
+      Bytes extended = ImageWriter(table).override(xindex).build();
+      tovu_test::putField(extended, at + (elfClass == 32 ? 24 : 40), 4, 3, bigEndian);
+      cases.push_back({"e_shstrndx 0xffff", extended,
+                       ShstrndxOutsideTable{0xffff, 4, entrySize, 4, at, entrySize, extended.size(),
+                                            reading, 3},
+                       "e_shstrndx 65535 is not below the 4 section entries; e_shstrndx 0xffff "
+                       "with section 0's sh_link 3 is extended numbering, which the reader does "
+                       "not read"});
+      const Bytes oneByte = prefix(table.build(), at + 1);
+      cases.push_back(
+          {"table of one byte", oneByte,
+           ShstrndxOutsideTable{3, 1, 1, 4, at, entrySize, oneByte.size(), reading},
+           "e_shstrndx 3 is not below the 1 section entry read: the file holds 0 whole entries and "
+           "1 of the " +
+               std::to_string(entrySize) +
+               " bytes of entry 0, whose missing bytes read as zero; e_shnum is 4, and the table "
+               "at e_shoff " +
+               hexOf(at) + " with e_shentsize " + std::to_string(entrySize) +
+               " is cut by the end of the image at " + hexOf(oneByte.size())});
+    }
+  }
+  return cases;
 }
 
 // A refusal after the section table is read says why the table holds fewer
@@ -501,10 +541,8 @@ TEST(Refusals, StateTheCauseOfAShortTableAndAGuessedClass) {
     SCOPED_TRACE(c.what);
     const tovu_reason::Outcome<> read = readingOf(c.image);
     ASSERT_FALSE(read.ok());
-    EXPECT_EQ(read.reason().code(), c.code);
-    for (size_t i = 0; i < c.facts.size(); ++i) {
-      EXPECT_EQ(read.reason().fact(i), c.facts[i]) << "fact " << i;
-    }
+    EXPECT_EQ(read.reason().code(), c.facts.code());
+    EXPECT_TRUE(tovu_reason::sameFacts(read.reason(), c.facts));
     EXPECT_EQ(tovu_reason::reasonText(read.reason(), c.image), c.message);
   }
 }
@@ -703,15 +741,9 @@ TEST(ProgramHeaders, TakeNoPartBeyondTheirTableOffset) {
 struct LossCase {
   const char* what;
   Bytes image;
-  std::vector<std::vector<uint64_t>> notes;  // each: the code, then the facts
+  std::vector<tovu_reason::Reason> notes;
   std::vector<std::string> messages;
 };
-
-std::vector<uint64_t> noteOf(Code code, std::initializer_list<uint64_t> facts) {
-  std::vector<uint64_t> note = {static_cast<uint64_t>(code)};
-  note.insert(note.end(), facts);
-  return note;
-}
 
 std::vector<LossCase> lossCases() {
   std::vector<LossCase> cases;
@@ -719,40 +751,58 @@ std::vector<LossCase> lossCases() {
     for (const bool bigEndian : {false, true}) {
       const ImageWriter writer = withSegments(elfClass, bigEndian);
       const uint64_t phoff = writer.programHeaderOffset(0);
-      const uint64_t phentsize = elfClass == 32 ? 32 : 56;
+      const uint16_t phentsize = elfClass == 32 ? 32 : 56;
       const Bytes cut = prefix(writer.build(), writer.programHeaderOffset(1) + 3);
       cases.push_back(
           {"program headers cut by the end of the image",
            cut,
-           {noteOf(Code::kContainerPhdrsPastEnd, {phoff, 2, phentsize, cut.size()})},
+           {tovu_reason::PhdrsPastEnd{phoff, 2, phentsize, cut.size()}},
            {"the program header table at e_phoff " + hexOf(phoff) +
             " with e_phnum 2 and e_phentsize " + std::to_string(phentsize) + " ends at " +
             hexOf(phoff + 2 * phentsize) + ", past the end of the image at " + hexOf(cut.size())}});
+      // e_phnum PN_XNUM keeps its value; section 0's sh_info, which
+      // extended numbering would read instead, is named for the words.
+      HeaderOverrides xnum;
+      xnum.phnum = 0xffff;
+      const ImageWriter numbered = ImageWriter(writer).override(xnum);
+      Bytes extended = numbered.build();
+      tovu_test::putField(extended, numbered.sectionHeaderOffset(0) + (elfClass == 32 ? 28 : 44), 4,
+                          2, bigEndian);
+      cases.push_back(
+          {"e_phnum 0xffff",
+           extended,
+           {tovu_reason::PhdrsPastEnd{phoff, 0xffff, phentsize, extended.size(), 2}},
+           {"the program header table at e_phoff " + hexOf(phoff) +
+            " with e_phnum 65535 and "
+            "e_phentsize " +
+            std::to_string(phentsize) + " ends at " + hexOf(phoff + 0xffff * uint64_t{phentsize}) +
+            ", past the end of the image at " + hexOf(extended.size()) +
+            "; e_phnum 0xffff with section 0's sh_info 2 is extended numbering, which the reader "
+            "does not read"}});
     }
   }
   const ImageWriter whole = withSegments(64, false);
   HeaderOverrides morePhdrs;
   morePhdrs.phnum = 3;
   const Bytes more = ImageWriter(whole).override(morePhdrs).build();
-  cases.push_back(
-      {"e_phnum larger than the table the image holds",
-       more,
-       {noteOf(Code::kContainerPhdrsPastEnd, {whole.programHeaderOffset(0), 3, 56, more.size()})},
-       {"the program header table at e_phoff " + hexOf(whole.programHeaderOffset(0)) +
-        " with e_phnum 3 and e_phentsize 56 ends at " +
-        hexOf(whole.programHeaderOffset(0) + 3 * 56) + ", past the end of the image at " +
-        hexOf(more.size())}});
+  cases.push_back({"e_phnum larger than the table the image holds",
+                   more,
+                   {tovu_reason::PhdrsPastEnd{whole.programHeaderOffset(0), 3, 56, more.size()}},
+                   {"the program header table at e_phoff " + hexOf(whole.programHeaderOffset(0)) +
+                    " with e_phnum 3 and e_phentsize 56 ends at " +
+                    hexOf(whole.programHeaderOffset(0) + 3 * 56) +
+                    ", past the end of the image at " + hexOf(more.size())}});
   cases.push_back({"program headers that end with the image", whole.build(), {}, {}});
   cases.push_back({"no program headers", twoSections().build(), {}, {}});
   cases.push_back({"name table without a final zero byte",
                    nameTableWithoutFinalZero(),
-                   {noteOf(Code::kContainerNameTableUnterminated, {1, 9, 9, 6, 2, 5})},
+                   {tovu_reason::NameTableUnterminated{1, 9, 9, 6, 2, 5}},
                    {"the section name table (section 1) does not end in a zero byte: the name at "
                     "offset 0x6 runs to the table's end at 0x9, so the name of section 2 is cut "
                     "there"}});
   cases.push_back({"name table without a final zero byte that names nothing from there",
                    nameTableWithoutFinalZero(2),
-                   {noteOf(Code::kContainerNameTableUnterminated, {1, 9, 9, 6, 5, 5})},
+                   {tovu_reason::NameTableUnterminated{1, 9, 9, 6, 5, 5}},
                    {"the section name table (section 1) does not end in a zero byte: the name at "
                     "offset 0x6 runs to the table's end at 0x9, and no section is named from "
                     "it"}});
@@ -767,7 +817,7 @@ std::vector<LossCase> lossCases() {
   cases.push_back(
       {"name table whose sh_size runs past the image",
        longTable,
-       {noteOf(Code::kContainerNameTableUnterminated, {3, inFile, inFile + 8, inFile - 1, 4, 4})},
+       {tovu_reason::NameTableUnterminated{3, inFile, inFile + 8, inFile - 1, 4, 4}},
        {"the section name table (section 3) does not end in a zero byte: the name at offset " +
         hexOf(inFile - 1) + " runs to the table's end at " + hexOf(inFile) +
         ", and no section is named from it (the file holds " + std::to_string(inFile) +
@@ -790,10 +840,8 @@ TEST(Notes, LossesTheReadAccepts) {
     reader->noteLosses(notes);
     ASSERT_EQ(notes.size(), c.notes.size());
     for (size_t k = 0; k < notes.size(); ++k) {
-      EXPECT_EQ(static_cast<uint64_t>(notes[k].code()), c.notes[k][0]);
-      for (size_t i = 1; i < c.notes[k].size(); ++i) {
-        EXPECT_EQ(notes[k].fact(i - 1), c.notes[k][i]) << "fact " << i - 1;
-      }
+      EXPECT_EQ(notes[k].code(), c.notes[k].code());
+      EXPECT_TRUE(tovu_reason::sameFacts(notes[k], c.notes[k]));
       EXPECT_EQ(tovu_reason::reasonText(notes[k], c.image), c.messages[k]);
     }
   }

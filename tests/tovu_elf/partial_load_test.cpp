@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "debug_bytes.h"
+#include "support/reason_facts.h"
 #include "tovu_elf/debug_sections.h"
 #include "tovu_elf/elf.h"
 #include "tovu_elf/elf_handle.h"
@@ -21,15 +22,6 @@ using tovu_elf::ELF;
 using tovu_elf::PartialLoad;
 using tovu_reason::Code;
 using namespace tovu_test;
-
-// Code and every fact alike.
-bool sameReason(const tovu_reason::Reason& a, const tovu_reason::Reason& b) {
-  bool same = a.code() == b.code();
-  for (size_t i = 0; i < tovu_reason::Reason::kFactCount; ++i) {
-    same = same && a.fact(i) == b.fact(i);
-  }
-  return same;
-}
 
 PartialLoad partlyOf(const Bytes& image) {
   return ELF::openPartly(ByteSpan(image.data(), image.size()));
@@ -122,15 +114,16 @@ TEST_P(PartialDebugLoad, KeepsTheSectionsBeforeTheStopAndTheRecordsBeforeIt) {
   ASSERT_FALSE(opened.ok());
   ASSERT_FALSE(partial.outcome.ok());
   const tovu_reason::Reason& stop = partial.outcome.reason();
-  EXPECT_TRUE(sameReason(stop, opened.reason()));
+  EXPECT_TRUE(tovu_reason::sameFacts(stop, opened.reason()));
   EXPECT_EQ(stop.code(), tovu_elf::kDebugSections[failing].code);
-  EXPECT_EQ(stop.fact(0), c.cut.size());
-  EXPECT_EQ(stop.fact(1), c.shortAt);
-  EXPECT_EQ(stop.fact(2), c.shortWanted);
-  EXPECT_EQ(stop.fact(3), c.recordsBegun);
-  EXPECT_EQ(stop.fact(4), c.recordStart);
+  const tovu_reason::DebugStop& at = *tovu_elf::debugStopOf(stop);
+  EXPECT_EQ(at.size(), c.cut.size());
+  EXPECT_EQ(at.shortAt, c.shortAt);
+  EXPECT_EQ(at.shortWanted, c.shortWanted);
+  EXPECT_EQ(at.records, c.recordsBegun);
+  EXPECT_EQ(at.recordStart, c.recordStart);
   if (tovu_elf::kDebugSections[failing].layout == tovu_elf::DebugLayout::kCountedEntries) {
-    EXPECT_EQ(stop.fact(5), c.announced);
+    EXPECT_EQ(at.announced, c.announced);
   }
   EXPECT_EQ(tovuELFLoad_ci(image.data(), image.size()), nullptr);
 
@@ -180,7 +173,7 @@ TEST(PartialDebugLoad, ACutCountLeavesTheMemberEmpty) {
   const PartialLoad partial = partlyOf(image);
   ASSERT_FALSE(partial.outcome.ok());
   EXPECT_EQ(partial.outcome.reason().code(), Code::kDebugSymCutShort);
-  EXPECT_EQ(partial.outcome.reason().fact(3), 0U);
+  EXPECT_EQ(tovu_elf::debugStopOf(partial.outcome.reason())->records, 0U);
   ASSERT_TRUE(partial.elf.has_value());
   EXPECT_FALSE(partial.elf->symbolInfo.has_value());
 }
@@ -211,10 +204,11 @@ TEST(PartialLoad, TheContainersTableAsFarAsItWasRead) {
   const PartialLoad shstrndx = partlyOf(unnamed);
   ASSERT_FALSE(shstrndx.outcome.ok());
   const tovu_reason::Reason& refusal = shstrndx.outcome.reason();
-  EXPECT_TRUE(sameReason(refusal, ELF::open(ByteSpan(unnamed.data(), unnamed.size())).reason()));
+  EXPECT_TRUE(tovu_reason::sameFacts(refusal,
+                                     ELF::open(ByteSpan(unnamed.data(), unnamed.size())).reason()));
   EXPECT_EQ(refusal.code(), Code::kContainerShstrndxOutsideTable);
-  EXPECT_EQ(refusal.fact(0), 9U);
-  EXPECT_EQ(refusal.fact(1), 4U);
+  EXPECT_EQ(refusal.get<tovu_reason::ShstrndxOutsideTable>()->shstrndx, 9U);
+  EXPECT_EQ(refusal.get<tovu_reason::ShstrndxOutsideTable>()->entries, 4U);
   ASSERT_TRUE(shstrndx.elf.has_value());
   const tovu_elf::ElfReader& table = *shstrndx.elf->reader;
   ASSERT_EQ(table.sectionCount(), 4U);

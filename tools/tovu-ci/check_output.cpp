@@ -15,9 +15,8 @@ std::string codeOf(const WordedReason& worded) {
   return std::string(tovu_reason::codeName(worded.reason.code()));
 }
 
-// "CODE: MESSAGE", or "CODE" alone when the message is empty.
 std::string reasonLine(const WordedReason& worded) {
-  return worded.text.empty() ? codeOf(worded) : codeOf(worded) + ": " + worded.text;
+  return tovu_reason::codeAndText(worded.reason.code(), worded.text);
 }
 
 // " (note: CODE: MESSAGE)" for one note, " (notes: CODE: MESSAGE; CODE:

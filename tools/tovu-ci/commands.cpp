@@ -111,7 +111,7 @@ ExitStatus runInfo(const Invocation& invocation, std::ostream& out, std::ostream
     if (!creation.linkOut) {
       status = refuse(err, path, terminalText(refusalLine(creation)));
       if (invocation.json) {
-        writeKernelRefusalJson(out, path, creation, image);
+        writeKernelRefusalJson(out, path, creation);
       }
       continue;
     }

@@ -6,7 +6,6 @@
 #include "names.h"
 #include "reason_text/reason_text.h"
 #include "tovu_elf/debug_sections.h"
-#include "tovu_elf/debug_stop.h"
 #include "utf8_text.h"
 
 namespace tovu_tool {
@@ -16,7 +15,7 @@ using tovu_elf::InstrLoc;
 
 using tovu_elf::DebugLayout;
 using tovu_elf::DebugSection;
-using tovu_elf::DebugStop;
+using tovu_reason::DebugStop;
 
 // Where a section stands in the load: decoded (present or absent), the one
 // that does not decode, or after it and so not read.
@@ -49,21 +48,6 @@ void forEachDebugSection(const tovu_elf::ELF& elf, const DebugSection* stopped, 
   next(s[8], elf.comment);
 }
 
-// What one record of the section is called.
-const char* recordNoun(const DebugSection& section) {
-  switch (section.layout) {
-    case DebugLayout::kCountedEntries:
-      return "entry";
-    case DebugLayout::kStrings:
-      return "string";
-    case DebugLayout::kIdRecord:
-    case DebugLayout::kFixedRecords:
-    case DebugLayout::kSpillRecords:
-      break;
-  }
-  return "record";
-}
-
 // ---- Text ----------------------------------------------------------------
 
 constexpr const char kIndent[] = "    ";
@@ -76,36 +60,6 @@ std::string quotedText(const std::string& text) { return '"' + terminalText(text
 
 std::string entries(size_t count) {
   return std::to_string(count) + (count == 1 ? " entry" : " entries");
-}
-
-std::string counted(uint64_t count, const std::string& noun) {
-  if (count == 1) {
-    return "1 " + noun;
-  }
-  return std::to_string(count) + ' ' + (noun == "entry" ? std::string("entries") : noun + 's');
-}
-
-// "stops in record 3 at offset 0xc, after 2 records: a read of 6 bytes at
-// offset 0xc finds 2 of the section's 14 bytes"
-std::string stopText(const DebugSection& section, const DebugStop& stop) {
-  const std::string noun = recordNoun(section);
-  std::string where;
-  if (section.layout == DebugLayout::kIdRecord) {
-    where = "stops in its record";
-  } else if (stop.records == 0) {
-    where = section.layout == DebugLayout::kCountedEntries ? "stops in its entry count"
-                                                           : "stops before its first " + noun;
-  } else {
-    where = "stops in " + noun + ' ' + std::to_string(stop.records);
-    if (section.layout == DebugLayout::kCountedEntries) {
-      where += " of " + std::to_string(stop.announced);
-    }
-    where += " at offset " + tovu_reason::hexText(stop.recordStart) + ", after " +
-             counted(stop.records - 1, noun);
-  }
-  return where + ": a read of " + counted(stop.shortWanted, "byte") + " at offset " +
-         tovu_reason::hexText(stop.shortAt) + " finds " + std::to_string(stop.left()) +
-         " of the section's " + counted(stop.size, "byte");
 }
 
 std::string summaryText(const tovu_elf::IdInfo& id) {
@@ -293,7 +247,7 @@ Json recordJson(const tovu_elf::Comment& comment) {
 
 Json stopJson(const DebugSection& section, const DebugStop& stop) {
   Json json = Json::object();
-  json["size"] = stop.size;
+  json["size"] = stop.size();
   json["offset"] = stop.shortAt;
   json["wanted"] = stop.shortWanted;
   json["recordsBegun"] = stop.records;
@@ -318,7 +272,7 @@ void writeDebugText(std::ostream& out, const std::string& file, const tovu_elf::
                           return;
                         }
                         if (read == Read::kStopped) {
-                          out << stopText(section, DebugStop::of(*stop)) << '\n';
+                          out << tovu_reason::debugStopText(*stop) << '\n';
                         } else if (!record) {
                           out << "absent\n";
                           return;
@@ -349,7 +303,7 @@ void writeDebugJson(std::ostream& out, const std::string& file, const tovu_elf::
                           document["record"] = recordJson(*record);
                         }
                         if (read == Read::kStopped) {
-                          document["stop"] = stopJson(section, DebugStop::of(*stop));
+                          document["stop"] = stopJson(section, *tovu_elf::debugStopOf(*stop));
                         }
                         writeJsonLine(out, document);
                       });

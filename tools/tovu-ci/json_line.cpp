@@ -27,8 +27,12 @@ void setText(Json& object, const std::string& key, const std::string& text) {
 }
 
 void setRefusal(Json& object, const tovu_reason::Reason& reason, absl::Span<const uint8_t> input) {
-  object["code"] = std::string(tovu_reason::codeName(reason.code()));
-  object["message"] = jsonText(tovu_reason::reasonText(reason, input));
+  setRefusal(object, reason.code(), tovu_reason::reasonText(reason, input));
+}
+
+void setRefusal(Json& object, tovu_reason::Code code, const std::string& text) {
+  object["code"] = std::string(tovu_reason::codeName(code));
+  object["message"] = jsonText(text);
 }
 
 void setTexts(Json& object, const std::string& key, const std::vector<std::string>& texts) {

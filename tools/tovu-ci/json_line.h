@@ -35,6 +35,8 @@ void setText(Json& object, const std::string& key, const std::string& text);
 // Sets "code" (the code's name) and "message" (its words, from the bytes
 // the reason was made from), as every refusal in JSON carries them.
 void setRefusal(Json& object, const tovu_reason::Reason& reason, absl::Span<const uint8_t> input);
+// The same, with the reason's words already composed.
+void setRefusal(Json& object, tovu_reason::Code code, const std::string& text);
 
 // The same for a list of texts: `key` + "Bytes" holds the hex of every
 // text when any of them is not valid UTF-8, so the two lists line up.

@@ -81,11 +81,11 @@ void writeKernelJson(std::ostream& out, const std::string& file, const KernelRep
 }
 
 void writeKernelRefusalJson(std::ostream& out, const std::string& file,
-                            const KernelCreation& creation, const std::vector<uint8_t>& image) {
+                            const KernelCreation& creation) {
   Json document = fileDocument(file);
   document["verdict"] = "refused";
   document["refusal"] = refusalStep(creation);
-  setRefusal(document, *creation.reason, image);
+  setRefusal(document, creation.reason->code(), creation.refusalText);
   writeJsonLine(out, document);
 }
 

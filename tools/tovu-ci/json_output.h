@@ -25,7 +25,7 @@ void writeKernelJson(std::ostream& out, const std::string& file, const KernelRep
 // `info` on a file that made no kernel: {"file", "verdict": "refused",
 // "refusal" (the step's words, as the text gives them), "code", "message"}.
 void writeKernelRefusalJson(std::ostream& out, const std::string& file,
-                            const KernelCreation& creation, const std::vector<uint8_t>& image);
+                            const KernelCreation& creation);
 // `info` on a file that cannot be read: {"file", "verdict": "unreadable",
 // "reason"}, as `check` gives it.
 void writeUnreadableJson(std::ostream& out, const std::string& file, const std::string& error);

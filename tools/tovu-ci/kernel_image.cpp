@@ -19,9 +19,9 @@ bool madeByImageLoad(const tovu_reason::Reason& reason) {
   using tovu_reason::AllocationFor;
   using tovu_reason::Code;
   const Code code = reason.code();
-  if (code == Code::kAllocationFailed) {
-    const auto what = static_cast<AllocationFor>(reason.fact(0));
-    return what == AllocationFor::kImageLoad || what == AllocationFor::kImageLoadTooLarge;
+  if (const auto* failed = reason.get<tovu_reason::AllocationFailed>()) {
+    return failed->what == AllocationFor::kImageLoad ||
+           failed->what == AllocationFor::kImageLoadTooLarge;
   }
   return code >= Code::kContainerShorterThanIdent && code <= Code::kDebugCommentCutShort;
 }
@@ -42,7 +42,8 @@ KernelCreation kernelCreationOf(const std::vector<uint8_t>& image) {
     creation.linkOut = std::move(created.value().linkOut);
     return creation;
   }
-  creation.refusal = tovu_reason::codeAndText(created.reason(), image);
+  // Composed once, while the image is at hand, for every form that shows it.
+  creation.refusalText = tovu_reason::reasonText(created.reason(), image);
   creation.reason = created.reason();
   creation.verdict =
       madeByImageLoad(created.reason()) ? ImageVerdict::kNotLoadable : ImageVerdict::kRefused;
@@ -55,7 +56,8 @@ const char* refusalStep(const KernelCreation& creation) {
 }
 
 std::string refusalLine(const KernelCreation& creation) {
-  return refusalStep(creation) + std::string(": ") + creation.refusal;
+  return refusalStep(creation) + std::string(": ") +
+         tovu_reason::codeAndText(creation.reason->code(), creation.refusalText);
 }
 
 ImageQueries queryImage(const std::vector<uint8_t>& image) {

@@ -23,7 +23,7 @@ enum class ImageVerdict {
 struct KernelCreation {
   ImageVerdict verdict = ImageVerdict::kNotLoadable;
   tovu_kernel::LinkOutOwner linkOut;          // set for kKernel only
-  std::string refusal;                        // "CODE: MESSAGE" when no kernel was made
+  std::string refusalText;                    // the reason's words, when no kernel was made
   std::optional<tovu_reason::Reason> reason;  // its reason, when no kernel was made
 };
 

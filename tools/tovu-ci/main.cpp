@@ -7,7 +7,7 @@
 // Layers, in the order data flows: command_line (what is asked), descriptor,
 // file_reader, file_io and file_walk (bytes of a file, files of a tree),
 // kernel_image, image_check, check_run and saved_list (the library's
-// functions), section_table, section_type_names and compile_out_walk (the
+// functions), section_table and compile_out_walk (the
 // library's records into plain data, report.h), utf8_text, text_output,
 // json_line, json_output, check_output, sections_output, debug_output and
 // progress_line (the data as text), standard_output (every write checked),

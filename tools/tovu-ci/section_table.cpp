@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "reason_text/reason_text.h"
-#include "section_type_names.h"
+#include "reason_text/section_type_names.h"
 #include "tovu_elf/debug_sections.h"
 #include "yarro_lib/io/mem_reader.h"
 
@@ -136,12 +136,13 @@ std::vector<SectionRow> sectionTable(const tovu_elf::ELF& elf) {
     row.index = i;
     row.name = std::string(reader.sectionName(i));
     row.type = header.type;
-    row.typeName = sectionTypeName(reader.header().machine, header.type);
+    row.typeName = tovu_reason::sectionTypeName(reader.header().machine, header.type);
     row.flags = header.flags;
     row.flagLetters = sectionFlagLetters(header.flags, reader.header().machine, osAbi);
     row.offset = header.offset;
     row.size = header.size;
     row.inFile = reader.sectionContents(i).size();
+    row.read = reader.sectionInFile(i);
     if (seen.insert(row.name).second) {
       markUse(row);
     }

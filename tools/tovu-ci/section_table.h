@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kernel/kernel_sections.h"
+#include "reason/section_facts.h"
 #include "tovu_elf/elf.h"
 
 namespace tovu_tool {
@@ -24,6 +25,9 @@ struct SectionRow {
   uint64_t offset = 0;
   uint64_t size = 0;    // sh_size
   uint64_t inFile = 0;  // the bytes that lie in the file: below size when the image cuts it
+  // What the reader read of the row's header: which fields the file holds
+  // (a header the image cuts holds only its first bytes).
+  tovu_reason::SectionInFile read = {};
   std::optional<tovu_kernel::KernelUse> kernelUse;  // empty: kernel creation does not look
   std::string_view debugMember;                     // the image-object member a debug section fills
 };

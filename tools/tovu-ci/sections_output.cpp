@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "json_line.h"
 #include "names.h"
@@ -43,14 +44,25 @@ std::string rightAligned(const std::string& text, size_t width) {
 enum Column : size_t { kIndex, kName, kType, kFlags, kOffset, kSize, kInFile, kColumns };
 using Cells = std::array<std::string, kColumns>;
 
+// A field of a header the image cuts before it: "-", not the zero it reads as.
+std::string shown(bool inFile, std::string text) { return inFile ? std::move(text) : "-"; }
+
 Cells cellsOf(const SectionRow& row) {
+  const tovu_reason::SectionInFile& read = row.read;
   return {std::to_string(row.index),
-          terminalText(row.name),
-          row.typeName,
-          row.flagLetters,
-          tovu_reason::hexText(row.offset),
-          tovu_reason::hexText(row.size),
+          shown(read.nameInFile, terminalText(row.name)),
+          shown(read.typeInFile, row.typeName),
+          shown(read.flagsInFile, row.flagLetters),
+          shown(read.offsetInFile, tovu_reason::hexText(row.offset)),
+          shown(read.sizeInFile, tovu_reason::hexText(row.size)),
           tovu_reason::hexText(row.inFile)};
+}
+
+// "header cut: 36 of 64 bytes in the file", for a row whose header the end
+// of the image cuts.
+std::string headerCutText(const SectionRow& row) {
+  return "header cut: " + std::to_string(row.read.headerBytes) + " of " +
+         std::to_string(row.read.headerSize) + " bytes in the file";
 }
 
 // The heading, which also gives each column its least width.
@@ -97,7 +109,12 @@ void writeSectionsText(std::ostream& out, const std::string& file,
   const std::array<size_t, kColumns> widths = columnWidths(cells);
   out << lineOf(heading(), widths, "Use") << '\n';
   for (size_t i = 0; i < rows.size(); ++i) {
-    out << lineOf(cells[i], widths, useText(rows[i])) << '\n';
+    std::string use = rows[i].read.headerCut() ? headerCutText(rows[i]) : std::string();
+    const std::string kernelUse = useText(rows[i]);
+    if (!kernelUse.empty()) {
+      use.append(use.empty() ? "" : "; ").append(kernelUse);
+    }
+    out << lineOf(cells[i], widths, use) << '\n';
   }
 }
 
@@ -106,16 +123,26 @@ namespace {
 Json sectionsJson(const std::vector<SectionRow>& rows) {
   Json sections = Json::array();
   for (const SectionRow& row : rows) {
+    // A field the file lacks is null, not the zero it reads as.
+    const tovu_reason::SectionInFile& read = row.read;
     Json section = Json::object();
     section["index"] = row.index;
-    setText(section, "name", row.name);
-    section["type"] = row.typeName;
-    section["typeValue"] = row.type;
-    section["flags"] = row.flagLetters;
-    section["flagsValue"] = tovu_reason::hexText(row.flags);
-    section["offset"] = row.offset;
-    section["size"] = row.size;
+    if (read.nameInFile) {
+      setText(section, "name", row.name);
+    } else {
+      section["name"] = nullptr;
+    }
+    section["type"] = read.typeInFile ? Json(row.typeName) : Json(nullptr);
+    section["typeValue"] = read.typeInFile ? Json(row.type) : Json(nullptr);
+    section["flags"] = read.flagsInFile ? Json(row.flagLetters) : Json(nullptr);
+    section["flagsValue"] =
+        read.flagsInFile ? Json(tovu_reason::hexText(row.flags)) : Json(nullptr);
+    section["offset"] = read.offsetInFile ? Json(row.offset) : Json(nullptr);
+    section["size"] = read.sizeInFile ? Json(row.size) : Json(nullptr);
     section["inFile"] = row.inFile;
+    if (read.headerCut()) {
+      section["headerInFile"] = read.headerBytes;
+    }
     section["kernel"] = row.kernelUse ? Json(kernelUseName(*row.kernelUse)) : Json(nullptr);
     section["debug"] = row.debugMember.empty() ? Json(nullptr) : Json(std::string(row.debugMember));
     sections.push_back(std::move(section));

@@ -1,10 +1,10 @@
-#include "section_type_names.h"
+#include "reason_text/section_type_names.h"
 
 #include <array>
 
 #include "reason_text/reason_text.h"
 
-namespace tovu_tool {
+namespace tovu_reason {
 namespace {
 
 struct TypeName {
@@ -213,4 +213,4 @@ std::string sectionTypeName(uint16_t machine, uint32_t type) {
   return tovu_reason::hexText(type);
 }
 
-}  // namespace tovu_tool
+}  // namespace tovu_reason

@@ -1,0 +1,92 @@
+// The words of each code's facts, one function per facts struct, in files
+// by area (allocation_words.cpp, container_words.cpp, debug_words.cpp,
+// kernel_words.cpp, attribute_words.cpp, stream_words.cpp), and the small
+// phrases they share. reasonText reaches them through one visit.
+#ifndef TOVU_REASON_TEXT_WORDS_H
+#define TOVU_REASON_TEXT_WORDS_H
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <type_traits>
+
+#include "absl/types/span.h"
+#include "reason/reason.h"
+
+namespace tovu_reason {
+
+// "1 byte", "24 bytes".
+std::string bytes(uint64_t count);
+std::string decimal(uint64_t value);
+// "0x6b": one byte with two digits.
+std::string hexByte(uint8_t byte);
+// A section's type as readelf names it on the image's machine.
+std::string sectionTypeText(const SectionInFile& section);
+std::string kernelSectionText(KernelSection section);
+// "1 section entry", "4 section entries".
+std::string sectionEntries(uint64_t count);
+
+// What the reader read of a section, as the container's words put it
+// (container_words.cpp).
+// "(index 3, type NOBITS, sh_offset 0x40, sh_size 5)": the header's fields
+// the file holds, and none it lacks.
+std::string headerFieldsText(const SectionInFile& section);
+// "its header at 0x1f0 is cut by the end of the image after 36 of its 64
+// bytes, so the fields from there on read as zero"; empty for a whole one.
+std::string headerCutText(const SectionInFile& section);
+// "the file holds 3 whole entries and 20 of the 64 bytes of entry 3, whose
+// missing bytes read as zero"; empty when the last entry read is whole.
+std::string lastEntryCutText(uint64_t entries, uint32_t lastEntryBytes, uint32_t entrySize);
+// "; e_shnum 0 with section 0's sh_size 5 is extended numbering, which the
+// reader does not read": `field` ("e_shnum 0") names extended numbering, and
+// section 0's `zeroField` holds `held` when the file has it.
+std::string extendedText(const char* field, const char* zeroField,
+                         const std::optional<uint64_t>& held);
+
+std::string words(const AllocationFailed& facts);
+
+std::string words(const ShorterThanIdent& facts);
+std::string words(const BadMagic& facts);
+std::string words(const NoClassFits& facts);
+std::string words(const PhoffOutsideImage& facts);
+std::string words(const ShstrndxOutsideTable& facts);
+std::string words(const PhdrsPastEnd& facts);
+std::string words(const NameTableUnterminated& facts);
+
+// The stop of the debug section of `code`.
+std::string debugStopWords(Code code, const DebugStop& stop);
+template <typename Facts>
+std::enable_if_t<std::is_base_of_v<DebugStop, Facts>, std::string> words(const Facts& facts) {
+  return debugStopWords(Facts::kCode, facts);
+}
+
+std::string words(const KernelBadArguments& facts);
+std::string words(const KernelImageTooLarge& facts);
+std::string words(const KernelStackSectionMissing& facts);
+// A refused stack text is quoted from `image`.
+std::string words(const KernelStackEmpty& facts, absl::Span<const uint8_t> image);
+std::string words(const KernelStackNotDecimal& facts, absl::Span<const uint8_t> image);
+std::string words(const KernelStackOutOfRange& facts, absl::Span<const uint8_t> image);
+std::string words(const KernelInfoWithoutBytes& facts);
+std::string words(const KernelTooManyArguments& facts);
+std::string words(const KernelSectionTooLarge& facts);
+std::string words(const KernelLocalBlockTooLarge& facts);
+std::string words(const KernelLocalMemTooLarge& facts);
+std::string words(const KernelSectionPartlyInFile& facts);
+
+std::string words(const AttributeScanStoppedEarly& facts);
+
+// "argument count of function 0 of compile-out 1": where the walk was.
+std::string placeWords(const ListPlace& place);
+std::string words(const StreamTruncated& facts);
+std::string words(const StreamBadHeader& facts);
+std::string words(const StreamWrongKind& facts);
+std::string words(const StreamWrongLength& facts);
+std::string words(const StreamFailed& facts);
+std::string words(const ListMappingStream& facts);
+std::string words(const ListBlockTooLong& facts);
+std::string words(const ListBlockMissing& facts);
+
+}  // namespace tovu_reason
+
+#endif  // TOVU_REASON_TEXT_WORDS_H
