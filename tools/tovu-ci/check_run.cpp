@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -42,29 +43,35 @@ CheckResult checkOne(const WalkedFile& file, FileReader& reader) {
   return result;
 }
 
-// Which indexes are known, which the workers have finished, each marked
-// once, and taken in order by the thread that passes them on. Indexes become
-// known while the run goes on (found), and the workers claim them in order.
-// A worker is let ahead of the passing thread by at most `window` indexes,
-// so that the results held stay few and a run that is stopped stops soon
-// after. The mutex also hands each index to the worker that claims it, and
-// each result from that worker to the thread that passes it on.
+// Which indexes are known, which the threads of a run have finished, each
+// marked once, and which are passed on. Indexes become known while the run
+// goes on (found), and the threads claim them in order. Whichever thread
+// finds the lowest index not yet passed on done passes it on, and every done
+// index after it, one thread at a time: no thread waits only to pass results
+// on, and none is woken to do it. A thread is let ahead of the results passed
+// on by at most `window` indexes, so that the results held stay few and a
+// run that is stopped stops soon after. The mutex also hands each result from
+// the thread that made it to the one that passes it on.
 //
 // Each wake-up costs a context switch, which on small files costs more than
-// the file itself: a worker that reaches the end of the window sleeps until
+// the file itself: a thread that reaches the end of the window sleeps until
 // half of it has drained, one that waits for indexes to be found sleeps
-// until a batch of them is, so that workers are woken once per many files
-// and not all of them at every file; the thread that passes results on is
-// woken once per batch of results, not for every result put.
+// until a batch of them is, so that threads are woken once per many files and
+// not all of them at every file.
 class ResultSlots {
  public:
-  explicit ResultSlots(size_t window) : window_(window) {}
+  using Pass = std::function<bool(size_t index)>;
 
-  // Indexes below `count` are known.
-  void found(size_t count) {
+  ResultSlots(size_t window, const Pass& pass) : window_(window), pass_(pass) {}
+
+  // Indexes below `count` are known; false once the run is stopped.
+  bool found(size_t count) {
     bool wake = false;
     {
       const std::lock_guard<std::mutex> lock(mutex_);
+      if (stopped_) {
+        return false;
+      }
       known_ = count;
       done_.resize(count, false);
       wake = waitingForIndexes_ != 0 && known_ >= next_ + kBatch;
@@ -72,6 +79,7 @@ class ResultSlots {
     if (wake) {
       wake_.notify_all();
     }
+    return true;
   }
 
   // No index is found after this.
@@ -83,21 +91,15 @@ class ResultSlots {
     wake_.notify_all();
   }
 
-  size_t known() {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    return known_;
-  }
-
-  // Marks `finished` done (unless it is kNone) and claims the next index for
-  // the worker, waiting until it is known and inside the window; false once
-  // the run is stopped, or complete with every index claimed.
+  // Marks `finished` done (unless it is kNone) and passes on what is ready,
+  // then claims the next index, waiting until it is known and inside the
+  // window; false once the run is stopped, or complete with every index
+  // claimed.
   bool finishAndClaim(size_t finished, size_t& index) {
     std::unique_lock<std::mutex> lock(mutex_);
     if (finished != kNone) {
       done_[finished] = true;
-      if (finished == awaited_ || finished == batchEnd_) {
-        filled_.notify_one();
-      }
+      passReady(lock);
     }
     bool waitedForRoom = false;
     for (;;) {
@@ -113,7 +115,7 @@ class ResultSlots {
         --waitingForIndexes_;
         continue;
       }
-      if (next_ < (waitedForRoom ? resumeLine() : taken_ + window_)) {
+      if (next_ < (waitedForRoom ? resumeLine() : passed_ + window_)) {
         index = next_++;
         return true;
       }
@@ -123,33 +125,7 @@ class ResultSlots {
     }
   }
 
-  // Takes index `index` if it is done, without waiting.
-  bool tryTake(size_t index) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (index >= known_ || !done_[index]) {
-      return false;
-    }
-    takeDone(index, lock);
-    return true;
-  }
-
-  // Waits until index `index`, which is known, is done. When it is not yet,
-  // also for the index at the end of a batch after it, which is then most
-  // likely done with all before it: the passing thread is woken once per
-  // batch rather than once per index.
-  void take(size_t index) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (!done_[index]) {
-      awaited_ = index;
-      batchEnd_ = std::min(index + kBatch, known_) - 1;
-      filled_.wait(lock, [&] { return done_[index] && (stopped_ || done_[batchEnd_]); });
-      awaited_ = kNone;
-      batchEnd_ = kNone;
-    }
-    takeDone(index, lock);
-  }
-
-  // No index is claimed after this.
+  // No index is claimed or passed on after this.
   void stop() {
     {
       const std::lock_guard<std::mutex> lock(mutex_);
@@ -158,43 +134,66 @@ class ResultSlots {
     wake_.notify_all();
   }
 
+  // What a pass threw, once every thread is done.
+  std::exception_ptr failure() const { return failure_; }
+
   static constexpr size_t kNone = SIZE_MAX;
 
  private:
-  std::mutex mutex_;
-  std::condition_variable filled_;  // the passing thread waits on it
-  std::condition_variable wake_;    // the workers wait on it
   // Indexes per wake-up; far fewer than the window, so that the batch is
   // always inside it.
   static constexpr size_t kBatch = 32;
 
-  void takeDone(size_t index, std::unique_lock<std::mutex>& lock) {
-    taken_ = index + 1;
-    const bool wake = lowestWaiting_ < resumeLine();
-    if (wake) {
-      lowestWaiting_ = kNone;  // the workers still short of room say so again
+  // Passes on the done indexes from the lowest not yet passed on, unless
+  // another thread is doing so; that thread looks again for each index, this
+  // one included, before it stops.
+  void passReady(std::unique_lock<std::mutex>& lock) {
+    if (passing_) {
+      return;
     }
-    lock.unlock();
-    if (wake) {
-      wake_.notify_all();
+    passing_ = true;
+    while (!stopped_ && passed_ < known_ && done_[passed_]) {
+      const size_t index = passed_;
+      lock.unlock();
+      bool more = false;
+      std::exception_ptr failure;
+      try {
+        more = pass_(index);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      lock.lock();
+      passed_ = index + 1;
+      if (!more) {
+        failure_ = failure;
+        stopped_ = true;
+        wake_.notify_all();
+      } else if (lowestWaiting_ < resumeLine()) {
+        lowestWaiting_ = kNone;  // the threads still short of room say so again
+        wake_.notify_all();
+      }
     }
+    passing_ = false;
   }
 
-  // A worker that waits is let on once its index is inside the first half of
+  // A thread that waits is let on once its index is inside the first half of
   // the window.
-  size_t resumeLine() const { return taken_ + window_ - window_ / 2; }
+  size_t resumeLine() const { return passed_ + window_ - window_ / 2; }
 
+  std::mutex mutex_;
+  std::condition_variable wake_;  // the threads wait on it for indexes or room
   std::vector<bool> done_;
   size_t window_;
+  const Pass& pass_;
   size_t known_ = 0;
   bool complete_ = false;
-  size_t next_ = 0;  // the next index to claim
-  size_t taken_ = 0;
-  size_t awaited_ = kNone;        // the slot the passing thread waits for
-  size_t batchEnd_ = kNone;       // and the end of the batch it waits for
-  size_t lowestWaiting_ = kNone;  // the lowest index a worker waits for room with
-  size_t waitingForIndexes_ = 0;  // workers that wait for indexes to be found
+  size_t next_ = 0;    // the next index to claim
+  size_t passed_ = 0;  // the indexes below it are passed on
+  bool passing_ = false;
+  size_t lowestWaiting_ = kNone;  // the lowest index a thread waits for room with
+  size_t waitingForIndexes_ = 0;  // threads that wait for indexes to be found
   bool stopped_ = false;
+  std::exception_ptr failure_;
 };
 
 // Joins the workers on every way out, so none outlives what it works on.
@@ -203,10 +202,12 @@ class Workers {
   Workers() = default;
   Workers(const Workers&) = delete;
   Workers& operator=(const Workers&) = delete;
-  ~Workers() {
+  ~Workers() { join(); }
+  void join() {
     for (std::thread& thread : threads_) {
       thread.join();
     }
+    threads_.clear();
   }
   // False when the system has no thread to give.
   template <typename Work>
@@ -279,32 +280,26 @@ void runWhileFound(const std::function<void(const Found& found)>& search, unsign
                    const WorkOfThread& workOfThread,
                    const std::function<bool(size_t index)>& pass) {
   const size_t wanted = std::max(1U, jobs);
-  ResultSlots slots(kFilesAheadPerJob * wanted);
-  const auto worker = [&] {
-    const IndexWork work = workOfThread();
+  ResultSlots slots(kFilesAheadPerJob * wanted, pass);
+  // Claims, works and passes on until the run is complete or stopped.
+  const auto work = [&](const IndexWork& indexWork) {
     size_t index = ResultSlots::kNone;
     for (size_t finished = ResultSlots::kNone; slots.finishAndClaim(finished, index);
          finished = index) {
-      work(index);
+      indexWork(index);
     }
   };
-  // One job is this thread alone. With more, this thread searches and passes
-  // the results on: working as well, it would keep the workers waiting for
-  // room while it does. Each worker is started once there is an index for
-  // it. A system without threads to give gets one job.
+  const auto worker = [&] { work(workOfThread()); };
+  // This thread searches, then works as well: a run of N jobs has N threads.
+  // The other threads are started once there are indexes for them. One job,
+  // a first find of one index, or a system without threads to give leave
+  // this thread alone, which then works on each index as it is found.
   Workers workers;
-  bool threadless = wanted == 1;
   bool startFailed = false;
-  const auto startWorkers = [&](size_t count) {
-    while (!threadless && !startFailed && workers.count() < std::min(wanted, count)) {
-      startFailed = !workers.start(worker);
-    }
-    threadless = workers.count() == 0;
-  };
+  std::optional<bool> alone;  // decided at the first find
   std::optional<IndexWork> ownWork;
   size_t passed = 0;
-  bool stopped = false;
-  const auto passOwn = [&](size_t count) {
+  const auto workAlone = [&](size_t count) {
     for (; passed < count; ++passed) {
       if (!ownWork) {
         ownWork = workOfThread();
@@ -316,43 +311,34 @@ void runWhileFound(const std::function<void(const Found& found)>& search, unsign
     }
     return true;
   };
-  // The results ready so far; false once pass stops the run.
-  const auto passReady = [&] {
-    while (passed < slots.known() && slots.tryTake(passed)) {
-      if (!pass(passed++)) {
-        return false;
-      }
-    }
-    return true;
-  };
   try {
     search([&](size_t count) {
-      if (stopped || count == 0) {
-        return !stopped;
+      if (count == 0) {
+        return true;
       }
-      startWorkers(count);
-      if (threadless) {
-        stopped = !passOwn(count);
-      } else {
-        slots.found(count);
-        stopped = !passReady();
+      if (!alone) {
+        alone = wanted == 1 || count == 1;
       }
-      return !stopped;
+      while (!*alone && !startFailed && workers.count() + 1 < std::min(wanted, count)) {
+        startFailed = !workers.start(worker);
+        alone = workers.count() == 0;
+      }
+      return *alone ? workAlone(count) : slots.found(count);
     });
-    slots.complete();
-    const size_t known = slots.known();
-    for (; !stopped && passed < known; ++passed) {
-      slots.take(passed);
-      stopped = !pass(passed);
+    if (alone == false) {
+      slots.complete();
+      work(workOfThread());
     }
   } catch (...) {
     // The workers are stopped before they are joined, or the join would
-    // wait for room that never comes.
+    // wait for indexes or room that never come.
     slots.stop();
     throw;
   }
-  // The workers finish the indexes they hold and are joined.
-  slots.stop();
+  workers.join();
+  if (slots.failure()) {
+    std::rethrow_exception(slots.failure());
+  }
 }
 
 namespace {
