@@ -325,7 +325,7 @@ void runWhileFound(const std::function<void(const Found& found)>& search, unsign
       }
       return *alone ? workAlone(count) : slots.found(count);
     });
-    if (alone == false) {
+    if (alone.has_value() && !*alone) {
       slots.complete();
       work(workOfThread());
     }

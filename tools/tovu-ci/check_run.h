@@ -17,8 +17,8 @@
 
 namespace tovu_tool {
 
-// What becomes of each result, called on the calling thread with the
-// results in the order of the files, each as soon as it and all before it
+// What becomes of each result, called on one thread of the run at a time
+// with the results in the order of the files, each as soon as it and all before it
 // are known. False stops the run: no later result is passed on, and only the
 // few files already being checked are finished.
 using CheckSink =
@@ -50,9 +50,10 @@ using IndexWork = std::function<void(size_t index)>;
 using WorkOfThread = std::function<IndexWork()>;
 
 // Runs the work of every index below `count` on up to `jobs` threads and
-// calls pass(i) on the calling thread in the order of the indexes, each as
-// soon as index i's work and every pass before it are done. One job is the
-// calling thread alone. False from pass stops the run as for checkInOrder,
+// calls pass(i) in the order of the indexes, each as soon as index i's work
+// and every pass before it are done, on whichever thread of the run finds
+// it so, one at a time. The calling thread is one of the `jobs` threads; one
+// job is the calling thread alone. False from pass stops the run as for checkInOrder,
 // and so does an exception from pass, which is passed on once the workers
 // are joined. The work of an index must leave its result where pass(i) finds
 // it, and must not throw; the two never run at once for one index.
@@ -65,7 +66,7 @@ void runInOrder(size_t count, unsigned jobs, const WorkOfThread& workOfThread,
 using Found = std::function<bool(size_t count)>;
 
 // runInOrder over indexes that are found while the run goes on: `search`
-// runs on the calling thread, which passes results on between its finds;
+// runs on the calling thread, which works on indexes too once it returns;
 // the run ends once the search has returned and every index it found is
 // passed on, or once the run is stopped. An exception from the search stops
 // the run and is passed on as one from pass.
