@@ -1,5 +1,6 @@
 #include "check_run.h"
 
+#include <pthread.h>
 #include <sched.h>
 
 #include <algorithm>
@@ -196,6 +197,32 @@ class ResultSlots {
   std::exception_ptr failure_;
 };
 
+// A thread just started is queued on the core of the thread that starts it
+// when the kernel finds that core light enough to share, as it does for a
+// process that has only just begun: the new thread then waits for the time
+// slice of its starter to end, a few milliseconds of a run over small files
+// that takes fifty. Moved off that core once, it starts at once where the
+// process may run, and is then let run anywhere again. Where the system
+// gives no way to do this, the thread starts as the kernel places it.
+void startElsewhere(std::thread& thread) {
+#if defined(__GLIBC__)
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  const int here = ::sched_getcpu();
+  if (here < 0 || ::sched_getaffinity(0, sizeof allowed, &allowed) != 0) {
+    return;
+  }
+  cpu_set_t elsewhere = allowed;
+  CPU_CLR(static_cast<size_t>(here), &elsewhere);
+  if (CPU_COUNT(&elsewhere) != 0 &&
+      ::pthread_setaffinity_np(thread.native_handle(), sizeof elsewhere, &elsewhere) == 0) {
+    ::pthread_setaffinity_np(thread.native_handle(), sizeof allowed, &allowed);
+  }
+#else
+  static_cast<void>(thread);
+#endif
+}
+
 // Joins the workers on every way out, so none outlives what it works on.
 class Workers {
  public:
@@ -214,6 +241,7 @@ class Workers {
   bool start(Work work) {
     try {
       threads_.emplace_back(work);
+      startElsewhere(threads_.back());
       return true;
     } catch (const std::system_error&) {
       return false;
