@@ -59,32 +59,39 @@ KernelCreation openKernel(const std::string& path, std::vector<uint8_t>& image, 
 
 ExitStatus runCheck(const Invocation& invocation, std::ostream& out, std::ostream& err,
                     const BeforeRead& beforeRead) {
-  const FileList list = collectFiles(invocation.operands);
-  const std::vector<WalkedFile>& files = list.files;
   CheckSummary summary;
-  summary.setSkipped(list.skipped);
-  ProgressLine progress(out, err, ::isatty(STDOUT_FILENO) == 1, ::isatty(STDERR_FILENO) == 1,
-                        files.size());
   const unsigned jobs = invocation.jobs != 0 ? invocation.jobs : defaultJobs();
-  checkInOrder(
-      files, jobs,
-      [&](size_t index, const CheckResult& result) {
-        progress.beforeOutput();
-        if (invocation.json) {
-          writeCheckJson(out, files[index].path, result);
-        } else {
-          writeCheckText(out, files[index].path, result);
-        }
-        if (files[index].directory) {
-          summary.addUnreadableDirectory();
-        } else {
-          summary.add(result);
-        }
-        progress.afterOutput(index + 1);
-        // Standard output that fails ends the run: nothing more can be told.
-        return static_cast<bool>(out);
-      },
-      beforeRead);
+  std::optional<ProgressLine> progress;
+  const auto sink = [&](size_t index, const WalkedFile& file, const CheckResult& result) {
+    if (progress) {
+      progress->beforeOutput();
+    }
+    if (invocation.json) {
+      writeCheckJson(out, file.path, result);
+    } else {
+      writeCheckText(out, file.path, result);
+    }
+    if (file.directory) {
+      summary.addUnreadableDirectory();
+    } else {
+      summary.add(result);
+    }
+    if (progress) {
+      progress->afterOutput(index + 1);
+    }
+    // Standard output that fails ends the run: nothing more can be told.
+    return static_cast<bool>(out);
+  };
+  if (::isatty(STDERR_FILENO) == 1) {
+    // The progress line tells the total, so the walk comes first.
+    const FileList list = collectFiles(invocation.operands);
+    summary.setSkipped(list.skipped);
+    progress.emplace(out, err, ::isatty(STDOUT_FILENO) == 1, true, list.files.size());
+    checkInOrder(list.files, jobs, sink, beforeRead);
+  } else {
+    // With no progress line to show, the checks begin while the walk goes on.
+    summary.setSkipped(checkWalkInOrder(invocation.operands, jobs, sink, beforeRead));
+  }
   if (invocation.json) {
     summary.writeJson(out);
   } else {

@@ -129,9 +129,9 @@ ReadFile FileReader::read(const std::string& path, SeenAs seen) {
   return result;
 }
 
-// Reads the `size` bytes the fstat gave, then asks for one more: a file is
-// read whole when the first read that comes short finds its end exactly
-// there.
+// Reads the `size` bytes the fstat gave and asks for one more in the same
+// read: a read that comes short with `size` bytes in all has found the end
+// of the file there, and the byte past it shows a file that grew.
 std::string FileReader::readOpen(int fd, const std::string& path, uint64_t size) {
   if (budget_ != nullptr) {
     share_ = memoryShareOf(size);
@@ -141,30 +141,29 @@ std::string FileReader::readOpen(int fd, const std::string& path, uint64_t size)
     beforeRead_(path);
   }
   const auto wanted = static_cast<size_t>(size);
-  if (buffer_.size() < wanted) {
+  const size_t room = wanted + 1;
+  if (buffer_.size() < room) {
     // The old bytes are not kept: dropping the buffer first saves their copy.
     std::vector<uint8_t>().swap(buffer_);
-    buffer_.reserve(wanted);
-    adviseHugePages(buffer_.data(), wanted);
-    buffer_.resize(wanted);
+    buffer_.reserve(room);
+    adviseHugePages(buffer_.data(), room);
+    buffer_.resize(room);
   }
   size_t done = 0;
-  while (done < wanted) {
-    const ssize_t got = readSome(fd, buffer_.data() + done, wanted - done);
+  for (;;) {
+    const ssize_t got = readSome(fd, buffer_.data() + done, room - done);
     if (got < 0) {
       return cannotRead(errno);
     }
-    if (got == 0) {
-      return changedSize(size, done);
-    }
     done += static_cast<size_t>(got);
+    if (got == 0 || done >= wanted) {
+      break;  // at `wanted` the read came short of the byte it asked for too
+    }
   }
-  uint8_t beyond = 0;
-  const ssize_t more = readSome(fd, &beyond, 1);
-  if (more < 0) {
-    return cannotRead(errno);
+  if (done < wanted) {
+    return changedSize(size, done);
   }
-  if (more > 0) {
+  if (done > wanted) {
     // The file grew: its size now, or at least the byte found past its end.
     struct stat info {};
     const uint64_t now = ::fstat(fd, &info) == 0 ? static_cast<uint64_t>(info.st_size) : 0;

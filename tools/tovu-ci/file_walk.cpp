@@ -73,51 +73,70 @@ EntryKind kindOf(const std::string& path, unsigned char type, int& error) {
   return type == DT_REG ? EntryKind::kFile : EntryKind::kOther;
 }
 
-void walkDirectory(const std::string& dir, FileList& list) {
+// Hands each file of the walk of `dir` to `take`; false once take stopped
+// the walk.
+bool walkDirectory(const std::string& dir, const FileTaker& take, size_t& skipped) {
   std::vector<Entry> entries;
   int error = 0;
   if (!directoryEntries(dir, entries, error)) {
     WalkedFile unreadable{dir, cannotRead(error)};
     unreadable.directory = true;
-    list.files.push_back(std::move(unreadable));
-    return;
+    return take(std::move(unreadable));
   }
   for (const Entry& entry : entries) {
-    const std::string path = joined(dir, entry.name);
+    std::string path = joined(dir, entry.name);
+    bool more = true;
     switch (kindOf(path, entry.type, error)) {
       case EntryKind::kUnknown:
-        list.files.push_back({path, cannotRead(error)});
+        more = take({std::move(path), cannotRead(error)});
         break;
       case EntryKind::kDirectory:
-        walkDirectory(path, list);
+        more = walkDirectory(path, take, skipped);
         break;
       case EntryKind::kFile:
-        list.files.push_back({path, {}, SeenAs::kRegularEntry});
+        more = take({std::move(path), {}, SeenAs::kRegularEntry});
         break;
       case EntryKind::kOther:
-        ++list.skipped;
+        ++skipped;
         break;
     }
+    if (!more) {
+      return false;
+    }
   }
+  return true;
 }
 
 }  // namespace
 
-FileList collectFiles(const std::vector<std::string>& paths) {
-  FileList list;
+size_t walkFiles(const std::vector<std::string>& paths, const FileTaker& take) {
+  size_t skipped = 0;
   for (const std::string& path : paths) {
     struct stat info {};
     const bool seen = ::stat(path.c_str(), &info) == 0;
+    bool more = true;
     if (seen && S_ISDIR(info.st_mode)) {
-      walkDirectory(path, list);
+      more = walkDirectory(path, take, skipped);
     } else if (seen && S_ISREG(info.st_mode)) {
-      list.files.push_back({path, {}, SeenAs::kRegularFile});
+      more = take({path, {}, SeenAs::kRegularFile});
     } else {
       // Anything else, a missing path included, is read as a file, which
       // says why it cannot be.
-      list.files.push_back({path, {}});
+      more = take({path, {}});
+    }
+    if (!more) {
+      break;
     }
   }
+  return skipped;
+}
+
+FileList collectFiles(const std::vector<std::string>& paths) {
+  FileList list;
+  list.skipped = walkFiles(paths, [&](WalkedFile&& file) {
+    list.files.push_back(std::move(file));
+    return true;
+  });
   return list;
 }
 

@@ -4,6 +4,7 @@
 #define TOVU_TOOL_FILE_WALK_H
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,14 @@ struct FileList {
 // path named on the command line is taken as it is, a link to an image
 // included; one that is not a regular file is refused when it is read.
 FileList collectFiles(const std::vector<std::string>& paths);
+
+// Takes each file the walk finds, as it is found; false stops the walk.
+using FileTaker = std::function<bool(WalkedFile&& file)>;
+
+// The walk of collectFiles, each file handed to `take` in the same order
+// as soon as it is found, so that work on the first files can begin while
+// the walk goes on. Returns the number of entries skipped.
+size_t walkFiles(const std::vector<std::string>& paths, const FileTaker& take);
 
 }  // namespace tovu_tool
 

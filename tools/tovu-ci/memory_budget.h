@@ -4,6 +4,7 @@
 #ifndef TOVU_TOOL_MEMORY_BUDGET_H
 #define TOVU_TOOL_MEMORY_BUDGET_H
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -26,10 +27,17 @@ class MemoryBudget {
   void give(uint64_t bytes);
 
  private:
-  std::mutex mutex_;
+  // Takes `bytes` if they fit, without waiting. Jobs over small files take
+  // and give their shares thousands of times a second, so a share that fits
+  // takes no lock; only a job that has to wait does.
+  bool tryTake(uint64_t bytes);
+  bool fits(uint64_t bytes, uint64_t left) const { return bytes <= left || left == whole_; }
+
+  std::mutex mutex_;  // held by the jobs that wait and by those that wake them
   std::condition_variable given_;
-  uint64_t left_;
-  uint64_t whole_;
+  std::atomic<uint64_t> left_;
+  std::atomic<unsigned> waiting_{0};
+  const uint64_t whole_;
 };
 
 }  // namespace tovu_tool
