@@ -37,14 +37,14 @@ ItemForm itemFormOf(uint64_t tag) {
 // end, until one is cut or the section ends; then the note of the cut.
 class ItemScan {
  public:
-  explicit ItemScan(absl::Span<const uint8_t> section)
-      : reader_(section.data(), section.size()), section_(section) {}
+  ItemScan(absl::Span<const uint8_t> section, uint64_t headerSize)
+      : reader_(section.data(), section.size()), section_(section), headerSize_(headerSize) {}
 
   std::optional<tovu_reason::Reason> scanAll(AttributeMap& attributes) {
     while (reader_.remaining != 0) {
       if (!scan(attributes)) {
         return tovu_reason::Reason(tovu_reason::AttributeScanStoppedEarly{
-            cut_, itemOffset_, tag_, cutOffset_, section_.size(), section_.size()});
+            cut_, itemOffset_, tag_, cutOffset_, section_.size(), headerSize_});
       }
     }
     return std::nullopt;
@@ -88,6 +88,7 @@ class ItemScan {
 
   yarro_lib::io::MemReader reader_;
   absl::Span<const uint8_t> section_;
+  uint64_t headerSize_;
   uint64_t itemOffset_ = 0;
   uint64_t tag_ = 0;
   AttributeCut cut_ = AttributeCut::kTag;
@@ -102,11 +103,11 @@ constexpr float kTagsPerBucket = 16;
 
 }  // namespace
 
-AttributeScan scanAttributeSection(absl::Span<const uint8_t> section) {
+AttributeScan scanAttributeSection(absl::Span<const uint8_t> section, uint64_t headerSize) {
   AttributeScan scanned;
   if (section.data() == nullptr) return scanned;
   scanned.attributes.max_load_factor(kTagsPerBucket);
-  scanned.note = ItemScan(section).scanAll(scanned.attributes);
+  scanned.note = ItemScan(section, headerSize).scanAll(scanned.attributes);
   return scanned;
 }
 

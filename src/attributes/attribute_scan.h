@@ -25,8 +25,13 @@ struct AttributeScan {
 // Sub-section headers are not recognised and are consumed as items, which is
 // what device images are read by. Never reads outside `section`; an item cut
 // by the end of the section ends the scan and stores nothing, and the note
-// says where that was.
-AttributeScan scanAttributeSection(absl::Span<const uint8_t> section);
+// says where that was, beside `headerSize`, the section's sh_size (the end
+// of the image may cut the section's bytes before it).
+AttributeScan scanAttributeSection(absl::Span<const uint8_t> section, uint64_t headerSize);
+// The scan of bytes that are the whole section.
+inline AttributeScan scanAttributeSection(absl::Span<const uint8_t> section) {
+  return scanAttributeSection(section, section.size());
+}
 
 // scanAttributeSection over ".riscv.attributes" of a loaded image; an empty
 // map when the section is absent.

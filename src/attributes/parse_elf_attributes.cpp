@@ -9,16 +9,10 @@ namespace tovu_attributes {
 
 AttributeScan scanELFAttributes(TOVUELF* elf) {
   const TOVUELFSection section = tovuELFGetSection_ci(elf, kAttributeSectionName);
-  AttributeScan scanned = scanAttributeSection(absl::MakeConstSpan(section.data, section.size));
-  if (scanned.note) {
-    // The scan ends with the section's bytes in the file, which the end of
-    // the image may cut before sh_size.
-    tovu_reason::AttributeScanStoppedEarly stop =
-        *scanned.note->get<tovu_reason::AttributeScanStoppedEarly>();
-    stop.headerSize = tovuELFGetSectionSize_ci(elf, kAttributeSectionName);
-    scanned.note = stop;
-  }
-  return scanned;
+  // The scan ends with the section's bytes in the file, which the end of the
+  // image may cut before sh_size; the note states both.
+  return scanAttributeSection(absl::MakeConstSpan(section.data, section.size),
+                              tovuELFGetSectionSize_ci(elf, kAttributeSectionName));
 }
 
 }  // namespace tovu_attributes

@@ -75,10 +75,6 @@ constexpr bool inDebugCodeOrder() {
 }
 static_assert(inDebugCodeOrder(), "kDebugSections lists the debug codes in their order");
 
-// The reason of `section`, one of kDebugSections, that stops at `stop`: the
-// facts of its code.
-tovu_reason::Reason cutShortReason(const DebugSection& section, const tovu_reason::DebugStop& stop);
-
 // The stop of a debug section's reason; null for any other reason.
 inline const tovu_reason::DebugStop* debugStopOf(const tovu_reason::Reason& reason) {
   return std::visit(

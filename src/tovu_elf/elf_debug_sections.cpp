@@ -97,14 +97,29 @@ void keepRecordsBeforeStop(const DebugSection& section, ByteSpan contents, const
   }
 }
 
-// Decodes the section over its contents (zero bytes when it has none in
-// the file). Absent: `out` stays empty and that is fine. `read` and `count`
-// are the section's one read, over the load's decoder and over the one that
-// counts. With `keepPrefix`, a section that does not decode leaves in `out`
+// The reason of section K of kDebugSections when it does not decode: the
+// facts of its own code, known here with its index. With `keepPrefix`, the
+// records before its stop are left in `out`.
+template <size_t K, typename Record>
+Reason refusal(const ElfReader& reader, const SectionEntry& entry,
+               DecodeResult<Record> (*read)(DebugDecoder&),
+               CountingResult<Record> (*count)(CountingDecoder&), std::optional<Record>& out,
+               bool keepPrefix) {
+  const DebugStop stop = cutShort(reader, entry, count);
+  if (keepPrefix) {
+    keepRecordsBeforeStop(kDebugSections[K], ElfReader::contentsOf(entry), stop, read, out);
+  }
+  return tovu_reason::FactsOf<kDebugSections[K].code>{stop};
+}
+
+// Decodes section K of kDebugSections over its contents (zero bytes when it
+// has none in the file). Absent: `out` stays empty and that is fine. `read`
+// and `count` are the section's one read, over the load's decoder and over
+// the one that counts. With `keepPrefix`, a section that does not decode leaves in `out`
 // the records before its stop, read again by `read`.
-template <typename Record>
-Outcome<> decodeSection(const DebugSection& section, const ElfReader& reader,
-                        const SectionEntry* entry, DecodeResult<Record> (*read)(DebugDecoder&),
+template <size_t K, typename Record>
+Outcome<> decodeSection(const ElfReader& reader, const SectionEntry* entry,
+                        DecodeResult<Record> (*read)(DebugDecoder&),
                         CountingResult<Record> (*count)(CountingDecoder&),
                         std::optional<Record>& out, bool keepPrefix) {
   if (entry == nullptr) {
@@ -115,11 +130,7 @@ Outcome<> decodeSection(const DebugSection& section, const ElfReader& reader,
   DebugDecoder decoder(bytes);
   DecodeResult<Record> decoded = read(decoder);
   if (!decoded.isOk()) {
-    const DebugStop stop = cutShort(reader, *entry, count);
-    if (keepPrefix) {
-      keepRecordsBeforeStop(section, contents, stop, read, out);
-    }
-    return cutShortReason(section, stop);
+    return refusal<K>(reader, *entry, read, count, out, keepPrefix);
   }
   out.emplace(std::move(decoded.getOk()));
   return tovu_reason::Done{};
@@ -149,52 +160,50 @@ Outcome<const SectionEntry*> ELF::decodeDebugSections(bool keepPrefix) {
   std::array<const SectionEntry*, names.size()> found{};
   reader->findSections(names.data(), names.size(), found.data());
 
-  const auto& s = kDebugSections;
   std::optional<Comment> decodedComment;
   // The first section that does not decode ends the load; the later ones
   // are not read.
-  if (Outcome<> d =
-          decodeSection(s[0], *reader, found[0], readIdInfo, readIdInfo, idInfo, keepPrefix);
-      !d.ok()) {
-    return d.reason();
-  }
-  if (Outcome<> d = decodeSection(s[1], *reader, found[1], readSpillInfo, readSpillInfo, spillInfo,
-                                  keepPrefix);
+  if (Outcome<> d = decodeSection<0>(*reader, found[0], readIdInfo, readIdInfo, idInfo, keepPrefix);
       !d.ok()) {
     return d.reason();
   }
   if (Outcome<> d =
-          decodeSection(s[2], *reader, found[2], readSwpInfo, readSwpInfo, swpInfo, keepPrefix);
-      !d.ok()) {
-    return d.reason();
-  }
-  if (Outcome<> d = decodeSection(s[3], *reader, found[3], readInstrInfo, readInstrInfo, instrInfo,
-                                  keepPrefix);
-      !d.ok()) {
-    return d.reason();
-  }
-  if (Outcome<> d = decodeSection(s[4], *reader, found[4], readLatencyInfo, readLatencyInfo,
-                                  latencyInfo, keepPrefix);
-      !d.ok()) {
-    return d.reason();
-  }
-  if (Outcome<> d = decodeSection(s[5], *reader, found[5], readControlFlowGraph,
-                                  readControlFlowGraph, controlFlowGraph, keepPrefix);
+          decodeSection<1>(*reader, found[1], readSpillInfo, readSpillInfo, spillInfo, keepPrefix);
       !d.ok()) {
     return d.reason();
   }
   if (Outcome<> d =
-          decodeSection(s[6], *reader, found[6], readSrcInfo, readSrcInfo, srcInfo, keepPrefix);
+          decodeSection<2>(*reader, found[2], readSwpInfo, readSwpInfo, swpInfo, keepPrefix);
       !d.ok()) {
     return d.reason();
   }
-  if (Outcome<> d = decodeSection(s[7], *reader, found[7], readSymbolInfo, readSymbolInfo,
-                                  symbolInfo, keepPrefix);
+  if (Outcome<> d =
+          decodeSection<3>(*reader, found[3], readInstrInfo, readInstrInfo, instrInfo, keepPrefix);
       !d.ok()) {
     return d.reason();
   }
-  if (Outcome<> d = decodeSection(s[8], *reader, found[8], readComment, readComment, decodedComment,
-                                  keepPrefix);
+  if (Outcome<> d = decodeSection<4>(*reader, found[4], readLatencyInfo, readLatencyInfo,
+                                     latencyInfo, keepPrefix);
+      !d.ok()) {
+    return d.reason();
+  }
+  if (Outcome<> d = decodeSection<5>(*reader, found[5], readControlFlowGraph, readControlFlowGraph,
+                                     controlFlowGraph, keepPrefix);
+      !d.ok()) {
+    return d.reason();
+  }
+  if (Outcome<> d =
+          decodeSection<6>(*reader, found[6], readSrcInfo, readSrcInfo, srcInfo, keepPrefix);
+      !d.ok()) {
+    return d.reason();
+  }
+  if (Outcome<> d = decodeSection<7>(*reader, found[7], readSymbolInfo, readSymbolInfo, symbolInfo,
+                                     keepPrefix);
+      !d.ok()) {
+    return d.reason();
+  }
+  if (Outcome<> d =
+          decodeSection<8>(*reader, found[8], readComment, readComment, decodedComment, keepPrefix);
       !d.ok()) {
     if (decodedComment) {
       setComment(*decodedComment);  // the strings before the stop
