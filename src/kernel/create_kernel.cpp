@@ -151,9 +151,6 @@ Outcome<> attachEntryFunction(TOVUELF* elf, ciCompileOut& compileOut, tovu_reaso
 
   const TOVUELFSection info =
       tovuELFGetSection_ci(elf, kernelSectionName(KernelSection::kKernelInfo));
-  if (info.data == nullptr && info.size != 0) {
-    return Reason(tovu_reason::KernelInfoWithoutBytes{info.size});
-  }
   tovu_kernel::notePartlyInFile(elf, KernelSection::kKernelInfo, info, notes);
   const std::string_view text = tovu_kernel::sectionText(info);
   const uint64_t count = tovu_kernel::countKernelArgs(text);

@@ -37,7 +37,6 @@ enum class Code : uint16_t {
   kKernelStackEmpty,
   kKernelStackNotDecimal,
   kKernelStackOutOfRange,
-  kKernelInfoWithoutBytes,
   kKernelTooManyArguments,
   kKernelSectionTooLarge,
   kKernelLocalBlockTooLarge,

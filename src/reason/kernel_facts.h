@@ -96,14 +96,6 @@ struct KernelStackOutOfRange : StackText {
   bool valueTooLarge;  // else the reservation made from it is
 };
 
-struct KernelInfoWithoutBytes {
-  static constexpr Code kCode = Code::kKernelInfoWithoutBytes;
-  static constexpr std::string_view kName = "kernel/info-without-bytes";
-  static constexpr std::string_view kMeaning =
-      "the kernel information section has a size but no bytes in the file";
-  uint64_t viewSize;
-};
-
 struct KernelTooManyArguments {
   static constexpr Code kCode = Code::kKernelTooManyArguments;
   static constexpr std::string_view kName = "kernel/too-many-arguments";

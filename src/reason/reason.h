@@ -30,16 +30,17 @@
 namespace tovu_reason {
 
 // Every code's facts, in the order of Code.
-using Facts = std::variant<
-    AllocationFailed, ShorterThanIdent, BadMagic, NoClassFits, PhoffOutsideImage,
-    ShstrndxOutsideTable, PhdrsPastEnd, NameTableUnterminated, DebugIdCutShort, DebugSpillCutShort,
-    DebugSwpCutShort, DebugInstrCutShort, DebugLatencyCutShort, DebugCfgCutShort, DebugSrcCutShort,
-    DebugSymCutShort, DebugCommentCutShort, KernelBadArguments, KernelImageTooLarge,
-    KernelStackSectionMissing, KernelStackEmpty, KernelStackNotDecimal, KernelStackOutOfRange,
-    KernelInfoWithoutBytes, KernelTooManyArguments, KernelSectionTooLarge, KernelLocalBlockTooLarge,
-    KernelLocalMemTooLarge, KernelSectionPartlyInFile, AttributeScanStoppedEarly, StreamTruncated,
-    StreamBadHeader, StreamWrongKind, StreamWrongLength, StreamFailed, ListMappingStream,
-    ListBlockTooLong, ListBlockMissing>;
+using Facts =
+    std::variant<AllocationFailed, ShorterThanIdent, BadMagic, NoClassFits, PhoffOutsideImage,
+                 ShstrndxOutsideTable, PhdrsPastEnd, NameTableUnterminated, DebugIdCutShort,
+                 DebugSpillCutShort, DebugSwpCutShort, DebugInstrCutShort, DebugLatencyCutShort,
+                 DebugCfgCutShort, DebugSrcCutShort, DebugSymCutShort, DebugCommentCutShort,
+                 KernelBadArguments, KernelImageTooLarge, KernelStackSectionMissing,
+                 KernelStackEmpty, KernelStackNotDecimal, KernelStackOutOfRange,
+                 KernelTooManyArguments, KernelSectionTooLarge, KernelLocalBlockTooLarge,
+                 KernelLocalMemTooLarge, KernelSectionPartlyInFile, AttributeScanStoppedEarly,
+                 StreamTruncated, StreamBadHeader, StreamWrongKind, StreamWrongLength, StreamFailed,
+                 ListMappingStream, ListBlockTooLong, ListBlockMissing>;
 
 constexpr size_t kCodeCount = std::variant_size_v<Facts>;
 

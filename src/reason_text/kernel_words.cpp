@@ -162,11 +162,6 @@ std::string words(const KernelStackOutOfRange& facts, absl::Span<const uint8_t> 
                                              : " gives a reservation that does not fit 32 bits"));
 }
 
-std::string words(const KernelInfoWithoutBytes& facts) {
-  return "section " + kernelSectionText(KernelSection::kKernelInfo) + " has a view of " +
-         bytes(facts.viewSize) + " but no bytes";
-}
-
 std::string words(const KernelTooManyArguments& facts) {
   return "kernel information lists " + decimal(facts.count) +
          " arguments; the count does not fit 32 bits";

@@ -67,7 +67,6 @@ std::string words(const KernelStackSectionMissing& facts);
 std::string words(const KernelStackEmpty& facts, absl::Span<const uint8_t> image);
 std::string words(const KernelStackNotDecimal& facts, absl::Span<const uint8_t> image);
 std::string words(const KernelStackOutOfRange& facts, absl::Span<const uint8_t> image);
-std::string words(const KernelInfoWithoutBytes& facts);
 std::string words(const KernelTooManyArguments& facts);
 std::string words(const KernelSectionTooLarge& facts);
 std::string words(const KernelLocalBlockTooLarge& facts);
