@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -73,13 +74,19 @@ using Found = std::function<bool(size_t count)>;
 void runWhileFound(const std::function<void(const Found& found)>& search, unsigned jobs,
                    const WorkOfThread& workOfThread, const std::function<bool(size_t index)>& pass);
 
-// runInOrder with a result per index: sink(i, result) gets what work(i)
-// returned, in order, and each result is dropped once passed on.
-template <typename Result, typename Work, typename Sink>
+// runInOrder with a result per index: sink(i, result) gets what
+// work(i, state) returned, in order, and each result is dropped once passed
+// on. Each thread of the run makes one State before its first index and
+// hands it to the work of every index it runs (readers with their buffers).
+template <typename Result, typename State, typename Work, typename Sink>
 void resultsInOrder(size_t count, unsigned jobs, const Work& work, const Sink& sink) {
   std::vector<std::optional<Result>> slots(count);
   runInOrder(
-      count, jobs, [&]() -> IndexWork { return [&](size_t index) { slots[index] = work(index); }; },
+      count, jobs,
+      [&]() -> IndexWork {
+        auto state = std::make_shared<State>();
+        return [&, state](size_t index) { slots[index] = work(index, *state); };
+      },
       [&](size_t index) {
         const Result result = std::move(*slots[index]);
         slots[index].reset();

@@ -21,7 +21,7 @@ constexpr const char kCopy[] = "image copy";
 struct CopySection {
   std::string_view name;
   size_t index = 0;       // in the table
-  size_t occurrence = 0;  // among the sections of its name, counted from 0
+  size_t occurrence = 0;  // among the sections of its name, counted from 0 (set by partnersOf)
   uint64_t size = 0;      // sh_size
   absl::Span<const uint8_t> contents;
   uint64_t offset = 0;  // where the contents lie in the copy
@@ -64,7 +64,6 @@ std::optional<Sections> readCopy(absl::Span<const uint8_t> copy) {
     section.contents = {contents.data(), contents.size()};
     section.offset = contents.empty() ? 0 : static_cast<uint64_t>(contents.data() - copy.data());
   }
-  countOccurrences(sections);
   return sections;
 }
 
@@ -72,10 +71,25 @@ bool keyBefore(const CopySection& a, const CopySection& b) {
   return a.name != b.name ? a.name < b.name : a.occurrence < b.occurrence;
 }
 
+// Whether both tables name the same sections in the same order, as a rebuild
+// mostly leaves them: then each section's partner is the one at its index.
+bool sameNamesInOrder(const Sections& oldSections, const Sections& newSections) {
+  return std::equal(oldSections.begin(), oldSections.end(), newSections.begin(), newSections.end(),
+                    [](const CopySection& a, const CopySection& b) { return a.name == b.name; });
+}
+
 // For each old section the index of the new one of the same name and
 // occurrence, or none.
-std::vector<std::optional<size_t>> partnersOf(const Sections& oldSections,
-                                              const Sections& newSections) {
+std::vector<std::optional<size_t>> partnersOf(Sections& oldSections, Sections& newSections) {
+  std::vector<std::optional<size_t>> partners(oldSections.size());
+  if (sameNamesInOrder(oldSections, newSections)) {
+    for (size_t i = 0; i < partners.size(); ++i) {
+      partners[i] = i;
+    }
+    return partners;
+  }
+  countOccurrences(oldSections);
+  countOccurrences(newSections);
   std::vector<const CopySection*> oldByKey;
   std::vector<const CopySection*> newByKey;
   for (const CopySection& section : oldSections) {
@@ -87,7 +101,6 @@ std::vector<std::optional<size_t>> partnersOf(const Sections& oldSections,
   const auto before = [](const CopySection* a, const CopySection* b) { return keyBefore(*a, *b); };
   std::sort(oldByKey.begin(), oldByKey.end(), before);
   std::sort(newByKey.begin(), newByKey.end(), before);
-  std::vector<std::optional<size_t>> partners(oldSections.size());
   size_t j = 0;
   for (const CopySection* section : oldByKey) {
     while (j < newByKey.size() && keyBefore(*newByKey[j], *section)) {
@@ -221,8 +234,8 @@ void diffImageCopies(absl::Span<const uint8_t> oldCopy, absl::Span<const uint8_t
     return;
   }
   out.size(DiffClass::kContents, kCopy, oldCopy.size(), newCopy.size());
-  const std::optional<Sections> oldReading = readCopy(oldCopy);
-  const std::optional<Sections> newReading = readCopy(newCopy);
+  std::optional<Sections> oldReading = readCopy(oldCopy);
+  std::optional<Sections> newReading = readCopy(newCopy);
   if (!oldReading || !newReading) {
     out.bytes(kCopy, oldCopy, newCopy);
     return;

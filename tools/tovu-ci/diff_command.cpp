@@ -9,7 +9,7 @@
 
 #include "check_run.h"
 #include "diff_output.h"
-#include "file_io.h"
+#include "file_reader.h"
 #include "image_diff.h"
 #include "progress_line.h"
 #include "tree_pairs.h"
@@ -31,27 +31,34 @@ PairResult unreadable(const std::string& path, std::string error) {
   return result;
 }
 
-PairResult diffFiles(const WalkedFile& oldFile, const WalkedFile& newFile) {
+// The readers are the thread's own and keep their buffers from one pair to
+// the next; both files of a pair are held at once, so each side has one.
+struct PairReaders {
+  FileReader oldReader;
+  FileReader newReader;
+};
+
+PairResult diffFiles(const WalkedFile& oldFile, const WalkedFile& newFile, PairReaders& readers) {
   for (const WalkedFile* file : {&oldFile, &newFile}) {
     if (!file->error.empty()) {
       return unreadable(file->path, file->error);
     }
   }
-  const FileContents oldContents = readWholeFile(oldFile.path);
-  if (!oldContents.ok()) {
-    return unreadable(oldFile.path, oldContents.error);
+  const ReadFile oldRead = readers.oldReader.read(oldFile.path, oldFile.seen);
+  if (!oldRead.ok()) {
+    return unreadable(oldFile.path, oldRead.error);
   }
-  const FileContents newContents = readWholeFile(newFile.path);
-  if (!newContents.ok()) {
-    return unreadable(newFile.path, newContents.error);
+  const ReadFile newRead = readers.newReader.read(newFile.path, newFile.seen);
+  if (!newRead.ok()) {
+    return unreadable(newFile.path, newRead.error);
   }
   PairResult result;
-  result.differences = diffImages(oldContents.bytes, newContents.bytes);
+  result.differences = diffImages(oldRead.bytes, newRead.bytes);
   result.outcome = result.differences.empty() ? PairOutcome::kSame : PairOutcome::kDifferent;
   return result;
 }
 
-PairResult diffPair(const FilePair& pair) {
+PairResult diffPair(const FilePair& pair, PairReaders& readers) {
   if (!pair.hasOld) {
     PairResult result;
     result.outcome = PairOutcome::kAdded;
@@ -63,7 +70,7 @@ PairResult diffPair(const FilePair& pair) {
     return result;
   }
   try {
-    return diffFiles(pair.oldFile, pair.newFile);
+    return diffFiles(pair.oldFile, pair.newFile, readers);
   } catch (...) {
     // Only memory exhaustion gets here; the run goes on.
     return unreadable(pair.oldFile.path, "cannot read: out of memory");
@@ -167,8 +174,9 @@ ExitStatus diffOperands(const Invocation& invocation, std::ostream& out, std::os
   const PairList list = pairsOf(oldPath, newPath, oldTree);
   PairWriter writer(invocation, list, out, err);
   const unsigned jobs = invocation.jobs != 0 ? invocation.jobs : defaultJobs();
-  resultsInOrder<PairResult>(
-      list.pairs.size(), jobs, [&](size_t index) { return diffPair(list.pairs[index]); },
+  resultsInOrder<PairResult, PairReaders>(
+      list.pairs.size(), jobs,
+      [&](size_t index, PairReaders& readers) { return diffPair(list.pairs[index], readers); },
       [&](size_t index, const PairResult& result) { return writer.write(index, result); });
   return writer.status();
 }

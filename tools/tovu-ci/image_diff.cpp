@@ -25,7 +25,7 @@ struct HostView {
   bool isKernel() const { return creation.linkOut != nullptr; }
 };
 
-HostView viewOf(const std::vector<uint8_t>& image) {
+HostView viewOf(absl::Span<const uint8_t> image) {
   HostView view;
   view.creation = kernelCreationOf(image);
   if (!view.isKernel()) {
@@ -197,8 +197,8 @@ void diffKernels(const HostView& oldView, const HostView& newView, DifferenceLis
 
 }  // namespace
 
-std::vector<Difference> diffImages(const std::vector<uint8_t>& oldImage,
-                                   const std::vector<uint8_t>& newImage) {
+std::vector<Difference> diffImages(absl::Span<const uint8_t> oldImage,
+                                   absl::Span<const uint8_t> newImage) {
   if (oldImage == newImage) {
     // The library keeps no state: the same bytes show a host the same.
     return {};

@@ -7,14 +7,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "absl/types/span.h"
 #include "difference_list.h"
 
 namespace tovu_tool {
 
 // The differences, none for images a host cannot tell apart. An image that
 // makes no kernel is compared by its verdict, binary version and flags.
-std::vector<Difference> diffImages(const std::vector<uint8_t>& oldImage,
-                                   const std::vector<uint8_t>& newImage);
+std::vector<Difference> diffImages(absl::Span<const uint8_t> oldImage,
+                                   absl::Span<const uint8_t> newImage);
 
 }  // namespace tovu_tool
 

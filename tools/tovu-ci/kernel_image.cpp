@@ -28,12 +28,12 @@ bool madeByImageLoad(const tovu_reason::Reason& reason) {
 
 }  // namespace
 
-const void* imageBytes(const std::vector<uint8_t>& image) {
+const void* imageBytes(absl::Span<const uint8_t> image) {
   static constexpr uint8_t kNoBytes = 0;
   return image.empty() ? &kNoBytes : image.data();
 }
 
-KernelCreation kernelCreationOf(const std::vector<uint8_t>& image) {
+KernelCreation kernelCreationOf(absl::Span<const uint8_t> image) {
   KernelCreation creation;
   tovu_reason::Outcome<tovu_kernel::CreatedKernel> created =
       tovu_kernel::createKernel(imageBytes(image), image.size());
@@ -60,7 +60,7 @@ std::string refusalLine(const KernelCreation& creation) {
          tovu_reason::codeAndText(creation.reason->code(), creation.refusalText);
 }
 
-ImageQueries queryImage(const std::vector<uint8_t>& image) {
+ImageQueries queryImage(absl::Span<const uint8_t> image) {
   ImageQueries queries;
   queries.binaryVersion = _ciGetBinaryVersion(image.data(), image.size());
   queries.exeInfo = _ciGetExeInfo(image.data(), image.size());
@@ -77,7 +77,7 @@ KernelBlocks kernelBlocks(const ciLinkOut& linkOut) {
   return blocks;
 }
 
-KernelReport describeKernel(const ciLinkOut& linkOut, const std::vector<uint8_t>& image) {
+KernelReport describeKernel(const ciLinkOut& linkOut, absl::Span<const uint8_t> image) {
   KernelReport report;
   const ImageQueries queries = queryImage(image);
   report.binaryVersion = queries.binaryVersion;

@@ -29,11 +29,11 @@ struct KernelCreation {
 
 // The image's bytes for kernel creation: never null, so that an empty file
 // is refused for its size of 0 rather than for a null pointer.
-const void* imageBytes(const std::vector<uint8_t>& image);
+const void* imageBytes(absl::Span<const uint8_t> image);
 
 // Creates the kernel with the library's reason for a refusal, and which
 // step made it: the image load, or kernel creation itself.
-KernelCreation kernelCreationOf(const std::vector<uint8_t>& image);
+KernelCreation kernelCreationOf(absl::Span<const uint8_t> image);
 
 // "not a loadable device image" or "kernel creation refused the image":
 // the words of the step that refused, for a creation that made no kernel.
@@ -49,7 +49,7 @@ struct ImageQueries {
   uint64_t exeInfo = 0;       // _ciGetExeInfo
 };
 
-ImageQueries queryImage(const std::vector<uint8_t>& image);
+ImageQueries queryImage(absl::Span<const uint8_t> image);
 
 // The bytes a host is handed of a created kernel, as the accessors give
 // them: views into the link-out, valid while it lives.
@@ -64,7 +64,7 @@ KernelBlocks kernelBlocks(const ciLinkOut& linkOut);
 
 // Everything `info` shows of a created kernel. The image is asked again for
 // its binary version and flag word, as a host would.
-KernelReport describeKernel(const ciLinkOut& linkOut, const std::vector<uint8_t>& image);
+KernelReport describeKernel(const ciLinkOut& linkOut, absl::Span<const uint8_t> image);
 
 }  // namespace tovu_tool
 

@@ -41,6 +41,7 @@ PairList pairTrees(const std::string& oldRoot, const std::string& newRoot) {
   FileList oldList = collectFiles({oldRoot});
   FileList newList = collectFiles({newRoot});
   PairList list;
+  list.pairs.reserve(std::max(oldList.files.size(), newList.files.size()));
   size_t i = 0;
   size_t j = 0;
   while (i < oldList.files.size() || j < newList.files.size()) {
