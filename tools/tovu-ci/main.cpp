@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "command_line.h"
-#include "commands.h"
+#include "commands/commands.h"
 #include "exit_status.h"
-#include "standard_output.h"
+#include "output/standard_output.h"
 
 namespace {
 

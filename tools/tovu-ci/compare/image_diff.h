@@ -1,0 +1,21 @@
+// What a host sees differently between two device images: each image read
+// as `info` reads it, through the exported functions, and the two compared
+// field by field in the order `info` shows them.
+#ifndef TOVU_TOOL_IMAGE_DIFF_H
+#define TOVU_TOOL_IMAGE_DIFF_H
+
+#include <cstdint>
+#include <vector>
+
+#include "compare/difference_list.h"
+
+namespace tovu_tool {
+
+// The differences, none for images a host cannot tell apart. An image that
+// makes no kernel is compared by its verdict, binary version and flags.
+std::vector<Difference> diffImages(const std::vector<uint8_t>& oldImage,
+                                   const std::vector<uint8_t>& newImage);
+
+}  // namespace tovu_tool
+
+#endif
