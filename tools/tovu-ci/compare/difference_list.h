@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "absl/types/span.h"
-#include "compare/diff_class.h"
+#include "output/diff_class.h"
 #include "output/json_line.h"
 
 namespace tovu_tool {
