@@ -7,9 +7,10 @@
 // A folder for each part, in the order data flows: command_line here
 // (what is asked); input/ (a file's bytes, the files of a tree, two trees
 // paired); jobs/ (many files on several threads, results in order);
-// image/ (what the library gives of one image, as plain data); compare/
-// (two images as a host sees them); output/ (the data as text and JSON,
-// every write checked); commands/ (one file for each command).
+// image/ (what the library gives of one image, as plain data); output/
+// (the data as text and JSON, every write checked); compare/ (two images as
+// a host sees them, and the differences written); commands/ (one file for
+// each command).
 #include <exception>
 #include <iostream>
 #include <string>

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "compare/diff_output.h"
 #include "compare/image_diff.h"
 #include "input/file_io.h"
 #include "input/tree_pairs.h"
 #include "jobs/check_run.h"
 #include "jobs/progress_line.h"
-#include "output/diff_output.h"
 #include "output/utf8_text.h"
 
 namespace tovu_tool {

@@ -1,4 +1,4 @@
-#include "output/diff_output.h"
+#include "compare/diff_output.h"
 
 #include <iomanip>
 
