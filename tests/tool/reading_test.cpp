@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "command_line.h"
-#include "commands.h"
+#include "commands/commands.h"
 #include "tool_runner.h"
 
 namespace tovu_test {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <utility>
 
-#include "code_list.h"
+#include "output/code_list.h"
 
 namespace tovu_tool {
 namespace {

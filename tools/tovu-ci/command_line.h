@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "diff_class.h"
+#include "output/diff_class.h"
 
 namespace tovu_tool {
 

@@ -4,25 +4,22 @@
 // of, which give a refusal's reason, the reasons' words, and the image object
 // for the section table and the decoded debug sections.
 //
-// Layers, in the order data flows: command_line (what is asked), descriptor,
-// file_reader, file_io and file_walk (bytes of a file, files of a tree),
-// kernel_image, image_check, check_run and saved_list (the library's
-// functions), section_table and compile_out_walk (the
-// library's records into plain data, report.h), utf8_text, text_output,
-// json_line, json_output, check_output, sections_output, debug_output and
-// progress_line (the data as text), standard_output (every write checked),
-// commands (the commands tying them together). The diff command has its
-// own files beside these: tree_pairs, image_diff, copy_diff, byte_compare,
-// difference_list, diff_class, diff_output and diff_command.
+// A folder for each part, in the order data flows: command_line here
+// (what is asked); input/ (a file's bytes, the files of a tree, two trees
+// paired); jobs/ (many files on several threads, results in order);
+// image/ (what the library gives of one image, as plain data); output/
+// (the data as text and JSON, every write checked); compare/ (two images as
+// a host sees them, and the differences written); commands/ (one file for
+// each command).
 #include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "command_line.h"
-#include "commands.h"
+#include "commands/commands.h"
 #include "exit_status.h"
-#include "standard_output.h"
+#include "output/standard_output.h"
 
 namespace {
 

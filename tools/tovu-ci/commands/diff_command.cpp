@@ -1,0 +1,196 @@
+#include "commands/diff_command.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "compare/diff_output.h"
+#include "compare/image_diff.h"
+#include "input/file_reader.h"
+#include "input/tree_pairs.h"
+#include "jobs/check_run.h"
+#include "jobs/progress_line.h"
+#include "output/utf8_text.h"
+
+namespace tovu_tool {
+namespace {
+
+bool isDirectory(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+PairResult unreadable(const std::string& path, std::string error) {
+  PairResult result;
+  result.outcome = PairOutcome::kUnreadable;
+  result.unreadable = path;
+  result.error = std::move(error);
+  return result;
+}
+
+// The readers are the thread's own and keep their buffers from one pair to
+// the next; both files of a pair are held at once, so each side has one.
+struct PairReaders {
+  FileReader oldReader;
+  FileReader newReader;
+};
+
+PairResult diffFiles(const WalkedFile& oldFile, const WalkedFile& newFile, PairReaders& readers) {
+  for (const WalkedFile* file : {&oldFile, &newFile}) {
+    if (!file->error.empty()) {
+      return unreadable(file->path, file->error);
+    }
+  }
+  const ReadFile oldRead = readers.oldReader.read(oldFile.path, oldFile.seen);
+  if (!oldRead.ok()) {
+    return unreadable(oldFile.path, oldRead.error);
+  }
+  const ReadFile newRead = readers.newReader.read(newFile.path, newFile.seen);
+  if (!newRead.ok()) {
+    return unreadable(newFile.path, newRead.error);
+  }
+  PairResult result;
+  result.differences = diffImages(oldRead.bytes, newRead.bytes);
+  result.outcome = result.differences.empty() ? PairOutcome::kSame : PairOutcome::kDifferent;
+  return result;
+}
+
+PairResult diffPair(const FilePair& pair, PairReaders& readers) {
+  if (!pair.hasOld) {
+    PairResult result;
+    result.outcome = PairOutcome::kAdded;
+    return result;
+  }
+  if (!pair.hasNew) {
+    PairResult result;
+    result.outcome = PairOutcome::kRemoved;
+    return result;
+  }
+  try {
+    return diffFiles(pair.oldFile, pair.newFile, readers);
+  } catch (...) {
+    // Only memory exhaustion gets here; the run goes on.
+    return unreadable(pair.oldFile.path, "cannot read: out of memory");
+  }
+}
+
+// Whether the pair sets the status: a file on one side only always does,
+// a difference when its class is counted.
+bool counts(const PairResult& result, const DiffClassSet& counted) {
+  switch (result.outcome) {
+    case PairOutcome::kAdded:
+    case PairOutcome::kRemoved:
+      return true;
+    case PairOutcome::kDifferent:
+      for (const Difference& difference : result.differences) {
+        if (counted.has(difference.diffClass)) {
+          return true;
+        }
+      }
+      return false;
+    case PairOutcome::kSame:
+    case PairOutcome::kUnreadable:
+      return false;
+  }
+  return false;
+}
+
+// The one pair of two files, or the pairs of two trees.
+PairList pairsOf(const std::string& oldPath, const std::string& newPath, bool trees) {
+  if (trees) {
+    return pairTrees(oldPath, newPath);
+  }
+  PairList list;
+  FilePair pair;
+  pair.hasOld = pair.hasNew = true;
+  pair.oldFile.path = oldPath;
+  pair.newFile.path = newPath;
+  list.pairs.push_back(std::move(pair));
+  return list;
+}
+
+// Writes each pair's result as it is passed on, and keeps what the status
+// is made of.
+class PairWriter {
+ public:
+  PairWriter(const Invocation& invocation, const PairList& list, std::ostream& out,
+             std::ostream& err)
+      : invocation_(invocation),
+        list_(list),
+        out_(out),
+        err_(err),
+        progress_(out, err, ::isatty(STDOUT_FILENO) == 1, ::isatty(STDERR_FILENO) == 1,
+                  list.pairs.size(), "compared", "pairs") {}
+
+  // False once standard output fails: nothing more can be told.
+  bool write(size_t index, const PairResult& result) {
+    progress_.beforeOutput();
+    if (result.outcome == PairOutcome::kUnreadable) {
+      progress_.hide();
+      trouble_ = true;
+      err_ << "tovu-ci: " << terminalText(result.unreadable) << ": " << result.error << '\n';
+    }
+    differs_ = differs_ || counts(result, invocation_.counted);
+    if (invocation_.json) {
+      writeDiffJson(out_, list_.pairs[index], result);
+    } else {
+      writeDiffText(out_, list_.pairs[index], result);
+    }
+    progress_.afterOutput(index + 1);
+    return static_cast<bool>(out_);
+  }
+
+  ExitStatus status() const {
+    if (trouble_) {
+      return ExitStatus::kUsage;
+    }
+    return differs_ ? ExitStatus::kDiffers : ExitStatus::kSuccess;
+  }
+
+ private:
+  const Invocation& invocation_;
+  const PairList& list_;
+  std::ostream& out_;
+  std::ostream& err_;
+  ProgressLine progress_;
+  bool trouble_ = false;
+  bool differs_ = false;
+};
+
+ExitStatus diffOperands(const Invocation& invocation, std::ostream& out, std::ostream& err) {
+  const std::string& oldPath = invocation.operands[0];
+  const std::string& newPath = invocation.operands[1];
+  const bool oldTree = isDirectory(oldPath);
+  const bool newTree = isDirectory(newPath);
+  if (oldTree != newTree) {
+    err << "tovu-ci: diff compares two images or two directories: "
+        << terminalText(oldTree ? oldPath : newPath) << " is a directory and "
+        << terminalText(oldTree ? newPath : oldPath) << " is not\n";
+    return ExitStatus::kUsage;
+  }
+  const PairList list = pairsOf(oldPath, newPath, oldTree);
+  PairWriter writer(invocation, list, out, err);
+  const unsigned jobs = invocation.jobs != 0 ? invocation.jobs : defaultJobs();
+  resultsInOrder<PairResult, PairReaders>(
+      list.pairs.size(), jobs,
+      [&](size_t index, PairReaders& readers) { return diffPair(list.pairs[index], readers); },
+      [&](size_t index, const PairResult& result) { return writer.write(index, result); });
+  return writer.status();
+}
+
+}  // namespace
+
+ExitStatus runDiff(const Invocation& invocation, std::ostream& out, std::ostream& err) {
+  try {
+    return diffOperands(invocation, out, err);
+  } catch (const std::exception& error) {
+    // Only memory exhaustion gets here: trouble, not a difference.
+    err << "tovu-ci: " << error.what() << '\n';
+    return ExitStatus::kUsage;
+  }
+}
+
+}  // namespace tovu_tool

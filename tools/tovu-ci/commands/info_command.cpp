@@ -1,0 +1,45 @@
+#include "commands/each_command.h"
+
+#include <vector>
+
+#include "image/kernel_image.h"
+#include "input/file_io.h"
+#include "output/json_output.h"
+#include "output/text_output.h"
+#include "output/utf8_text.h"
+
+namespace tovu_tool {
+
+// With --json every file named gets its document, the refused and the
+// unreadable ones too, so that a reader of the lines loses none.
+ExitStatus runInfo(const Invocation& invocation, std::ostream& out, std::ostream& err) {
+  ExitStatus status = ExitStatus::kSuccess;
+  for (const std::string& path : invocation.operands) {
+    const FileContents contents = readWholeFile(path);
+    if (!contents.ok()) {
+      status = refuse(err, path, contents.error);
+      if (invocation.json) {
+        writeUnreadableJson(out, path, contents.error);
+      }
+      continue;
+    }
+    const std::vector<uint8_t>& image = contents.bytes;
+    const KernelCreation creation = kernelCreationOf(image);
+    if (!creation.linkOut) {
+      status = refuse(err, path, terminalText(refusalLine(creation)));
+      if (invocation.json) {
+        writeKernelRefusalJson(out, path, creation);
+      }
+      continue;
+    }
+    const KernelReport report = describeKernel(*creation.linkOut, image);
+    if (invocation.json) {
+      writeKernelJson(out, path, report);
+    } else {
+      writeKernelText(out, path, report);
+    }
+  }
+  return status;
+}
+
+}  // namespace tovu_tool

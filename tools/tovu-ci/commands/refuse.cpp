@@ -1,0 +1,12 @@
+#include "commands/each_command.h"
+
+#include "output/utf8_text.h"
+
+namespace tovu_tool {
+
+ExitStatus refuse(std::ostream& err, const std::string& file, const std::string& why) {
+  err << "tovu-ci: " << terminalText(file) << ": " << why << '\n';
+  return ExitStatus::kRefused;
+}
+
+}  // namespace tovu_tool

@@ -1,0 +1,261 @@
+#include "compare/copy_diff.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "compare/byte_compare.h"
+#include "reason_text/reason_text.h"
+#include "tovu_elf/elf_reader.h"
+
+namespace tovu_tool {
+namespace {
+
+constexpr const char kCopy[] = "image copy";
+
+// A section of one copy as the container reader reads its table, with the
+// name viewed in the copy's own bytes.
+struct CopySection {
+  std::string_view name;
+  size_t index = 0;       // in the table
+  size_t occurrence = 0;  // among the sections of its name, counted from 0 (set by partnersOf)
+  uint64_t size = 0;      // sh_size
+  absl::Span<const uint8_t> contents;
+  uint64_t offset = 0;  // where the contents lie in the copy
+};
+
+using Sections = std::vector<CopySection>;
+
+// Sets each section's occurrence: its rank among those of its name.
+void countOccurrences(Sections& sections) {
+  std::vector<size_t> byName(sections.size());
+  for (size_t i = 0; i < byName.size(); ++i) {
+    byName[i] = i;
+  }
+  std::stable_sort(byName.begin(), byName.end(),
+                   [&](size_t a, size_t b) { return sections[a].name < sections[b].name; });
+  for (size_t k = 1; k < byName.size(); ++k) {
+    const CopySection& before = sections[byName[k - 1]];
+    CopySection& section = sections[byName[k]];
+    section.occurrence = before.name == section.name ? before.occurrence + 1 : 0;
+  }
+}
+
+// The sections of a copy in table order, read by the container reader as
+// the tool's section table reads them; none when the reader refuses the
+// copy (kernel creation loaded it, so it does not), and then only the
+// copy's bytes are compared.
+std::optional<Sections> readCopy(absl::Span<const uint8_t> copy) {
+  const std::unique_ptr<tovu_elf::ElfReader> reader =
+      tovu_elf::ElfReader::overBytes(tovu_elf::ByteSpan(copy.data(), copy.size()));
+  if (!reader->read().ok()) {
+    return std::nullopt;
+  }
+  Sections sections(reader->sectionCount());
+  for (size_t i = 0; i < sections.size(); ++i) {
+    const tovu_elf::ByteSpan contents = reader->sectionContents(i);
+    CopySection& section = sections[i];
+    section.name = reader->sectionName(i);
+    section.index = i;
+    section.size = reader->sectionHeader(i).size;
+    section.contents = {contents.data(), contents.size()};
+    section.offset = contents.empty() ? 0 : static_cast<uint64_t>(contents.data() - copy.data());
+  }
+  return sections;
+}
+
+bool keyBefore(const CopySection& a, const CopySection& b) {
+  return a.name != b.name ? a.name < b.name : a.occurrence < b.occurrence;
+}
+
+// Whether both tables name the same sections in the same order, as a rebuild
+// mostly leaves them: then each section's partner is the one at its index.
+bool sameNamesInOrder(const Sections& oldSections, const Sections& newSections) {
+  return std::equal(oldSections.begin(), oldSections.end(), newSections.begin(), newSections.end(),
+                    [](const CopySection& a, const CopySection& b) { return a.name == b.name; });
+}
+
+// For each old section the index of the new one of the same name and
+// occurrence, or none.
+std::vector<std::optional<size_t>> partnersOf(Sections& oldSections, Sections& newSections) {
+  std::vector<std::optional<size_t>> partners(oldSections.size());
+  if (sameNamesInOrder(oldSections, newSections)) {
+    for (size_t i = 0; i < partners.size(); ++i) {
+      partners[i] = i;
+    }
+    return partners;
+  }
+  countOccurrences(oldSections);
+  countOccurrences(newSections);
+  std::vector<const CopySection*> oldByKey;
+  std::vector<const CopySection*> newByKey;
+  for (const CopySection& section : oldSections) {
+    oldByKey.push_back(&section);
+  }
+  for (const CopySection& section : newSections) {
+    newByKey.push_back(&section);
+  }
+  const auto before = [](const CopySection* a, const CopySection* b) { return keyBefore(*a, *b); };
+  std::sort(oldByKey.begin(), oldByKey.end(), before);
+  std::sort(newByKey.begin(), newByKey.end(), before);
+  size_t j = 0;
+  for (const CopySection* section : oldByKey) {
+    while (j < newByKey.size() && keyBefore(*newByKey[j], *section)) {
+      ++j;
+    }
+    if (j < newByKey.size() && !keyBefore(*section, *newByKey[j])) {
+      partners[section->index] = newByKey[j]->index;
+    }
+  }
+  return partners;
+}
+
+// "image copy, section NAME", or by its index when it has no name.
+std::string labelOf(const CopySection& section) {
+  return std::string(kCopy) + ", section " +
+         (section.name.empty() ? "at index " + std::to_string(section.index)
+                               : std::string(section.name));
+}
+
+void diffSection(const CopySection& oldSection, const CopySection& newSection,
+                 DifferenceList& out) {
+  if (oldSection.size == newSection.size && oldSection.contents == newSection.contents) {
+    return;
+  }
+  const std::string label = labelOf(oldSection);
+  out.size(DiffClass::kContents, label, oldSection.size, newSection.size);
+  out.bytes(label, oldSection.contents, newSection.contents);
+}
+
+// "image copy, section NAME added (N bytes)", or removed.
+void addPresence(const CopySection& section, bool added, DifferenceList& out) {
+  const std::string label = labelOf(section);
+  const Json size = section.size;
+  out.add(DiffClass::kContents, label,
+          label + (added ? " added (" : " removed (") + std::to_string(section.size) +
+              (section.size == 1 ? " byte)" : " bytes)"),
+          added ? Json(nullptr) : size, added ? size : Json(nullptr));
+}
+
+using Ranges = std::vector<std::pair<uint64_t, uint64_t>>;
+
+// The ranges of a copy that no section's contents cover, in file order.
+Ranges outsideRanges(const Sections& sections, uint64_t copySize) {
+  Ranges covered;
+  for (const CopySection& section : sections) {
+    if (!section.contents.empty()) {
+      covered.emplace_back(section.offset, section.offset + section.contents.size());
+    }
+  }
+  std::sort(covered.begin(), covered.end());
+  Ranges outside;
+  uint64_t next = 0;
+  for (const auto& [begin, end] : covered) {
+    if (begin > next) {
+      outside.emplace_back(next, begin);
+    }
+    next = std::max(next, end);
+  }
+  if (next < copySize) {
+    outside.emplace_back(next, copySize);
+  }
+  return outside;
+}
+
+// The bytes outside every section, read in file order across the gaps, a
+// run of bytes at a time.
+class OutsideBytes {
+ public:
+  OutsideBytes(absl::Span<const uint8_t> copy, Ranges ranges)
+      : copy_(copy),
+        ranges_(std::move(ranges)),
+        at_(ranges_.empty() ? copy_.size() : ranges_.front().first) {}
+  bool atEnd() const { return range_ == ranges_.size(); }
+  // Where the next byte lies in the copy; the copy's size at the end.
+  uint64_t offset() const { return atEnd() ? copy_.size() : at_; }
+  // The bytes from offset() to the end of its gap.
+  absl::Span<const uint8_t> run() const {
+    return {copy_.data() + at_, static_cast<size_t>(ranges_[range_].second - at_)};
+  }
+  void advance(uint64_t count) {
+    at_ += count;
+    if (at_ == ranges_[range_].second && ++range_ < ranges_.size()) {
+      at_ = ranges_[range_].first;
+    }
+  }
+
+ private:
+  absl::Span<const uint8_t> copy_;
+  Ranges ranges_;
+  size_t range_ = 0;
+  uint64_t at_ = 0;
+};
+
+// One difference for all the bytes outside every section: where, in each
+// copy, the first of them differs (or one copy's run of them ends).
+void diffOutside(absl::Span<const uint8_t> oldCopy, const Sections& oldReading,
+                 absl::Span<const uint8_t> newCopy, const Sections& newReading,
+                 DifferenceList& out) {
+  OutsideBytes oldBytes(oldCopy, outsideRanges(oldReading, oldCopy.size()));
+  OutsideBytes newBytes(newCopy, outsideRanges(newReading, newCopy.size()));
+  while (!oldBytes.atEnd() && !newBytes.atEnd()) {
+    const absl::Span<const uint8_t> oldRun = oldBytes.run();
+    const absl::Span<const uint8_t> newRun = newBytes.run();
+    const size_t common = std::min(oldRun.size(), newRun.size());
+    const std::optional<size_t> at =
+        firstDifference({oldRun.data(), common}, {newRun.data(), common});
+    if (at) {
+      oldBytes.advance(*at);
+      newBytes.advance(*at);
+      break;
+    }
+    oldBytes.advance(common);
+    newBytes.advance(common);
+  }
+  if (oldBytes.atEnd() && newBytes.atEnd()) {
+    return;
+  }
+  const std::string what = std::string(kCopy) + ", bytes outside every section";
+  std::string line = what + " differ from offset " + tovu_reason::hexText(oldBytes.offset());
+  if (newBytes.offset() != oldBytes.offset()) {
+    line += " (" + tovu_reason::hexText(newBytes.offset()) + " in the new copy)";
+  }
+  out.add(DiffClass::kContents, what, std::move(line), oldBytes.offset(), newBytes.offset());
+}
+
+}  // namespace
+
+void diffImageCopies(absl::Span<const uint8_t> oldCopy, absl::Span<const uint8_t> newCopy,
+                     DifferenceList& out) {
+  if (oldCopy == newCopy) {
+    return;
+  }
+  out.size(DiffClass::kContents, kCopy, oldCopy.size(), newCopy.size());
+  std::optional<Sections> oldReading = readCopy(oldCopy);
+  std::optional<Sections> newReading = readCopy(newCopy);
+  if (!oldReading || !newReading) {
+    out.bytes(kCopy, oldCopy, newCopy);
+    return;
+  }
+  const std::vector<std::optional<size_t>> partners = partnersOf(*oldReading, *newReading);
+  std::vector<bool> paired(newReading->size(), false);
+  for (size_t i = 0; i < oldReading->size(); ++i) {
+    if (partners[i]) {
+      paired[*partners[i]] = true;
+      diffSection((*oldReading)[i], (*newReading)[*partners[i]], out);
+    } else {
+      addPresence((*oldReading)[i], false, out);
+    }
+  }
+  for (size_t j = 0; j < newReading->size(); ++j) {
+    if (!paired[j]) {
+      addPresence((*newReading)[j], true, out);
+    }
+  }
+  diffOutside(oldCopy, *oldReading, newCopy, *newReading, out);
+}
+
+}  // namespace tovu_tool

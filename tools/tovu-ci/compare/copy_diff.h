@@ -1,0 +1,23 @@
+// The differences between two kernels' image copies, named by the sections
+// of the tool's own reading of each copy.
+#ifndef TOVU_TOOL_COPY_DIFF_H
+#define TOVU_TOOL_COPY_DIFF_H
+
+#include <cstdint>
+#include <vector>
+
+#include "absl/types/span.h"
+#include "compare/difference_list.h"
+
+namespace tovu_tool {
+
+// Appends the copy's size, then per section (by name, in the old copy's
+// order, then the sections only the new one has) one that is added,
+// removed, resized or holds other bytes, then one difference for every
+// byte outside every section, compared in file order.
+void diffImageCopies(absl::Span<const uint8_t> oldCopy, absl::Span<const uint8_t> newCopy,
+                     DifferenceList& out);
+
+}  // namespace tovu_tool
+
+#endif

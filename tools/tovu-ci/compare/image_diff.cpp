@@ -1,0 +1,224 @@
+#include "compare/image_diff.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "compare/copy_diff.h"
+#include "image/kernel_image.h"
+#include "output/json_output.h"
+#include "output/names.h"
+#include "reason_text/reason_text.h"
+
+namespace tovu_tool {
+namespace {
+
+// One image as a host sees it: kernel creation's verdict, what it asks of
+// the image itself, and for a kernel what `info` shows and the bytes the
+// accessors hand out (views into the link-out the creation owns).
+struct HostView {
+  KernelCreation creation;
+  ImageQueries queries;
+  KernelReport report;
+  KernelBlocks blocks;
+
+  bool isKernel() const { return creation.linkOut != nullptr; }
+};
+
+HostView viewOf(absl::Span<const uint8_t> image) {
+  HostView view;
+  view.creation = kernelCreationOf(image);
+  if (!view.isKernel()) {
+    view.queries = queryImage(image);
+    return view;
+  }
+  view.report = describeKernel(*view.creation.linkOut, image);
+  view.queries = {view.report.binaryVersion, view.report.exeInfo};
+  view.blocks = kernelBlocks(*view.creation.linkOut);
+  return view;
+}
+
+// "kernel", or the refusal's code, as `check` names it.
+std::string verdictOf(const HostView& view) {
+  if (view.isKernel()) {
+    return "kernel";
+  }
+  return std::string(tovu_reason::codeName(view.creation.reason->code()));
+}
+
+std::string verdictText(const HostView& view) {
+  return view.isKernel() ? "kernel" : "refused (" + verdictOf(view) + ")";
+}
+
+// The flag names one word has and the other has not.
+std::vector<std::string> namesOnlyIn(uint64_t flags, uint64_t other) {
+  std::vector<std::string> names = exeInfoFlagNames(flags);
+  const std::vector<std::string> otherNames = exeInfoFlagNames(other);
+  names.erase(std::remove_if(names.begin(), names.end(),
+                             [&](const std::string& name) {
+                               return std::find(otherNames.begin(), otherNames.end(), name) !=
+                                      otherNames.end();
+                             }),
+              names.end());
+  return names;
+}
+
+// "exe info flags 0x36 -> 0x34 (-CI_EXFB_HAS_ASYNC_COPY)"
+void diffFlags(uint64_t oldFlags, uint64_t newFlags, DifferenceList& out) {
+  if (oldFlags == newFlags) {
+    return;
+  }
+  std::string changes;
+  for (const std::string& name : namesOnlyIn(newFlags, oldFlags)) {
+    changes += (changes.empty() ? "+" : ", +") + name;
+  }
+  for (const std::string& name : namesOnlyIn(oldFlags, newFlags)) {
+    changes += (changes.empty() ? "-" : ", -") + name;
+  }
+  std::string line =
+      "exe info flags " + tovu_reason::hexText(oldFlags) + " -> " + tovu_reason::hexText(newFlags);
+  if (!changes.empty()) {
+    line += " (" + changes + ")";
+  }
+  out.add(DiffClass::kInterface, "exe info flags", std::move(line), tovu_reason::hexText(oldFlags),
+          tovu_reason::hexText(newFlags));
+}
+
+// "u16 (2 bytes)", and the descriptor when the type and size do not tell
+// two apart.
+std::string argumentText(const ArgumentReport& arg, bool withDescriptor) {
+  std::string text = readableType(arg.descriptor) + " (" + std::to_string(arg.size) +
+                     (arg.size == 1 ? " byte" : " bytes");
+  if (withDescriptor) {
+    text += ", " + tovu_reason::hexText(arg.descriptor);
+  }
+  return text + ")";
+}
+
+void diffArguments(const FunctionReport& oldFunction, const FunctionReport& newFunction,
+                   DifferenceList& out) {
+  const std::string label = "function " + oldFunction.name;
+  const size_t oldCount = oldFunction.arguments.size();
+  const size_t newCount = newFunction.arguments.size();
+  if (oldCount != newCount) {
+    out.add(DiffClass::kInterface, label + ", arguments",
+            label + ", " + std::to_string(oldCount) + " -> " + std::to_string(newCount) +
+                (newCount == 1 ? " argument" : " arguments"),
+            oldCount, newCount);
+  }
+  for (size_t k = 0; k < std::max(oldCount, newCount); ++k) {
+    const std::string what = label + ", argument " + std::to_string(k);
+    if (k >= newCount) {
+      const ArgumentReport& arg = oldFunction.arguments[k];
+      out.add(DiffClass::kInterface, what, what + " removed: " + argumentText(arg, false),
+              argumentJson(k, arg), nullptr);
+    } else if (k >= oldCount) {
+      const ArgumentReport& arg = newFunction.arguments[k];
+      out.add(DiffClass::kInterface, what, what + " added: " + argumentText(arg, false), nullptr,
+              argumentJson(k, arg));
+    } else if (oldFunction.arguments[k].descriptor != newFunction.arguments[k].descriptor) {
+      const ArgumentReport& oldArg = oldFunction.arguments[k];
+      const ArgumentReport& newArg = newFunction.arguments[k];
+      const bool alike = readableType(oldArg.descriptor) == readableType(newArg.descriptor) &&
+                         oldArg.size == newArg.size;
+      out.add(DiffClass::kInterface, what,
+              what + ": " + argumentText(oldArg, alike) + " -> " + argumentText(newArg, alike),
+              argumentJson(k, oldArg), argumentJson(k, newArg));
+    }
+  }
+}
+
+void diffCompileOut(size_t index, const CompileOutReport& oldOut, const CompileOutReport& newOut,
+                    DifferenceList& out) {
+  const std::string label = "compile-out " + std::to_string(index);
+  if (oldOut.present != newOut.present || oldOut.hasFunctionList != newOut.hasFunctionList) {
+    out.add(DiffClass::kInterface, label, label + " differs in shape",
+            compileOutJson(index, oldOut), compileOutJson(index, newOut));
+    return;
+  }
+  if (oldOut.value != newOut.value) {
+    out.add(DiffClass::kInterface, label + " value",
+            label + " value " + tovu_reason::hexText(oldOut.value) + " -> " +
+                tovu_reason::hexText(newOut.value),
+            tovu_reason::hexText(oldOut.value), tovu_reason::hexText(newOut.value));
+  }
+  const size_t oldCount = oldOut.functions.size();
+  const size_t newCount = newOut.functions.size();
+  if (oldCount != newCount) {
+    out.add(DiffClass::kInterface, label + ", functions",
+            label + ", " + std::to_string(oldCount) + " -> " + std::to_string(newCount) +
+                (newCount == 1 ? " function" : " functions"),
+            oldCount, newCount);
+  }
+  for (size_t j = 0; j < std::min(oldCount, newCount); ++j) {
+    const FunctionReport& oldFunction = oldOut.functions[j];
+    const FunctionReport& newFunction = newOut.functions[j];
+    if (oldFunction.name != newFunction.name) {
+      const std::string what = label + ", function " + std::to_string(j);
+      out.add(DiffClass::kInterface, what,
+              what + ": " + oldFunction.name + " -> " + newFunction.name,
+              jsonText(oldFunction.name), jsonText(newFunction.name));
+    }
+    diffArguments(oldFunction, newFunction, out);
+  }
+}
+
+void diffCompileOuts(const CompileOutListReport& oldList, const CompileOutListReport& newList,
+                     DifferenceList& out) {
+  out.number(DiffClass::kInterface, "compile-outs",
+             static_cast<int64_t>(oldList.compileOuts.size()),
+             static_cast<int64_t>(newList.compileOuts.size()));
+  for (size_t i = 0; i < std::min(oldList.compileOuts.size(), newList.compileOuts.size()); ++i) {
+    diffCompileOut(i, oldList.compileOuts[i], newList.compileOuts[i], out);
+  }
+}
+
+// A block: its size, then where its bytes first differ.
+void diffBlock(const char* label, absl::Span<const uint8_t> oldBlock,
+               absl::Span<const uint8_t> newBlock, DifferenceList& out) {
+  out.size(DiffClass::kResources, label, oldBlock.size(), newBlock.size());
+  out.bytes(label, oldBlock, newBlock);
+}
+
+void diffKernels(const HostView& oldView, const HostView& newView, DifferenceList& out) {
+  const KernelReport& o = oldView.report;
+  const KernelReport& n = newView.report;
+  out.size(DiffClass::kResources, "SPU stack size", o.spuStackSize, n.spuStackSize);
+  out.size(DiffClass::kResources, "VCU stack size", o.vcuStackSize, n.vcuStackSize);
+  out.size(DiffClass::kResources, "VPU stack size", o.vpuStackSize, n.vpuStackSize);
+  out.size(DiffClass::kResources, "localMemSize", o.localMemSize, n.localMemSize);
+  out.number(DiffClass::kResources, "asyncCopy", o.asyncCopy, n.asyncCopy);
+  diffBlock("instruction buffer", oldView.blocks.instrBuf, newView.blocks.instrBuf, out);
+  diffBlock("constant pool", oldView.blocks.constPool, newView.blocks.constPool, out);
+  diffBlock("local data block", oldView.blocks.local, newView.blocks.local, out);
+  diffImageCopies(oldView.blocks.imageCopy, newView.blocks.imageCopy, out);
+  diffCompileOuts(o.compileOutList, n.compileOutList, out);
+}
+
+}  // namespace
+
+std::vector<Difference> diffImages(absl::Span<const uint8_t> oldImage,
+                                   absl::Span<const uint8_t> newImage) {
+  if (oldImage == newImage) {
+    // The library keeps no state: the same bytes show a host the same.
+    return {};
+  }
+  DifferenceList out;
+  const HostView oldView = viewOf(oldImage);
+  const HostView newView = viewOf(newImage);
+  const std::string oldVerdict = verdictOf(oldView);
+  const std::string newVerdict = verdictOf(newView);
+  if (oldVerdict != newVerdict) {
+    out.add(DiffClass::kVerdict, "verdict", verdictText(oldView) + " -> " + verdictText(newView),
+            oldVerdict, newVerdict);
+  }
+  out.number(DiffClass::kInterface, "binary version", oldView.queries.binaryVersion,
+             newView.queries.binaryVersion);
+  diffFlags(oldView.queries.exeInfo, newView.queries.exeInfo, out);
+  if (oldView.isKernel() && newView.isKernel()) {
+    diffKernels(oldView, newView, out);
+  }
+  return out.take();
+}
+
+}  // namespace tovu_tool

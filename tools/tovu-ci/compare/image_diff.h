@@ -1,0 +1,22 @@
+// What a host sees differently between two device images: each image read
+// as `info` reads it, through the exported functions, and the two compared
+// field by field in the order `info` shows them.
+#ifndef TOVU_TOOL_IMAGE_DIFF_H
+#define TOVU_TOOL_IMAGE_DIFF_H
+
+#include <cstdint>
+#include <vector>
+
+#include "absl/types/span.h"
+#include "compare/difference_list.h"
+
+namespace tovu_tool {
+
+// The differences, none for images a host cannot tell apart. An image that
+// makes no kernel is compared by its verdict, binary version and flags.
+std::vector<Difference> diffImages(absl::Span<const uint8_t> oldImage,
+                                   absl::Span<const uint8_t> newImage);
+
+}  // namespace tovu_tool
+
+#endif

@@ -1,0 +1,104 @@
+#include "image/kernel_image.h"
+
+#include "image/compile_out_walk.h"
+#include "reason_text/reason_text.h"
+
+namespace tovu_tool {
+
+namespace {
+
+// Whether the image load, the step inside kernel creation that reads the
+// container and decodes the debug sections, made the reason; kernel creation
+// makes the others, before the load (its arguments, the image's size) or
+// after it.
+absl::Span<const uint8_t> spanOf(ciBuffer buffer) {
+  return {static_cast<const uint8_t*>(buffer.data), buffer.size};
+}
+
+bool madeByImageLoad(const tovu_reason::Reason& reason) {
+  using tovu_reason::AllocationFor;
+  using tovu_reason::Code;
+  const Code code = reason.code();
+  if (const auto* failed = reason.get<tovu_reason::AllocationFailed>()) {
+    return failed->what == AllocationFor::kImageLoad ||
+           failed->what == AllocationFor::kImageLoadTooLarge;
+  }
+  return code >= Code::kContainerShorterThanIdent && code <= Code::kDebugCommentCutShort;
+}
+
+}  // namespace
+
+const void* imageBytes(absl::Span<const uint8_t> image) {
+  static constexpr uint8_t kNoBytes = 0;
+  return image.empty() ? &kNoBytes : image.data();
+}
+
+KernelCreation kernelCreationOf(absl::Span<const uint8_t> image) {
+  KernelCreation creation;
+  tovu_reason::Outcome<tovu_kernel::CreatedKernel> created =
+      tovu_kernel::createKernel(imageBytes(image), image.size());
+  if (created.ok()) {
+    creation.verdict = ImageVerdict::kKernel;
+    creation.linkOut = std::move(created.value().linkOut);
+    return creation;
+  }
+  // Composed once, while the image is at hand, for every form that shows it.
+  creation.refusalText = tovu_reason::reasonText(created.reason(), image);
+  creation.reason = created.reason();
+  creation.verdict =
+      madeByImageLoad(created.reason()) ? ImageVerdict::kNotLoadable : ImageVerdict::kRefused;
+  return creation;
+}
+
+const char* refusalStep(const KernelCreation& creation) {
+  return creation.verdict == ImageVerdict::kRefused ? "kernel creation refused the image"
+                                                    : "not a loadable device image";
+}
+
+std::string refusalLine(const KernelCreation& creation) {
+  return refusalStep(creation) + std::string(": ") +
+         tovu_reason::codeAndText(creation.reason->code(), creation.refusalText);
+}
+
+ImageQueries queryImage(absl::Span<const uint8_t> image) {
+  ImageQueries queries;
+  queries.binaryVersion = _ciGetBinaryVersion(image.data(), image.size());
+  queries.exeInfo = _ciGetExeInfo(image.data(), image.size());
+  return queries;
+}
+
+KernelBlocks kernelBlocks(const ciLinkOut& linkOut) {
+  KernelBlocks blocks;
+  blocks.instrBuf = spanOf(ciGetLinkOutInstrBuf(&linkOut));
+  blocks.constPool = spanOf(ciGetLinkOutConstPool(&linkOut));
+  blocks.local = spanOf(ciGetLinkOutLocal(&linkOut));
+  blocks.imageCopy = {static_cast<const uint8_t*>(ciGetLinkOutELFBin(&linkOut)),
+                      ciGetLinkOutELFSize(&linkOut)};
+  return blocks;
+}
+
+KernelReport describeKernel(const ciLinkOut& linkOut, absl::Span<const uint8_t> image) {
+  KernelReport report;
+  const ImageQueries queries = queryImage(image);
+  report.binaryVersion = queries.binaryVersion;
+  report.exeInfo = queries.exeInfo;
+  ciLinkOutInfo info{};
+  ciGetLinkOutInfo(&info, &linkOut);
+  report.spuStackSize = info.spuStackSize;
+  report.vcuStackSize = info.vcuStackSize;
+  report.vpuStackSize = info.vpuStackSize;
+  report.localMemSize = info.localMemSize;
+  report.asyncCopy = info.asyncCopy;
+  // Sizes of at most 32 bits: the accessors hand them out so.
+  const KernelBlocks blocks = kernelBlocks(linkOut);
+  report.instrBufSize = static_cast<uint32_t>(blocks.instrBuf.size());
+  report.constPoolSize = static_cast<uint32_t>(blocks.constPool.size());
+  report.localSize = static_cast<uint32_t>(blocks.local.size());
+  report.elfSize = static_cast<uint32_t>(blocks.imageCopy.size());
+  // A list made by kernel creation is always consistent.
+  report.compileOutList =
+      reportCompileOutList(linkOut.compileOutList).value_or(CompileOutListReport{});
+  return report;
+}
+
+}  // namespace tovu_tool

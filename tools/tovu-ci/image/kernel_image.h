@@ -1,0 +1,71 @@
+// Kernel creation through the library, and what `info` reads of the kernel.
+#ifndef TOVU_TOOL_KERNEL_IMAGE_H
+#define TOVU_TOOL_KERNEL_IMAGE_H
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "absl/types/span.h"
+#include "image/report.h"
+#include "kernel/create_kernel.h"
+#include "tovu_ci_compiler.h"
+
+namespace tovu_tool {
+
+enum class ImageVerdict {
+  kKernel,       // kernel creation succeeded
+  kNotLoadable,  // the image load refused the image
+  kRefused,      // kernel creation refused it, before the load or after it
+};
+
+struct KernelCreation {
+  ImageVerdict verdict = ImageVerdict::kNotLoadable;
+  tovu_kernel::LinkOutOwner linkOut;          // set for kKernel only
+  std::string refusalText;                    // the reason's words, when no kernel was made
+  std::optional<tovu_reason::Reason> reason;  // its reason, when no kernel was made
+};
+
+// The image's bytes for kernel creation: never null, so that an empty file
+// is refused for its size of 0 rather than for a null pointer.
+const void* imageBytes(absl::Span<const uint8_t> image);
+
+// Creates the kernel with the library's reason for a refusal, and which
+// step made it: the image load, or kernel creation itself.
+KernelCreation kernelCreationOf(absl::Span<const uint8_t> image);
+
+// "not a loadable device image" or "kernel creation refused the image":
+// the words of the step that refused, for a creation that made no kernel.
+const char* refusalStep(const KernelCreation& creation);
+
+// "not a loadable device image: CODE: MESSAGE" or "kernel creation refused
+// the image: CODE: MESSAGE", for a creation that made no kernel.
+std::string refusalLine(const KernelCreation& creation);
+
+// What a host asks of the image itself, kernel or not.
+struct ImageQueries {
+  int32_t binaryVersion = 0;  // _ciGetBinaryVersion
+  uint64_t exeInfo = 0;       // _ciGetExeInfo
+};
+
+ImageQueries queryImage(absl::Span<const uint8_t> image);
+
+// The bytes a host is handed of a created kernel, as the accessors give
+// them: views into the link-out, valid while it lives.
+struct KernelBlocks {
+  absl::Span<const uint8_t> instrBuf;   // ciGetLinkOutInstrBuf
+  absl::Span<const uint8_t> constPool;  // ciGetLinkOutConstPool
+  absl::Span<const uint8_t> local;      // ciGetLinkOutLocal
+  absl::Span<const uint8_t> imageCopy;  // ciGetLinkOutELFBin, ciGetLinkOutELFSize
+};
+
+KernelBlocks kernelBlocks(const ciLinkOut& linkOut);
+
+// Everything `info` shows of a created kernel. The image is asked again for
+// its binary version and flag word, as a host would.
+KernelReport describeKernel(const ciLinkOut& linkOut, absl::Span<const uint8_t> image);
+
+}  // namespace tovu_tool
+
+#endif

@@ -1,0 +1,34 @@
+// The pairs `diff` compares: two files, or the files of two trees paired by
+// their path below each root.
+#ifndef TOVU_TOOL_TREE_PAIRS_H
+#define TOVU_TOOL_TREE_PAIRS_H
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "input/file_walk.h"
+
+namespace tovu_tool {
+
+// Both sides of a pair; a file that only one tree has leaves the other side
+// without a path. A side that the walk could not look at carries its error.
+struct FilePair {
+  bool hasOld = false;
+  bool hasNew = false;
+  WalkedFile oldFile;
+  WalkedFile newFile;
+};
+
+struct PairList {
+  std::vector<FilePair> pairs;
+};
+
+// The files of both trees, walked as `check` walks a directory (what is
+// neither a regular file nor a directory is passed over), paired by their
+// path below the root, in the order of the walk.
+PairList pairTrees(const std::string& oldRoot, const std::string& newRoot);
+
+}  // namespace tovu_tool
+
+#endif

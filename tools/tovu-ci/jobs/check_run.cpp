@@ -1,0 +1,435 @@
+#include "jobs/check_run.h"
+
+#include <pthread.h>
+#include <sched.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+
+namespace tovu_tool {
+namespace {
+
+// How far the jobs may run ahead of the results passed on, per job. Waking a
+// thread that waits for room costs more than checking a small file, so the
+// window is wide enough that a worker sleeps once per many files; the results
+// it holds are a line of text each.
+constexpr size_t kFilesAheadPerJob = 128;
+
+CheckResult checkOne(const WalkedFile& file, FileReader& reader) {
+  CheckResult result;
+  if (!file.error.empty()) {
+    result.readError = file.error;
+    return result;
+  }
+  try {
+    const ReadFile read = reader.read(file.path, file.seen);
+    if (!read.ok()) {
+      result.readError = read.error;
+    } else {
+      result = checkImage(read.bytes);
+    }
+  } catch (...) {
+    // Only memory exhaustion while reading gets here; the run goes on.
+    result.readError = "cannot read: out of memory";
+  }
+  reader.finish();
+  return result;
+}
+
+// Which indexes are known, which the threads of a run have finished, each
+// marked once, and which are passed on. Indexes become known while the run
+// goes on (found), and the threads claim them in order. Whichever thread
+// finds the lowest index not yet passed on done passes it on, and every done
+// index after it, one thread at a time: no thread waits only to pass results
+// on, and none is woken to do it. A thread is let ahead of the results passed
+// on by at most `window` indexes, so that the results held stay few and a
+// run that is stopped stops soon after. The mutex also hands each result from
+// the thread that made it to the one that passes it on.
+//
+// Each wake-up costs a context switch, which on small files costs more than
+// the file itself: a thread that reaches the end of the window sleeps until
+// half of it has drained, one that waits for indexes to be found sleeps
+// until a batch of them is, so that threads are woken once per many files and
+// not all of them at every file.
+class ResultSlots {
+ public:
+  using Pass = std::function<bool(size_t index)>;
+
+  ResultSlots(size_t window, const Pass& pass) : window_(window), pass_(pass) {}
+
+  // Indexes below `count` are known; false once the run is stopped.
+  bool found(size_t count) {
+    bool wake = false;
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      if (stopped_) {
+        return false;
+      }
+      known_ = count;
+      done_.resize(count, false);
+      wake = waitingForIndexes_ != 0 && known_ >= next_ + kBatch;
+    }
+    if (wake) {
+      wake_.notify_all();
+    }
+    return true;
+  }
+
+  // No index is found after this.
+  void complete() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      complete_ = true;
+    }
+    wake_.notify_all();
+  }
+
+  // Marks `finished` done (unless it is kNone) and passes on what is ready,
+  // then claims the next index, waiting until it is known and inside the
+  // window; false once the run is stopped, or complete with every index
+  // claimed.
+  bool finishAndClaim(size_t finished, size_t& index) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (finished != kNone) {
+      done_[finished] = true;
+      passReady(lock);
+    }
+    bool waitedForRoom = false;
+    for (;;) {
+      if (stopped_) {
+        return false;
+      }
+      if (next_ >= known_) {
+        if (complete_) {
+          return false;
+        }
+        ++waitingForIndexes_;
+        wake_.wait(lock);
+        --waitingForIndexes_;
+        continue;
+      }
+      if (next_ < (waitedForRoom ? resumeLine() : passed_ + window_)) {
+        index = next_++;
+        return true;
+      }
+      lowestWaiting_ = std::min(lowestWaiting_, next_);
+      waitedForRoom = true;
+      wake_.wait(lock);
+    }
+  }
+
+  // No index is claimed or passed on after this.
+  void stop() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      stopped_ = true;
+    }
+    wake_.notify_all();
+  }
+
+  // What a pass threw, once every thread is done.
+  std::exception_ptr failure() const { return failure_; }
+
+  static constexpr size_t kNone = SIZE_MAX;
+
+ private:
+  // Indexes per wake-up; far fewer than the window, so that the batch is
+  // always inside it.
+  static constexpr size_t kBatch = 32;
+
+  // Passes on the done indexes from the lowest not yet passed on, unless
+  // another thread is doing so; that thread looks again for each index, this
+  // one included, before it stops.
+  void passReady(std::unique_lock<std::mutex>& lock) {
+    if (passing_) {
+      return;
+    }
+    passing_ = true;
+    while (!stopped_ && passed_ < known_ && done_[passed_]) {
+      const size_t index = passed_;
+      lock.unlock();
+      bool more = false;
+      std::exception_ptr failure;
+      try {
+        more = pass_(index);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      lock.lock();
+      passed_ = index + 1;
+      if (!more) {
+        failure_ = failure;
+        stopped_ = true;
+        wake_.notify_all();
+      } else if (lowestWaiting_ < resumeLine()) {
+        lowestWaiting_ = kNone;  // the threads still short of room say so again
+        wake_.notify_all();
+      }
+    }
+    passing_ = false;
+  }
+
+  // A thread that waits is let on once its index is inside the first half of
+  // the window.
+  size_t resumeLine() const { return passed_ + window_ - window_ / 2; }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;  // the threads wait on it for indexes or room
+  std::vector<bool> done_;
+  size_t window_;
+  const Pass& pass_;
+  size_t known_ = 0;
+  bool complete_ = false;
+  size_t next_ = 0;    // the next index to claim
+  size_t passed_ = 0;  // the indexes below it are passed on
+  bool passing_ = false;
+  size_t lowestWaiting_ = kNone;  // the lowest index a thread waits for room with
+  size_t waitingForIndexes_ = 0;  // threads that wait for indexes to be found
+  bool stopped_ = false;
+  std::exception_ptr failure_;
+};
+
+// A thread just started is queued on the core of the thread that starts it
+// when the kernel finds that core light enough to share, as it does for a
+// process that has only just begun: the new thread then waits for the time
+// slice of its starter to end, a few milliseconds of a run over small files
+// that takes fifty. Moved off that core once, it starts at once where the
+// process may run, and is then let run anywhere again. Where the system
+// gives no way to do this, the thread starts as the kernel places it.
+// Reduced case: a program that starts one thread from main and stamps the
+// clock before the start and at the thread's first line; on Linux 7.3 on
+// two cores the gap is 1 to 5 ms as started and 0.2 ms moved.
+void startElsewhere(std::thread& thread) {
+#if defined(__GLIBC__)
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  const int here = ::sched_getcpu();
+  if (here < 0 || ::sched_getaffinity(0, sizeof allowed, &allowed) != 0) {
+    return;
+  }
+  cpu_set_t elsewhere = allowed;
+  CPU_CLR(static_cast<size_t>(here), &elsewhere);
+  if (CPU_COUNT(&elsewhere) != 0 &&
+      ::pthread_setaffinity_np(thread.native_handle(), sizeof elsewhere, &elsewhere) == 0) {
+    ::pthread_setaffinity_np(thread.native_handle(), sizeof allowed, &allowed);
+  }
+#else
+  static_cast<void>(thread);
+#endif
+}
+
+// Joins the workers on every way out, so none outlives what it works on.
+class Workers {
+ public:
+  Workers() = default;
+  Workers(const Workers&) = delete;
+  Workers& operator=(const Workers&) = delete;
+  ~Workers() { join(); }
+  void join() {
+    for (std::thread& thread : threads_) {
+      thread.join();
+    }
+    threads_.clear();
+  }
+  // False when the system has no thread to give.
+  template <typename Work>
+  bool start(Work work) {
+    try {
+      threads_.emplace_back(work);
+      startElsewhere(threads_.back());
+      return true;
+    } catch (const std::system_error&) {
+      return false;
+    }
+  }
+  size_t count() const { return threads_.size(); }
+
+ private:
+  std::vector<std::thread> threads_;
+};
+
+// The files of a run with their results, as they are found. Each stays where
+// it is while more are added, so that a worker checks one while the search
+// adds more.
+// Files found per telling of a search.
+constexpr size_t kFoundPerTelling = 32;
+
+class FoundFiles {
+ public:
+  struct Entry {
+    WalkedFile file;
+    std::optional<CheckResult> result;
+  };
+
+  // Adds the files and empties `more`; the count of files found.
+  size_t add(std::vector<WalkedFile>& more) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    for (WalkedFile& file : more) {
+      entries_.push_back({std::move(file), std::nullopt});
+    }
+    more.clear();
+    return entries_.size();
+  }
+
+  Entry& at(size_t index) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return entries_[index];
+  }
+
+ private:
+  std::mutex mutex_;
+  std::deque<Entry> entries_;  // adding leaves the entries where they are
+};
+
+}  // namespace
+
+unsigned defaultJobs() {
+  // The cores this process may run on (taskset, a container's CPU set),
+  // which can be fewer than the machine has.
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  if (::sched_getaffinity(0, sizeof cores, &cores) == 0) {
+    return static_cast<unsigned>(std::max(1, CPU_COUNT(&cores)));
+  }
+  return std::max(1U, std::thread::hardware_concurrency());
+}
+
+void runInOrder(size_t count, unsigned jobs, const WorkOfThread& workOfThread,
+                const std::function<bool(size_t index)>& pass) {
+  runWhileFound([count](const Found& found) { found(count); }, jobs, workOfThread, pass);
+}
+
+void runWhileFound(const std::function<void(const Found& found)>& search, unsigned jobs,
+                   const WorkOfThread& workOfThread,
+                   const std::function<bool(size_t index)>& pass) {
+  const size_t wanted = std::max(1U, jobs);
+  ResultSlots slots(kFilesAheadPerJob * wanted, pass);
+  // Claims, works and passes on until the run is complete or stopped.
+  const auto work = [&](const IndexWork& indexWork) {
+    size_t index = ResultSlots::kNone;
+    for (size_t finished = ResultSlots::kNone; slots.finishAndClaim(finished, index);
+         finished = index) {
+      indexWork(index);
+    }
+  };
+  const auto worker = [&] { work(workOfThread()); };
+  // This thread searches, then works as well: a run of N jobs has N threads.
+  // The other threads are started once there are indexes for them. One job,
+  // a first find of one index, or a system without threads to give leave
+  // this thread alone, which then works on each index as it is found.
+  Workers workers;
+  bool startFailed = false;
+  std::optional<bool> alone;  // decided at the first find
+  std::optional<IndexWork> ownWork;
+  size_t passed = 0;
+  const auto workAlone = [&](size_t count) {
+    for (; passed < count; ++passed) {
+      if (!ownWork) {
+        ownWork = workOfThread();
+      }
+      (*ownWork)(passed);
+      if (!pass(passed)) {
+        return false;
+      }
+    }
+    return true;
+  };
+  try {
+    search([&](size_t count) {
+      if (count == 0) {
+        return true;
+      }
+      if (!alone) {
+        alone = wanted == 1 || count == 1;
+      }
+      while (!*alone && !startFailed && workers.count() + 1 < std::min(wanted, count)) {
+        startFailed = !workers.start(worker);
+        alone = workers.count() == 0;
+      }
+      return *alone ? workAlone(count) : slots.found(count);
+    });
+    if (alone.has_value() && !*alone) {
+      slots.complete();
+      work(workOfThread());
+    }
+  } catch (...) {
+    // The workers are stopped before they are joined, or the join would
+    // wait for indexes or room that never come.
+    slots.stop();
+    throw;
+  }
+  workers.join();
+  if (slots.failure()) {
+    std::rethrow_exception(slots.failure());
+  }
+}
+
+namespace {
+
+// Checks the files that `search` hands to its taker while the search goes
+// on; returns what the search returns, the entries it skipped.
+size_t checkFound(const std::function<size_t(const FileTaker& take)>& search, unsigned jobs,
+                  const CheckSink& sink, const BeforeRead& beforeRead) {
+  MemoryBudget budget(kCheckMemoryBudget);
+  FoundFiles files;
+  // Each thread reads into a buffer of its own, which it keeps for every
+  // file it takes.
+  const auto workOfThread = [&]() -> IndexWork {
+    auto reader = std::make_shared<FileReader>(beforeRead, &budget);
+    return [&, reader](size_t index) {
+      FoundFiles::Entry& entry = files.at(index);
+      entry.result = checkOne(entry.file, *reader);
+    };
+  };
+  size_t skipped = 0;
+  // The files found are told in batches: each telling takes the locks that
+  // the workers take for every file.
+  const auto searchFiles = [&](const Found& found) {
+    std::vector<WalkedFile> batch;
+    skipped = search([&](WalkedFile&& file) {
+      batch.push_back(std::move(file));
+      return batch.size() < kFoundPerTelling || found(files.add(batch));
+    });
+    if (!batch.empty()) {
+      found(files.add(batch));
+    }
+  };
+  runWhileFound(searchFiles, jobs, workOfThread, [&](size_t index) {
+    FoundFiles::Entry& entry = files.at(index);
+    const CheckResult result = std::move(*entry.result);
+    entry.result.reset();
+    return sink(index, entry.file, result);
+  });
+  return skipped;
+}
+
+}  // namespace
+
+void checkInOrder(const std::vector<WalkedFile>& files, unsigned jobs, const CheckSink& sink,
+                  const BeforeRead& beforeRead) {
+  const auto listed = [&](const FileTaker& take) {
+    for (const WalkedFile& file : files) {
+      if (!take(WalkedFile(file))) {
+        break;
+      }
+    }
+    return size_t{0};
+  };
+  checkFound(listed, jobs, sink, beforeRead);
+}
+
+size_t checkWalkInOrder(const std::vector<std::string>& paths, unsigned jobs, const CheckSink& sink,
+                        const BeforeRead& beforeRead) {
+  return checkFound([&](const FileTaker& take) { return walkFiles(paths, take); }, jobs, sink,
+                    beforeRead);
+}
+
+}  // namespace tovu_tool

@@ -1,0 +1,73 @@
+#include "output/names.h"
+
+#include <array>
+
+#include "attributes/flag_names.h"
+#include "tovu_ci_compiler.h"
+
+namespace tovu_tool {
+namespace {
+
+constexpr uint64_t kIntegerWidths = CI_TYB_INT8 | CI_TYB_INT16 | CI_TYB_INT32 | CI_TYB_INT64;
+
+// The base name of a descriptor without its pointer mark, or "?".
+std::string baseType(uint64_t descriptor) {
+  // h32 items always carry the unrecognised bit as well; the width bit is
+  // what identifies them, so it is tested first.
+  if ((descriptor & CI_TYB_H32) != 0) {
+    return "h32";
+  }
+  if ((descriptor & CI_TYB_J64) != 0) {
+    return "j64";
+  }
+  if ((descriptor & CI_TYB_UNRECOGNISED) != 0) {
+    return "?";
+  }
+  if ((descriptor & CI_TYB_FLOAT32) != 0) {
+    return "f32";
+  }
+  const char letter = (descriptor & CI_TYB_UNSIGNED) != 0 ? 'u' : 's';
+  switch (descriptor & kIntegerWidths) {
+    case CI_TYB_INT8:
+      return std::string(1, letter) + "8";
+    case CI_TYB_INT16:
+      return std::string(1, letter) + "16";
+    case CI_TYB_INT32:
+      return std::string(1, letter) + "32";
+    case CI_TYB_INT64:
+      return std::string(1, letter) + "64";
+    default:
+      return "?";  // no width, or several
+  }
+}
+
+}  // namespace
+
+std::string readableType(uint64_t descriptor) {
+  std::string name = baseType(descriptor);
+  if ((descriptor & CI_TYB_POINTER) != 0) {
+    name += '*';
+  }
+  return name;
+}
+
+std::vector<std::string> exeInfoFlagNames(uint64_t flags) {
+  if (flags == ~uint64_t{0}) {
+    return {"CI_EXFB_UNKNOWN"};
+  }
+  std::vector<std::string> names;
+  for (unsigned bit = 0; bit < 64; ++bit) {
+    const uint64_t mask = uint64_t{1} << bit;
+    if ((flags & mask) == 0) {
+      continue;
+    }
+    for (const tovu_attributes::FlagName& flag : tovu_attributes::kFlagNames) {
+      if (flag.flag == mask) {
+        names.emplace_back(flag.name);
+      }
+    }
+  }
+  return names;
+}
+
+}  // namespace tovu_tool
