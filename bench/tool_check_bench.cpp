@@ -4,27 +4,21 @@
 // default on all of them, beside one `readelf -h` process over the same
 // files; and the peak memory of one job over one image of 250 MiB, by where
 // the image's bulk lies, and of four jobs over four such images.
-#include <fcntl.h>
-#include <sched.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "child_process.h"
 #include "inputs.h"
 #include "paired_timer.h"
 #include "suite.h"
 #include "support/kernel_image.h"
-
-extern char** environ;  // the environment the children inherit
 
 namespace tovu_bench {
 
@@ -83,100 +77,6 @@ std::vector<std::string> largeImages(const std::string& dir, size_t count, uint6
   return paths;
 }
 
-// The first `cores` cores of those this process may use; all of them for 0.
-cpu_set_t firstCores(unsigned cores) {
-  cpu_set_t allowed;
-  CPU_ZERO(&allowed);
-  sched_getaffinity(0, sizeof allowed, &allowed);
-  if (cores == 0) {
-    return allowed;
-  }
-  cpu_set_t chosen;
-  CPU_ZERO(&chosen);
-  for (size_t cpu = 0; cpu < CPU_SETSIZE && static_cast<unsigned>(CPU_COUNT(&chosen)) < cores;
-       ++cpu) {
-    if (CPU_ISSET(cpu, &allowed)) {
-      CPU_SET(cpu, &chosen);
-    }
-  }
-  return chosen;
-}
-
-unsigned usableCores() {
-  const cpu_set_t all = firstCores(0);
-  return static_cast<unsigned>(CPU_COUNT(&all));
-}
-
-struct ChildRun {
-  bool exited = false;    // exited with status 0 or 1 (a file refused)
-  uint64_t peakRss = 0;   // bytes: the highest VmHWM seen while it ran
-  uint64_t peakAnon = 0;  // bytes: the highest RssAnon seen while it ran
-};
-
-// VmHWM and RssAnon of /proc/PID/status in bytes, 0 where they cannot be
-// read.
-struct MemorySeen {
-  uint64_t highWater = 0;
-  uint64_t anon = 0;
-};
-
-MemorySeen memoryOf(pid_t pid) {
-  MemorySeen seen;
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind("VmHWM:", 0) == 0) {
-      seen.highWater = std::stoull(line.substr(6)) * 1024;
-    } else if (line.rfind("RssAnon:", 0) == 0) {
-      seen.anon = std::stoull(line.substr(8)) * 1024;
-    }
-  }
-  return seen;
-}
-
-// Runs the program on the given cores with its output thrown away; with
-// `watchMemory`, looks at its memory every millisecond. The child is started
-// with posix_spawn, which does not copy this process's memory (a fork of the
-// suite costs more than a run over small files), and it takes the cores from
-// this process, which gets its own back at once. The peak is the child's
-// VmHWM, the high-water mark of the address space its exec made, as last
-// seen before it exits: wait4's ru_maxrss would not do, since the kernel
-// folds the address space the child shared with this process until its exec
-// into it, so it is never below this process's own peak.
-ChildRun runChild(const std::vector<std::string>& args, unsigned cores, bool watchMemory = false) {
-  std::vector<char*> argv;
-  for (const std::string& arg : args) {
-    argv.push_back(const_cast<char*>(arg.c_str()));
-  }
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  const cpu_set_t own = firstCores(0);
-  const cpu_set_t set = firstCores(cores);
-  sched_setaffinity(0, sizeof set, &set);
-  pid_t child = 0;
-  const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-  sched_setaffinity(0, sizeof own, &own);
-  posix_spawn_file_actions_destroy(&actions);
-  ChildRun run;
-  if (spawned != 0) {
-    return run;
-  }
-  int status = 0;
-  while (watchMemory && waitpid(child, &status, WNOHANG) == 0) {
-    const MemorySeen seen = memoryOf(child);
-    run.peakRss = std::max(run.peakRss, seen.highWater);
-    run.peakAnon = std::max(run.peakAnon, seen.anon);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  if (!watchMemory) {
-    waitpid(child, &status, 0);
-  }
-  run.exited = WIFEXITED(status) && WEXITSTATUS(status) <= 1;
-  return run;
-}
-
 std::vector<std::string> checkArgs(const std::string& dir, unsigned jobs) {
   std::vector<std::string> args = {TOVU_CI_TOOL_PATH, "check"};
   if (jobs != 0) {
@@ -211,7 +111,8 @@ void registerSpeed(const Suite& suite, const FileSet& set) {
             const std::vector<std::string> paths = set.write(set.dir, suite.scale);
             bool failed = false;
             const auto lane = [&](const std::vector<std::string>& args, unsigned laneCores) {
-              return [&failed, args, laneCores] { failed |= !runChild(args, laneCores).exited; };
+              return
+                  [&failed, args, laneCores] { failed |= !runChild(args, laneCores).finished(); };
             };
             PairedTimer timer;
             timer.lane("readelf", lane(readelfArgs(paths), 1));
@@ -310,7 +211,7 @@ void registerMemoryRow(const Suite& suite, const std::string& label, Bulk bulk, 
       state.SetIterationTime(0);
     }
     std::filesystem::remove_all(dir);
-    if (!run || !run->exited) {
+    if (!run || !run->finished()) {
       state.SkipWithError("tovu-ci check failed");
       return;
     }

@@ -2,9 +2,6 @@
 // beside the tool's check over both trees: comparing two trees costs no
 // more than checking them. Each lane is one run of the built tovu-ci, its
 // output to /dev/null, on one job and on four.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,12 +12,11 @@
 #include <utility>
 #include <vector>
 
+#include "child_process.h"
 #include "inputs.h"
 #include "paired_timer.h"
 #include "suite.h"
 #include "support/kernel_image.h"
-
-extern char** environ;
 
 namespace tovu_bench {
 
@@ -105,22 +101,7 @@ const Trees& sharedTrees(size_t count) {
 int runTool(const std::vector<std::string>& args) {
   std::vector<std::string> words = {TOVU_CI_TOOL_PATH};
   words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) {
-    argv.push_back(word.data());
-  }
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t child = -1;
-  const int spawned = ::posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  if (spawned != 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
-    return -1;
-  }
-  return WEXITSTATUS(status);
+  return runChild(words, 0).status;
 }
 
 }  // namespace
