@@ -22,14 +22,19 @@ for i in $(seq 1 100); do
   cp "$sample" "$images/ok$i.elf"
   head -c $((i * 97)) "$sample" >"$images/cut$i.elf"
 done
-check() {
-  TSAN_OPTIONS=halt_on_error=1:exitcode=66 ./build-tsan/tools/tovu-ci check --jobs "$1" "$images" \
-    >"$images.jobs$1" || [ $? -eq 1 ]
+# agrees COMMAND OPERANDS...: the tool gives the same output on 8 threads as
+# on one (status 1, refused or different, is not a failure here).
+agrees() {
+  local command=$1
+  shift
+  for jobs in 1 8; do
+    TSAN_OPTIONS=halt_on_error=1:exitcode=66 ./build-tsan/tools/tovu-ci "$command" --jobs "$jobs" \
+      "$@" >"$images.$command$jobs" || [ $? -eq 1 ]
+  done
+  cmp "$images.${command}1" "$images.${command}8"
+  rm -f "$images.${command}1" "$images.${command}8"
 }
-check 1
-check 8
-cmp "$images.jobs1" "$images.jobs8"
-rm -f "$images.jobs1" "$images.jobs8"
+agrees check "$images"
 echo "tsan: check on 8 threads agrees with 1 over $(find "$images" -type f | wc -l) files"
 
 # diff runs its pairs on the same jobs: the tree against one whose files
@@ -38,12 +43,5 @@ for i in $(seq 1 100); do
   cp "$sample" "$changed/cut$i.elf"
   head -c $((i * 89)) "$sample" >"$changed/ok$i.elf"
 done
-difference() {
-  TSAN_OPTIONS=halt_on_error=1:exitcode=66 ./build-tsan/tools/tovu-ci diff --jobs "$1" "$images" \
-    "$changed" >"$changed.jobs$1" || [ $? -eq 1 ]
-}
-difference 1
-difference 8
-cmp "$changed.jobs1" "$changed.jobs8"
-rm -f "$changed.jobs1" "$changed.jobs8"
+agrees diff "$images" "$changed"
 echo "tsan: diff on 8 threads agrees with 1 over $(find "$changed" -type f | wc -l) pairs"

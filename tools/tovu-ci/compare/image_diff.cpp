@@ -95,17 +95,23 @@ std::string argumentText(const ArgumentReport& arg, bool withDescriptor) {
   return text + ")";
 }
 
+// "LABEL, 3 -> 4 arguments": the count of a list of the interface changed.
+void addCountChange(const std::string& label, const std::string& noun, size_t oldCount,
+                    size_t newCount, DifferenceList& out) {
+  if (oldCount != newCount) {
+    out.add(DiffClass::kInterface, label + ", " + noun + "s",
+            label + ", " + std::to_string(oldCount) + " -> " + std::to_string(newCount) + " " +
+                noun + (newCount == 1 ? "" : "s"),
+            oldCount, newCount);
+  }
+}
+
 void diffArguments(const FunctionReport& oldFunction, const FunctionReport& newFunction,
                    DifferenceList& out) {
   const std::string label = "function " + oldFunction.name;
   const size_t oldCount = oldFunction.arguments.size();
   const size_t newCount = newFunction.arguments.size();
-  if (oldCount != newCount) {
-    out.add(DiffClass::kInterface, label + ", arguments",
-            label + ", " + std::to_string(oldCount) + " -> " + std::to_string(newCount) +
-                (newCount == 1 ? " argument" : " arguments"),
-            oldCount, newCount);
-  }
+  addCountChange(label, "argument", oldCount, newCount, out);
   for (size_t k = 0; k < std::max(oldCount, newCount); ++k) {
     const std::string what = label + ", argument " + std::to_string(k);
     if (k >= newCount) {
@@ -144,12 +150,7 @@ void diffCompileOut(size_t index, const CompileOutReport& oldOut, const CompileO
   }
   const size_t oldCount = oldOut.functions.size();
   const size_t newCount = newOut.functions.size();
-  if (oldCount != newCount) {
-    out.add(DiffClass::kInterface, label + ", functions",
-            label + ", " + std::to_string(oldCount) + " -> " + std::to_string(newCount) +
-                (newCount == 1 ? " function" : " functions"),
-            oldCount, newCount);
-  }
+  addCountChange(label, "function", oldCount, newCount, out);
   for (size_t j = 0; j < std::min(oldCount, newCount); ++j) {
     const FunctionReport& oldFunction = oldOut.functions[j];
     const FunctionReport& newFunction = newOut.functions[j];
