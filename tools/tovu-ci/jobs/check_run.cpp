@@ -1,12 +1,14 @@
 #include "jobs/check_run.h"
 
+#include "jobs/brief_lock.h"
+#include "jobs/growing_list.h"
+
 #include <pthread.h>
 #include <sched.h>
 
 #include <algorithm>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -69,7 +71,7 @@ class ResultSlots {
   bool found(size_t count) {
     bool wake = false;
     {
-      const std::lock_guard<std::mutex> lock(mutex_);
+      const std::unique_lock<std::mutex> lock = lockBriefHeld(mutex_);
       if (stopped_) {
         return false;
       }
@@ -97,7 +99,7 @@ class ResultSlots {
   // window; false once the run is stopped, or complete with every index
   // claimed.
   bool finishAndClaim(size_t finished, size_t& index) {
-    std::unique_lock<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock = lockBriefHeld(mutex_);
     if (finished != kNone) {
       done_[finished] = true;
       passReady(lock);
@@ -163,7 +165,7 @@ class ResultSlots {
       } catch (...) {
         failure = std::current_exception();
       }
-      lock.lock();
+      relockBriefHeld(lock);
       passed_ = index + 1;
       if (!more) {
         failure_ = failure;
@@ -269,24 +271,24 @@ class FoundFiles {
     std::optional<CheckResult> result;
   };
 
-  // Adds the files and empties `more`; the count of files found.
+  // Adds the files and empties `more`; the count of files found. Only the
+  // searching thread adds, and the threads of the run learn of an entry
+  // from the run's slots, whose lock the search takes after adding.
   size_t add(std::vector<WalkedFile>& more) {
-    const std::lock_guard<std::mutex> lock(mutex_);
     for (WalkedFile& file : more) {
-      entries_.push_back({std::move(file), std::nullopt});
+      entries_.append({std::move(file), std::nullopt});
     }
     more.clear();
     return entries_.size();
   }
 
-  Entry& at(size_t index) {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    return entries_[index];
-  }
+  // An entry whose index the run's slots gave this thread. No lock: every
+  // thread reads and writes entries at each file, and a lock they all take
+  // that often puts them to sleep on one another.
+  Entry& at(size_t index) { return entries_[index]; }
 
  private:
-  std::mutex mutex_;
-  std::deque<Entry> entries_;  // adding leaves the entries where they are
+  GrowingList<Entry> entries_;
 };
 
 }  // namespace
