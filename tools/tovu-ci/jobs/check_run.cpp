@@ -7,6 +7,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -46,12 +47,38 @@ CheckResult checkOne(const WalkedFile& file, FileReader& reader) {
   return result;
 }
 
+// Indexes from `first` up to, not including, `end`.
+struct IndexRange {
+  size_t first = 0;
+  size_t end = 0;
+};
+
+// How many indexes a thread claims at once: one while an index takes long,
+// so that the threads share slow files evenly, and more while they are
+// quick, so that the threads take the lock they share once per several
+// small files and not at each.
+class ClaimSize {
+ public:
+  size_t wanted() const { return wanted_; }
+
+  // The last claim, of `count` indexes, took `time`.
+  void took(size_t count, std::chrono::steady_clock::duration time) {
+    wanted_ = time < kQuick * static_cast<int>(count) ? std::min(wanted_ * 2, kMostAtOnce) : 1;
+  }
+
+ private:
+  static constexpr std::chrono::microseconds kQuick{50};
+  static constexpr size_t kMostAtOnce = 8;
+  size_t wanted_ = 1;
+};
+
 // Which indexes are known, which the threads of a run have finished, each
 // marked once, and which are passed on. Indexes become known while the run
-// goes on (found), and the threads claim them in order. Whichever thread
-// finds the lowest index not yet passed on done passes it on, and every done
-// index after it, one thread at a time: no thread waits only to pass results
-// on, and none is woken to do it. A thread is let ahead of the results passed
+// goes on (found), and the threads claim them in order, a few at a time
+// while they are quick (ClaimSize). Whichever thread finds the lowest index
+// not yet passed on done passes it on, and every done index after it, one
+// thread at a time: no thread waits only to pass results on, and none is
+// woken to do it. A thread is let ahead of the results passed
 // on by at most `window` indexes, so that the results held stay few and a
 // run that is stopped stops soon after. The mutex also hands each result from
 // the thread that made it to the one that passes it on.
@@ -94,14 +121,16 @@ class ResultSlots {
     wake_.notify_all();
   }
 
-  // Marks `finished` done (unless it is kNone) and passes on what is ready,
-  // then claims the next index, waiting until it is known and inside the
-  // window; false once the run is stopped, or complete with every index
-  // claimed.
-  bool finishAndClaim(size_t finished, size_t& index) {
+  // Marks the indexes of `finished` done and passes on what is ready, then
+  // claims up to `wanted` next indexes, waiting until there is one known and
+  // inside the window; false once the run is stopped, or complete with every
+  // index claimed.
+  bool finishAndClaim(IndexRange finished, size_t wanted, IndexRange& claimed) {
     std::unique_lock<std::mutex> lock = lockBriefHeld(mutex_);
-    if (finished != kNone) {
-      done_[finished] = true;
+    if (finished.first != finished.end) {
+      for (size_t index = finished.first; index < finished.end; ++index) {
+        done_[index] = true;
+      }
       passReady(lock);
     }
     bool waitedForRoom = false;
@@ -118,8 +147,11 @@ class ResultSlots {
         --waitingForIndexes_;
         continue;
       }
-      if (next_ < (waitedForRoom ? resumeLine() : passed_ + window_)) {
-        index = next_++;
+      const size_t limit = waitedForRoom ? resumeLine() : passed_ + window_;
+      if (next_ < limit) {
+        claimed.first = next_;
+        claimed.end = std::min({next_ + wanted, known_, limit});
+        next_ = claimed.end;
         return true;
       }
       lowestWaiting_ = std::min(lowestWaiting_, next_);
@@ -140,8 +172,6 @@ class ResultSlots {
   // What a pass threw, once every thread is done.
   std::exception_ptr failure() const { return failure_; }
 
-  static constexpr size_t kNone = SIZE_MAX;
-
  private:
   // Indexes per wake-up; far fewer than the window, so that the batch is
   // always inside it.
@@ -149,24 +179,33 @@ class ResultSlots {
 
   // Passes on the done indexes from the lowest not yet passed on, unless
   // another thread is doing so; that thread looks again for each index, this
-  // one included, before it stops.
+  // one included, before it stops. The lock is let go once for a run of
+  // done indexes, at most a batch of them, so that the threads short of room
+  // hear of it soon.
   void passReady(std::unique_lock<std::mutex>& lock) {
     if (passing_) {
       return;
     }
     passing_ = true;
     while (!stopped_ && passed_ < known_ && done_[passed_]) {
-      const size_t index = passed_;
+      size_t end = passed_ + 1;
+      while (end < known_ && end < passed_ + kBatch && done_[end]) {
+        ++end;
+      }
+      size_t index = passed_;
       lock.unlock();
-      bool more = false;
+      bool more = true;
       std::exception_ptr failure;
-      try {
-        more = pass_(index);
-      } catch (...) {
-        failure = std::current_exception();
+      for (; more && index < end; ++index) {
+        try {
+          more = pass_(index);
+        } catch (...) {
+          failure = std::current_exception();
+          more = false;
+        }
       }
       relockBriefHeld(lock);
-      passed_ = index + 1;
+      passed_ = index;
       if (!more) {
         failure_ = failure;
         stopped_ = true;
@@ -193,8 +232,9 @@ class ResultSlots {
   size_t next_ = 0;    // the next index to claim
   size_t passed_ = 0;  // the indexes below it are passed on
   bool passing_ = false;
-  size_t lowestWaiting_ = kNone;  // the lowest index a thread waits for room with
-  size_t waitingForIndexes_ = 0;  // threads that wait for indexes to be found
+  static constexpr size_t kNone = SIZE_MAX;  // no thread waits for room
+  size_t lowestWaiting_ = kNone;             // the lowest index a thread waits for room with
+  size_t waitingForIndexes_ = 0;             // threads that wait for indexes to be found
   bool stopped_ = false;
   std::exception_ptr failure_;
 };
@@ -316,10 +356,14 @@ void runWhileFound(const std::function<void(const Found& found)>& search, unsign
   ResultSlots slots(kFilesAheadPerJob * wanted, pass);
   // Claims, works and passes on until the run is complete or stopped.
   const auto work = [&](const IndexWork& indexWork) {
-    size_t index = ResultSlots::kNone;
-    for (size_t finished = ResultSlots::kNone; slots.finishAndClaim(finished, index);
-         finished = index) {
-      indexWork(index);
+    ClaimSize size;
+    IndexRange claimed;
+    while (slots.finishAndClaim(claimed, size.wanted(), claimed)) {
+      const auto start = std::chrono::steady_clock::now();
+      for (size_t index = claimed.first; index < claimed.end; ++index) {
+        indexWork(index);
+      }
+      size.took(claimed.end - claimed.first, std::chrono::steady_clock::now() - start);
     }
   };
   const auto worker = [&] { work(workOfThread()); };
