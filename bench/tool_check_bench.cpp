@@ -109,6 +109,9 @@ void registerSpeed(const Suite& suite, const FileSet& set) {
           name,
           [&suite, set, jobCounts, cores](benchmark::State& state) {
             const std::vector<std::string> paths = set.write(set.dir, suite.scale);
+            // Written back before the runs, so that no run shares the cores
+            // with the writeback of the files it reads.
+            ::sync();
             bool failed = false;
             const auto lane = [&](const std::vector<std::string>& args, unsigned laneCores) {
               return
