@@ -1,8 +1,5 @@
 #include "jobs/check_run.h"
 
-#include "jobs/brief_lock.h"
-#include "jobs/growing_list.h"
-
 #include <pthread.h>
 #include <sched.h>
 
@@ -16,6 +13,9 @@
 #include <optional>
 #include <system_error>
 #include <thread>
+
+#include "jobs/brief_lock.h"
+#include "jobs/growing_list.h"
 
 namespace tovu_tool {
 namespace {
@@ -82,10 +82,10 @@ class ClaimSize {
 // while they are quick (ClaimSize). Whichever thread finds the lowest index
 // not yet passed on done passes it on, and every done index after it, one
 // thread at a time: no thread waits only to pass results on, and none is
-// woken to do it. A thread is let ahead of the results passed
-// on by at most `window` indexes, so that the results held stay few and a
-// run that is stopped stops soon after. The mutex also hands each result from
-// the thread that made it to the one that passes it on.
+// woken to do it. A thread is let ahead of the results passed on by at most
+// `window` indexes, so that the results held stay few and a run that is
+// stopped stops soon after. The mutex also hands each result from the
+// thread that made it to the one that passes it on.
 //
 // Each wake-up costs a context switch, which on small files costs more than
 // the file itself: a thread that reaches the end of the window sleeps until
