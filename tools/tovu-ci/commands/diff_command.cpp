@@ -38,7 +38,9 @@ struct PairReaders {
   FileReader newReader;
 };
 
-PairResult diffFiles(const WalkedFile& oldFile, const WalkedFile& newFile, PairReaders& readers) {
+// Compares the two files into `differences`; the outcome, or kUnreadable.
+PairResult diffFiles(const WalkedFile& oldFile, const WalkedFile& newFile, PairReaders& readers,
+                     DifferenceList& differences) {
   for (const WalkedFile* file : {&oldFile, &newFile}) {
     if (!file->error.empty()) {
       return unreadable(file->path, file->error);
@@ -53,12 +55,12 @@ PairResult diffFiles(const WalkedFile& oldFile, const WalkedFile& newFile, PairR
     return unreadable(newFile.path, newRead.error);
   }
   PairResult result;
-  result.differences = diffImages(oldRead.bytes, newRead.bytes);
-  result.outcome = result.differences.empty() ? PairOutcome::kSame : PairOutcome::kDifferent;
+  diffImages(oldRead.bytes, newRead.bytes, differences);
+  result.outcome = differences.empty() ? PairOutcome::kSame : PairOutcome::kDifferent;
   return result;
 }
 
-PairResult diffPair(const FilePair& pair, PairReaders& readers) {
+PairResult comparePair(const FilePair& pair, PairReaders& readers, DifferenceList& differences) {
   if (!pair.hasOld) {
     PairResult result;
     result.outcome = PairOutcome::kAdded;
@@ -70,7 +72,7 @@ PairResult diffPair(const FilePair& pair, PairReaders& readers) {
     return result;
   }
   try {
-    return diffFiles(pair.oldFile, pair.newFile, readers);
+    return diffFiles(pair.oldFile, pair.newFile, readers, differences);
   } catch (...) {
     // Only memory exhaustion gets here; the run goes on.
     return unreadable(pair.oldFile.path, "cannot read: out of memory");
@@ -79,23 +81,36 @@ PairResult diffPair(const FilePair& pair, PairReaders& readers) {
 
 // Whether the pair sets the status: a file on one side only always does,
 // a difference when its class is counted.
-bool counts(const PairResult& result, const DiffClassSet& counted) {
-  switch (result.outcome) {
+bool counts(PairOutcome outcome, const DiffClassSet& found, const DiffClassSet& counted) {
+  switch (outcome) {
     case PairOutcome::kAdded:
     case PairOutcome::kRemoved:
       return true;
     case PairOutcome::kDifferent:
-      for (const Difference& difference : result.differences) {
-        if (counted.has(difference.diffClass)) {
-          return true;
-        }
-      }
-      return false;
+      return found.meets(counted);
     case PairOutcome::kSame:
     case PairOutcome::kUnreadable:
       return false;
   }
   return false;
+}
+
+// The pair compared, with its output made: the thread that compares it
+// writes it out too, so that the one that passes results on only copies.
+PairResult diffPair(const FilePair& pair, const Invocation& invocation, PairReaders& readers) {
+  DifferenceList differences(invocation.json ? DiffForm::kJson : DiffForm::kText);
+  PairResult result = comparePair(pair, readers, differences);
+  result.counts = counts(result.outcome, differences.classes(), invocation.counted);
+  try {
+    result.output =
+        invocation.json ? diffJson(pair, result, differences) : diffText(pair, result, differences);
+  } catch (...) {
+    // Only memory exhaustion gets here: the pair cannot be told, the run
+    // goes on.
+    result = unreadable(pair.hasOld ? pair.oldFile.path : pair.newFile.path,
+                        "cannot read: out of memory");
+  }
+  return result;
 }
 
 // The one pair of two files, or the pairs of two trees.
@@ -116,14 +131,11 @@ PairList pairsOf(const std::string& oldPath, const std::string& newPath, bool tr
 // is made of.
 class PairWriter {
  public:
-  PairWriter(const Invocation& invocation, const PairList& list, std::ostream& out,
-             std::ostream& err)
-      : invocation_(invocation),
-        list_(list),
-        out_(out),
+  PairWriter(size_t pairs, std::ostream& out, std::ostream& err)
+      : out_(out),
         err_(err),
-        progress_(out, err, ::isatty(STDOUT_FILENO) == 1, ::isatty(STDERR_FILENO) == 1,
-                  list.pairs.size(), "compared", "pairs") {}
+        progress_(out, err, ::isatty(STDOUT_FILENO) == 1, ::isatty(STDERR_FILENO) == 1, pairs,
+                  "compared", "pairs") {}
 
   // False once standard output fails: nothing more can be told.
   bool write(size_t index, const PairResult& result) {
@@ -133,12 +145,8 @@ class PairWriter {
       trouble_ = true;
       err_ << "tovu-ci: " << terminalText(result.unreadable) << ": " << result.error << '\n';
     }
-    differs_ = differs_ || counts(result, invocation_.counted);
-    if (invocation_.json) {
-      writeDiffJson(out_, list_.pairs[index], result);
-    } else {
-      writeDiffText(out_, list_.pairs[index], result);
-    }
+    differs_ = differs_ || result.counts;
+    out_.write(result.output.data(), static_cast<std::streamsize>(result.output.size()));
     progress_.afterOutput(index + 1);
     return static_cast<bool>(out_);
   }
@@ -151,8 +159,6 @@ class PairWriter {
   }
 
  private:
-  const Invocation& invocation_;
-  const PairList& list_;
   std::ostream& out_;
   std::ostream& err_;
   ProgressLine progress_;
@@ -172,11 +178,13 @@ ExitStatus diffOperands(const Invocation& invocation, std::ostream& out, std::os
     return ExitStatus::kUsage;
   }
   const PairList list = pairsOf(oldPath, newPath, oldTree);
-  PairWriter writer(invocation, list, out, err);
+  PairWriter writer(list.pairs.size(), out, err);
   const unsigned jobs = invocation.jobs != 0 ? invocation.jobs : defaultJobs();
   resultsInOrder<PairResult, PairReaders>(
       list.pairs.size(), jobs,
-      [&](size_t index, PairReaders& readers) { return diffPair(list.pairs[index], readers); },
+      [&](size_t index, PairReaders& readers) {
+        return diffPair(list.pairs[index], invocation, readers);
+      },
       [&](size_t index, const PairResult& result) { return writer.write(index, result); });
   return writer.status();
 }

@@ -133,11 +133,16 @@ void diffSection(const CopySection& oldSection, const CopySection& newSection,
 // "image copy, section NAME added (N bytes)", or removed.
 void addPresence(const CopySection& section, bool added, DifferenceList& out) {
   const std::string label = labelOf(section);
-  const Json size = section.size;
-  out.add(DiffClass::kContents, label,
-          label + (added ? " added (" : " removed (") + std::to_string(section.size) +
-              (section.size == 1 ? " byte)" : " bytes)"),
-          added ? Json(nullptr) : size, added ? size : Json(nullptr));
+  const uint64_t size = section.size;
+  out.add(
+      DiffClass::kContents, label,
+      [&] {
+        return label + (added ? " added (" : " removed (") + std::to_string(size) +
+               (size == 1 ? " byte)" : " bytes)");
+      },
+      [&] {
+        return added ? DiffValues{nullptr, size} : DiffValues{size, nullptr};
+      });
 }
 
 using Ranges = std::vector<std::pair<uint64_t, uint64_t>>;
@@ -219,11 +224,20 @@ void diffOutside(absl::Span<const uint8_t> oldCopy, const Sections& oldReading,
     return;
   }
   const std::string what = std::string(kCopy) + ", bytes outside every section";
-  std::string line = what + " differ from offset " + tovu_reason::hexText(oldBytes.offset());
-  if (newBytes.offset() != oldBytes.offset()) {
-    line += " (" + tovu_reason::hexText(newBytes.offset()) + " in the new copy)";
-  }
-  out.add(DiffClass::kContents, what, std::move(line), oldBytes.offset(), newBytes.offset());
+  const uint64_t oldOffset = oldBytes.offset();
+  const uint64_t newOffset = newBytes.offset();
+  out.add(
+      DiffClass::kContents, what,
+      [&] {
+        std::string line = what + " differ from offset " + tovu_reason::hexText(oldOffset);
+        if (newOffset != oldOffset) {
+          line += " (" + tovu_reason::hexText(newOffset) + " in the new copy)";
+        }
+        return line;
+      },
+      [&] {
+        return DiffValues{oldOffset, newOffset};
+      });
 }
 
 }  // namespace

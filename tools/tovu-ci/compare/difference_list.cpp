@@ -3,29 +3,61 @@
 #include <utility>
 
 #include "compare/byte_compare.h"
+#include "output/utf8_text.h"
 #include "reason_text/reason_text.h"
 
 namespace tovu_tool {
+namespace {
 
-void DifferenceList::add(DiffClass diffClass, std::string what, std::string line, Json oldValue,
-                         Json newValue) {
-  list_.push_back(
-      {diffClass, std::move(what), std::move(line), std::move(oldValue), std::move(newValue)});
+// Wide enough for the longest class name and a space.
+constexpr size_t kClassWidth = 11;
+
+}  // namespace
+
+void DifferenceList::addLine(DiffClass diffClass, const std::string& line) {
+  const std::string_view name = diffClassName(diffClass);
+  lines_.append("  ").append(name);
+  lines_.append(name.size() < kClassWidth ? kClassWidth - name.size() : 0, ' ');
+  appendTerminalText(lines_, line);
+  lines_ += '\n';
+}
+
+void DifferenceList::addEntry(DiffClass diffClass, const std::string& what, DiffValues values) {
+  if (entries_.is_null()) {
+    entries_ = Json::array();
+  }
+  Json entry = Json::object();
+  entry["class"] = diffClassName(diffClass);
+  entry["what"] = jsonText(what);
+  entry["old"] = std::move(values.oldValue);
+  entry["new"] = std::move(values.newValue);
+  entries_.push_back(std::move(entry));
+}
+
+Json DifferenceList::takeEntries() {
+  return entries_.is_null() ? Json::array() : std::move(entries_);
 }
 
 void DifferenceList::number(DiffClass diffClass, const std::string& label, int64_t oldValue,
                             int64_t newValue) {
   if (oldValue != newValue) {
-    add(diffClass, label,
-        label + ' ' + std::to_string(oldValue) + " -> " + std::to_string(newValue), oldValue,
-        newValue);
+    add(
+        diffClass, label,
+        [&] { return label + ' ' + std::to_string(oldValue) + " -> " + std::to_string(newValue); },
+        [&] {
+          return DiffValues{oldValue, newValue};
+        });
   }
 }
 
 void DifferenceList::size(DiffClass diffClass, const std::string& label, uint64_t oldSize,
                           uint64_t newSize) {
   if (oldSize != newSize) {
-    add(diffClass, label, label + ' ' + sizeChange(oldSize, newSize), oldSize, newSize);
+    add(
+        diffClass, label, [&] { return label + ' ' + sizeChange(oldSize, newSize); },
+        [&] {
+          return DiffValues{oldSize, newSize};
+        });
   }
 }
 
@@ -35,11 +67,15 @@ void DifferenceList::bytes(const std::string& label, absl::Span<const uint8_t> o
   if (!at) {
     return;
   }
-  std::string what = label + ", bytes from offset " + tovu_reason::hexText(*at);
-  std::string line =
-      what + ": " + bytesFrom(oldBytes, *at, " ") + " -> " + bytesFrom(newBytes, *at, " ");
-  add(DiffClass::kContents, std::move(what), std::move(line), bytesFrom(oldBytes, *at, ""),
-      bytesFrom(newBytes, *at, ""));
+  const std::string what = label + ", bytes from offset " + tovu_reason::hexText(*at);
+  add(
+      DiffClass::kContents, what,
+      [&] {
+        return what + ": " + bytesFrom(oldBytes, *at, " ") + " -> " + bytesFrom(newBytes, *at, " ");
+      },
+      [&] {
+        return DiffValues{bytesFrom(oldBytes, *at, ""), bytesFrom(newBytes, *at, "")};
+      });
 }
 
 std::string sizeChange(uint64_t oldSize, uint64_t newSize) {

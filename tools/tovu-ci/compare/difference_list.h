@@ -1,12 +1,13 @@
-// The differences `diff` finds between two images, gathered in the order
-// they are found, each with the line that says it and the values as `info
-// --json` gives them.
+// The differences `diff` finds between two images, written as they are found
+// in the one form the run outputs: a line each in text, or an entry each of
+// a JSON list with the values as `info --json` gives them. Only the form
+// written is made, since a pair's differences cost more to make than to find.
 #ifndef TOVU_TOOL_DIFFERENCE_LIST_H
 #define TOVU_TOOL_DIFFERENCE_LIST_H
 
 #include <cstdint>
 #include <string>
-#include <vector>
+#include <utility>
 
 #include "absl/types/span.h"
 #include "output/diff_class.h"
@@ -14,21 +15,32 @@
 
 namespace tovu_tool {
 
-// One difference: its class, what differs in `info`'s words ("VPU stack
-// size", "function kernel_entry, argument 3"), the line that says how
-// ("VPU stack size 308 -> 512 bytes (+204)"), and the two values (null for
-// a side that has none).
-struct Difference {
-  DiffClass diffClass = DiffClass::kContents;
-  std::string what;
-  std::string line;
+enum class DiffForm { kText, kJson };
+
+// The two values of a difference in JSON (null for a side that has none).
+struct DiffValues {
   Json oldValue;
   Json newValue;
 };
 
 class DifferenceList {
  public:
-  void add(DiffClass diffClass, std::string what, std::string line, Json oldValue, Json newValue);
+  explicit DifferenceList(DiffForm form) : form_(form) {}
+
+  // One difference: its class, what differs in `info`'s words ("VPU stack
+  // size", "function kernel_entry, argument 3"), and the line that says how
+  // ("VPU stack size 308 -> 512 bytes (+204)") from line() in text, or its
+  // values from values() in JSON.
+  template <typename MakeLine, typename MakeValues>
+  void add(DiffClass diffClass, const std::string& what, const MakeLine& line,
+           const MakeValues& values) {
+    found_.add(diffClass);
+    if (form_ == DiffForm::kText) {
+      addLine(diffClass, line());
+    } else {
+      addEntry(diffClass, what, values());
+    }
+  }
 
   // "LABEL OLD -> NEW", when they differ.
   void number(DiffClass diffClass, const std::string& label, int64_t oldValue, int64_t newValue);
@@ -42,10 +54,23 @@ class DifferenceList {
   void bytes(const std::string& label, absl::Span<const uint8_t> oldBytes,
              absl::Span<const uint8_t> newBytes);
 
-  std::vector<Difference> take() { return std::move(list_); }
+  bool empty() const { return found_.empty(); }
+  // The classes of the differences found.
+  const DiffClassSet& classes() const { return found_; }
+
+  // Text: "  CLASS      LINE\n" a difference, in the order found.
+  const std::string& lines() const { return lines_; }
+  // JSON: [{"class", "what", "old", "new"}], in the order found.
+  Json takeEntries();
 
  private:
-  std::vector<Difference> list_;
+  void addLine(DiffClass diffClass, const std::string& line);
+  void addEntry(DiffClass diffClass, const std::string& what, DiffValues values);
+
+  DiffForm form_;
+  DiffClassSet found_;
+  std::string lines_;
+  Json entries_;  // null until the first entry
 };
 
 // "OLD -> NEW bytes (+CHANGE)" or "(-CHANGE)".

@@ -63,11 +63,9 @@ std::vector<std::string> namesOnlyIn(uint64_t flags, uint64_t other) {
   return names;
 }
 
-// "exe info flags 0x36 -> 0x34 (-CI_EXFB_HAS_ASYNC_COPY)"
-void diffFlags(uint64_t oldFlags, uint64_t newFlags, DifferenceList& out) {
-  if (oldFlags == newFlags) {
-    return;
-  }
+// "+CI_EXFB_HAS_EDMA, -CI_EXFB_HAS_ASYNC_COPY": the flags set, then those
+// cleared.
+std::string flagChanges(uint64_t oldFlags, uint64_t newFlags) {
   std::string changes;
   for (const std::string& name : namesOnlyIn(newFlags, oldFlags)) {
     changes += (changes.empty() ? "+" : ", +") + name;
@@ -75,13 +73,26 @@ void diffFlags(uint64_t oldFlags, uint64_t newFlags, DifferenceList& out) {
   for (const std::string& name : namesOnlyIn(oldFlags, newFlags)) {
     changes += (changes.empty() ? "-" : ", -") + name;
   }
-  std::string line =
-      "exe info flags " + tovu_reason::hexText(oldFlags) + " -> " + tovu_reason::hexText(newFlags);
-  if (!changes.empty()) {
-    line += " (" + changes + ")";
+  return changes;
+}
+
+// "exe info flags 0x36 -> 0x34 (-CI_EXFB_HAS_ASYNC_COPY)"
+void diffFlags(uint64_t oldFlags, uint64_t newFlags, DifferenceList& out) {
+  if (oldFlags == newFlags) {
+    return;
   }
-  out.add(DiffClass::kInterface, "exe info flags", std::move(line), tovu_reason::hexText(oldFlags),
-          tovu_reason::hexText(newFlags));
+  const std::string oldText = tovu_reason::hexText(oldFlags);
+  const std::string newText = tovu_reason::hexText(newFlags);
+  out.add(
+      DiffClass::kInterface, "exe info flags",
+      [&] {
+        const std::string changes = flagChanges(oldFlags, newFlags);
+        return "exe info flags " + oldText + " -> " + newText +
+               (changes.empty() ? "" : " (" + changes + ")");
+      },
+      [&] {
+        return DiffValues{oldText, newText};
+      });
 }
 
 // "u16 (2 bytes)", and the descriptor when the type and size do not tell
@@ -99,11 +110,44 @@ std::string argumentText(const ArgumentReport& arg, bool withDescriptor) {
 void addCountChange(const std::string& label, const std::string& noun, size_t oldCount,
                     size_t newCount, DifferenceList& out) {
   if (oldCount != newCount) {
-    out.add(DiffClass::kInterface, label + ", " + noun + "s",
-            label + ", " + std::to_string(oldCount) + " -> " + std::to_string(newCount) + " " +
-                noun + (newCount == 1 ? "" : "s"),
-            oldCount, newCount);
+    out.add(
+        DiffClass::kInterface, label + ", " + noun + "s",
+        [&] {
+          return label + ", " + std::to_string(oldCount) + " -> " + std::to_string(newCount) + " " +
+                 noun + (newCount == 1 ? "" : "s");
+        },
+        [&] {
+          return DiffValues{oldCount, newCount};
+        });
   }
+}
+
+// "LABEL, argument K added: u32 (4 bytes)", or removed.
+void addArgumentPresence(const std::string& what, size_t k, const ArgumentReport& arg, bool added,
+                         DifferenceList& out) {
+  out.add(
+      DiffClass::kInterface, what,
+      [&] { return what + (added ? " added: " : " removed: ") + argumentText(arg, false); },
+      [&] {
+        Json value = argumentJson(k, arg);
+        return added ? DiffValues{nullptr, std::move(value)}
+                     : DiffValues{std::move(value), nullptr};
+      });
+}
+
+// "LABEL, argument K: u16 (2 bytes) -> u32 (4 bytes)".
+void addArgumentChange(const std::string& what, size_t k, const ArgumentReport& oldArg,
+                       const ArgumentReport& newArg, DifferenceList& out) {
+  out.add(
+      DiffClass::kInterface, what,
+      [&] {
+        const bool alike = readableType(oldArg.descriptor) == readableType(newArg.descriptor) &&
+                           oldArg.size == newArg.size;
+        return what + ": " + argumentText(oldArg, alike) + " -> " + argumentText(newArg, alike);
+      },
+      [&] {
+        return DiffValues{argumentJson(k, oldArg), argumentJson(k, newArg)};
+      });
 }
 
 void diffArguments(const FunctionReport& oldFunction, const FunctionReport& newFunction,
@@ -113,23 +157,18 @@ void diffArguments(const FunctionReport& oldFunction, const FunctionReport& newF
   const size_t newCount = newFunction.arguments.size();
   addCountChange(label, "argument", oldCount, newCount, out);
   for (size_t k = 0; k < std::max(oldCount, newCount); ++k) {
+    const bool changed = k >= oldCount || k >= newCount ||
+                         oldFunction.arguments[k].descriptor != newFunction.arguments[k].descriptor;
+    if (!changed) {
+      continue;
+    }
     const std::string what = label + ", argument " + std::to_string(k);
     if (k >= newCount) {
-      const ArgumentReport& arg = oldFunction.arguments[k];
-      out.add(DiffClass::kInterface, what, what + " removed: " + argumentText(arg, false),
-              argumentJson(k, arg), nullptr);
+      addArgumentPresence(what, k, oldFunction.arguments[k], false, out);
     } else if (k >= oldCount) {
-      const ArgumentReport& arg = newFunction.arguments[k];
-      out.add(DiffClass::kInterface, what, what + " added: " + argumentText(arg, false), nullptr,
-              argumentJson(k, arg));
-    } else if (oldFunction.arguments[k].descriptor != newFunction.arguments[k].descriptor) {
-      const ArgumentReport& oldArg = oldFunction.arguments[k];
-      const ArgumentReport& newArg = newFunction.arguments[k];
-      const bool alike = readableType(oldArg.descriptor) == readableType(newArg.descriptor) &&
-                         oldArg.size == newArg.size;
-      out.add(DiffClass::kInterface, what,
-              what + ": " + argumentText(oldArg, alike) + " -> " + argumentText(newArg, alike),
-              argumentJson(k, oldArg), argumentJson(k, newArg));
+      addArgumentPresence(what, k, newFunction.arguments[k], true, out);
+    } else {
+      addArgumentChange(what, k, oldFunction.arguments[k], newFunction.arguments[k], out);
     }
   }
 }
@@ -138,15 +177,22 @@ void diffCompileOut(size_t index, const CompileOutReport& oldOut, const CompileO
                     DifferenceList& out) {
   const std::string label = "compile-out " + std::to_string(index);
   if (oldOut.present != newOut.present || oldOut.hasFunctionList != newOut.hasFunctionList) {
-    out.add(DiffClass::kInterface, label, label + " differs in shape",
-            compileOutJson(index, oldOut), compileOutJson(index, newOut));
+    out.add(
+        DiffClass::kInterface, label, [&] { return label + " differs in shape"; },
+        [&] {
+          return DiffValues{compileOutJson(index, oldOut), compileOutJson(index, newOut)};
+        });
     return;
   }
   if (oldOut.value != newOut.value) {
-    out.add(DiffClass::kInterface, label + " value",
-            label + " value " + tovu_reason::hexText(oldOut.value) + " -> " +
-                tovu_reason::hexText(newOut.value),
-            tovu_reason::hexText(oldOut.value), tovu_reason::hexText(newOut.value));
+    const std::string oldText = tovu_reason::hexText(oldOut.value);
+    const std::string newText = tovu_reason::hexText(newOut.value);
+    out.add(
+        DiffClass::kInterface, label + " value",
+        [&] { return label + " value " + oldText + " -> " + newText; },
+        [&] {
+          return DiffValues{oldText, newText};
+        });
   }
   const size_t oldCount = oldOut.functions.size();
   const size_t newCount = newOut.functions.size();
@@ -156,9 +202,12 @@ void diffCompileOut(size_t index, const CompileOutReport& oldOut, const CompileO
     const FunctionReport& newFunction = newOut.functions[j];
     if (oldFunction.name != newFunction.name) {
       const std::string what = label + ", function " + std::to_string(j);
-      out.add(DiffClass::kInterface, what,
-              what + ": " + oldFunction.name + " -> " + newFunction.name,
-              jsonText(oldFunction.name), jsonText(newFunction.name));
+      out.add(
+          DiffClass::kInterface, what,
+          [&] { return what + ": " + oldFunction.name + " -> " + newFunction.name; },
+          [&] {
+            return DiffValues{jsonText(oldFunction.name), jsonText(newFunction.name)};
+          });
     }
     diffArguments(oldFunction, newFunction, out);
   }
@@ -198,20 +247,23 @@ void diffKernels(const HostView& oldView, const HostView& newView, DifferenceLis
 
 }  // namespace
 
-std::vector<Difference> diffImages(absl::Span<const uint8_t> oldImage,
-                                   absl::Span<const uint8_t> newImage) {
+void diffImages(absl::Span<const uint8_t> oldImage, absl::Span<const uint8_t> newImage,
+                DifferenceList& out) {
   if (oldImage == newImage) {
     // The library keeps no state: the same bytes show a host the same.
-    return {};
+    return;
   }
-  DifferenceList out;
   const HostView oldView = viewOf(oldImage);
   const HostView newView = viewOf(newImage);
   const std::string oldVerdict = verdictOf(oldView);
   const std::string newVerdict = verdictOf(newView);
   if (oldVerdict != newVerdict) {
-    out.add(DiffClass::kVerdict, "verdict", verdictText(oldView) + " -> " + verdictText(newView),
-            oldVerdict, newVerdict);
+    out.add(
+        DiffClass::kVerdict, "verdict",
+        [&] { return verdictText(oldView) + " -> " + verdictText(newView); },
+        [&] {
+          return DiffValues{oldVerdict, newVerdict};
+        });
   }
   out.number(DiffClass::kInterface, "binary version", oldView.queries.binaryVersion,
              newView.queries.binaryVersion);
@@ -219,7 +271,6 @@ std::vector<Difference> diffImages(absl::Span<const uint8_t> oldImage,
   if (oldView.isKernel() && newView.isKernel()) {
     diffKernels(oldView, newView, out);
   }
-  return out.take();
 }
 
 }  // namespace tovu_tool
