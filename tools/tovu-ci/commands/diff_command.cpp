@@ -166,6 +166,27 @@ class PairWriter {
   bool differs_ = false;
 };
 
+// The pairs of two trees, each compared as soon as the walks find it.
+ExitStatus diffWhileWalking(const Invocation& invocation, unsigned jobs, std::ostream& out,
+                            std::ostream& err) {
+  TreePairs pairs(invocation.operands[0], invocation.operands[1]);
+  PairWriter writer(0, out, err);
+  resultsWhileFound<FilePair, PairResult, PairReaders>(
+      [&](const auto& take) {
+        FilePair pair;
+        while (pairs.next(pair) && take(std::move(pair))) {
+        }
+      },
+      jobs,
+      [&](const FilePair& pair, PairReaders& readers) {
+        return diffPair(pair, invocation, readers);
+      },
+      [&](size_t index, const FilePair&, const PairResult& result) {
+        return writer.write(index, result);
+      });
+  return writer.status();
+}
+
 ExitStatus diffOperands(const Invocation& invocation, std::ostream& out, std::ostream& err) {
   const std::string& oldPath = invocation.operands[0];
   const std::string& newPath = invocation.operands[1];
@@ -177,9 +198,15 @@ ExitStatus diffOperands(const Invocation& invocation, std::ostream& out, std::os
         << terminalText(oldTree ? newPath : oldPath) << " is not\n";
     return ExitStatus::kUsage;
   }
+  const unsigned jobs = invocation.jobs != 0 ? invocation.jobs : defaultJobs();
+  if (oldTree && ::isatty(STDERR_FILENO) != 1) {
+    // With no progress line to show, the pairs are compared while the walks
+    // go on.
+    return diffWhileWalking(invocation, jobs, out, err);
+  }
+  // The progress line tells the total, so the walks come first.
   const PairList list = pairsOf(oldPath, newPath, oldTree);
   PairWriter writer(list.pairs.size(), out, err);
-  const unsigned jobs = invocation.jobs != 0 ? invocation.jobs : defaultJobs();
   resultsInOrder<PairResult, PairReaders>(
       list.pairs.size(), jobs,
       [&](size_t index, PairReaders& readers) {

@@ -37,29 +37,38 @@ bool walksBefore(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+TreePairs::TreePairs(const std::string& oldRoot, const std::string& newRoot)
+    : oldRoot_(oldRoot), newRoot_(newRoot), oldWalk_({oldRoot}), newWalk_({newRoot}) {
+  hasOld_ = oldWalk_.next(oldFile_);
+  hasNew_ = newWalk_.next(newFile_);
+}
+
+bool TreePairs::next(FilePair& pair) {
+  if (!hasOld_ && !hasNew_) {
+    return false;
+  }
+  const std::string_view oldName =
+      hasOld_ ? relativePath(oldRoot_, oldFile_.path) : std::string_view();
+  const std::string_view newName =
+      hasNew_ ? relativePath(newRoot_, newFile_.path) : std::string_view();
+  pair.hasOld = hasOld_ && (!hasNew_ || !walksBefore(newName, oldName));
+  pair.hasNew = hasNew_ && (!hasOld_ || !walksBefore(oldName, newName));
+  pair.oldFile = pair.hasOld ? std::move(oldFile_) : WalkedFile();
+  pair.newFile = pair.hasNew ? std::move(newFile_) : WalkedFile();
+  if (pair.hasOld) {
+    hasOld_ = oldWalk_.next(oldFile_);
+  }
+  if (pair.hasNew) {
+    hasNew_ = newWalk_.next(newFile_);
+  }
+  return true;
+}
+
 PairList pairTrees(const std::string& oldRoot, const std::string& newRoot) {
-  FileList oldList = collectFiles({oldRoot});
-  FileList newList = collectFiles({newRoot});
   PairList list;
-  list.pairs.reserve(std::max(oldList.files.size(), newList.files.size()));
-  size_t i = 0;
-  size_t j = 0;
-  while (i < oldList.files.size() || j < newList.files.size()) {
-    FilePair pair;
-    const bool oldLeft = i < oldList.files.size();
-    const bool newLeft = j < newList.files.size();
-    const std::string_view oldName =
-        oldLeft ? relativePath(oldRoot, oldList.files[i].path) : std::string_view();
-    const std::string_view newName =
-        newLeft ? relativePath(newRoot, newList.files[j].path) : std::string_view();
-    pair.hasOld = oldLeft && (!newLeft || !walksBefore(newName, oldName));
-    pair.hasNew = newLeft && (!oldLeft || !walksBefore(oldName, newName));
-    if (pair.hasOld) {
-      pair.oldFile = std::move(oldList.files[i++]);
-    }
-    if (pair.hasNew) {
-      pair.newFile = std::move(newList.files[j++]);
-    }
+  TreePairs pairs(oldRoot, newRoot);
+  FilePair pair;
+  while (pairs.next(pair)) {
     list.pairs.push_back(std::move(pair));
   }
   return list;

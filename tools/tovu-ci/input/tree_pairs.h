@@ -26,7 +26,29 @@ struct PairList {
 
 // The files of both trees, walked as `check` walks a directory (what is
 // neither a regular file nor a directory is passed over), paired by their
-// path below the root, in the order of the walk.
+// path below the root, in the order of the walk. The two walks go on side by
+// side, a pair at a time, so that the first pairs can be compared while the
+// walks go on.
+class TreePairs {
+ public:
+  TreePairs(const std::string& oldRoot, const std::string& newRoot);
+
+  // The next pair; false once both walks are done.
+  bool next(FilePair& pair);
+
+ private:
+  std::string oldRoot_;
+  std::string newRoot_;
+  FileWalk oldWalk_;
+  FileWalk newWalk_;
+  // The next file of each walk, not yet paired.
+  bool hasOld_ = false;
+  bool hasNew_ = false;
+  WalkedFile oldFile_;
+  WalkedFile newFile_;
+};
+
+// Every pair of TreePairs, for a run that tells their number first.
 PairList pairTrees(const std::string& oldRoot, const std::string& newRoot);
 
 }  // namespace tovu_tool
