@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,15 +32,16 @@ PairResult unreadable(const std::string& path, std::string error) {
   return result;
 }
 
-// The readers are the thread's own and keep their buffers from one pair to
-// the next; both files of a pair are held at once, so each side has one.
-struct PairReaders {
+// What each thread keeps from one pair to the next: the readers with their
+// buffers (both files of a pair are held at once, so each side has one), and
+// the differences with the room of their strings.
+struct PairState {
   FileReader oldReader;
   FileReader newReader;
+  std::optional<DifferenceList> differences;  // made at the first pair
 };
 
-// Compares the two files into `differences`; the outcome, or kUnreadable.
-PairResult diffFiles(const WalkedFile& oldFile, const WalkedFile& newFile, PairReaders& readers,
+PairResult diffFiles(const WalkedFile& oldFile, const WalkedFile& newFile, PairState& readers,
                      DifferenceList& differences) {
   for (const WalkedFile* file : {&oldFile, &newFile}) {
     if (!file->error.empty()) {
@@ -60,7 +62,7 @@ PairResult diffFiles(const WalkedFile& oldFile, const WalkedFile& newFile, PairR
   return result;
 }
 
-PairResult comparePair(const FilePair& pair, PairReaders& readers, DifferenceList& differences) {
+PairResult comparePair(const FilePair& pair, PairState& readers, DifferenceList& differences) {
   if (!pair.hasOld) {
     PairResult result;
     result.outcome = PairOutcome::kAdded;
@@ -97,9 +99,14 @@ bool counts(PairOutcome outcome, const DiffClassSet& found, const DiffClassSet& 
 
 // The pair compared, with its output made: the thread that compares it
 // writes it out too, so that the one that passes results on only copies.
-PairResult diffPair(const FilePair& pair, const Invocation& invocation, PairReaders& readers) {
-  DifferenceList differences(invocation.json ? DiffForm::kJson : DiffForm::kText);
-  PairResult result = comparePair(pair, readers, differences);
+PairResult diffPair(const FilePair& pair, const Invocation& invocation, PairState& state) {
+  if (state.differences) {
+    state.differences->clear();
+  } else {
+    state.differences.emplace(invocation.json ? DiffForm::kJson : DiffForm::kText);
+  }
+  DifferenceList& differences = *state.differences;
+  PairResult result = comparePair(pair, state, differences);
   result.counts = counts(result.outcome, differences.classes(), invocation.counted);
   try {
     result.output =
@@ -171,16 +178,14 @@ ExitStatus diffWhileWalking(const Invocation& invocation, unsigned jobs, std::os
                             std::ostream& err) {
   TreePairs pairs(invocation.operands[0], invocation.operands[1]);
   PairWriter writer(0, out, err);
-  resultsWhileFound<FilePair, PairResult, PairReaders>(
+  resultsWhileFound<FilePair, PairResult, PairState>(
       [&](const auto& take) {
         FilePair pair;
         while (pairs.next(pair) && take(std::move(pair))) {
         }
       },
       jobs,
-      [&](const FilePair& pair, PairReaders& readers) {
-        return diffPair(pair, invocation, readers);
-      },
+      [&](const FilePair& pair, PairState& state) { return diffPair(pair, invocation, state); },
       [&](size_t index, const FilePair&, const PairResult& result) {
         return writer.write(index, result);
       });
@@ -207,10 +212,10 @@ ExitStatus diffOperands(const Invocation& invocation, std::ostream& out, std::os
   // The progress line tells the total, so the walks come first.
   const PairList list = pairsOf(oldPath, newPath, oldTree);
   PairWriter writer(list.pairs.size(), out, err);
-  resultsInOrder<PairResult, PairReaders>(
+  resultsInOrder<PairResult, PairState>(
       list.pairs.size(), jobs,
-      [&](size_t index, PairReaders& readers) {
-        return diffPair(list.pairs[index], invocation, readers);
+      [&](size_t index, PairState& state) {
+        return diffPair(list.pairs[index], invocation, state);
       },
       [&](size_t index, const PairResult& result) { return writer.write(index, result); });
   return writer.status();

@@ -136,9 +136,9 @@ void addPresence(const CopySection& section, bool added, DifferenceList& out) {
   const uint64_t size = section.size;
   out.add(
       DiffClass::kContents, label,
-      [&] {
-        return label + (added ? " added (" : " removed (") + std::to_string(size) +
-               (size == 1 ? " byte)" : " bytes)");
+      [&](std::string& line) {
+        line.append(label).append(added ? " added (" : " removed (").append(std::to_string(size));
+        line.append(size == 1 ? " byte)" : " bytes)");
       },
       [&] {
         return added ? DiffValues{nullptr, size} : DiffValues{size, nullptr};
@@ -228,12 +228,11 @@ void diffOutside(absl::Span<const uint8_t> oldCopy, const Sections& oldReading,
   const uint64_t newOffset = newBytes.offset();
   out.add(
       DiffClass::kContents, what,
-      [&] {
-        std::string line = what + " differ from offset " + tovu_reason::hexText(oldOffset);
+      [&](std::string& line) {
+        line.append(what).append(" differ from offset ").append(tovu_reason::hexText(oldOffset));
         if (newOffset != oldOffset) {
-          line += " (" + tovu_reason::hexText(newOffset) + " in the new copy)";
+          line.append(" (").append(tovu_reason::hexText(newOffset)).append(" in the new copy)");
         }
-        return line;
       },
       [&] {
         return DiffValues{oldOffset, newOffset};

@@ -14,11 +14,11 @@ constexpr size_t kClassWidth = 11;
 
 }  // namespace
 
-void DifferenceList::addLine(DiffClass diffClass, const std::string& line) {
+void DifferenceList::addLine(DiffClass diffClass) {
   const std::string_view name = diffClassName(diffClass);
   lines_.append("  ").append(name);
   lines_.append(name.size() < kClassWidth ? kClassWidth - name.size() : 0, ' ');
-  appendTerminalText(lines_, line);
+  appendTerminalText(lines_, line_);
   lines_ += '\n';
 }
 
@@ -34,6 +34,12 @@ void DifferenceList::addEntry(DiffClass diffClass, const std::string& what, Diff
   entries_.push_back(std::move(entry));
 }
 
+void DifferenceList::clear() {
+  found_ = DiffClassSet();
+  lines_.clear();
+  entries_ = nullptr;
+}
+
 Json DifferenceList::takeEntries() {
   return entries_.is_null() ? Json::array() : std::move(entries_);
 }
@@ -43,7 +49,10 @@ void DifferenceList::number(DiffClass diffClass, const std::string& label, int64
   if (oldValue != newValue) {
     add(
         diffClass, label,
-        [&] { return label + ' ' + std::to_string(oldValue) + " -> " + std::to_string(newValue); },
+        [&](std::string& line) {
+          line.append(label).append(" ").append(std::to_string(oldValue));
+          line.append(" -> ").append(std::to_string(newValue));
+        },
         [&] {
           return DiffValues{oldValue, newValue};
         });
@@ -54,7 +63,10 @@ void DifferenceList::size(DiffClass diffClass, const std::string& label, uint64_
                           uint64_t newSize) {
   if (oldSize != newSize) {
     add(
-        diffClass, label, [&] { return label + ' ' + sizeChange(oldSize, newSize); },
+        diffClass, label,
+        [&](std::string& line) {
+          line.append(label).append(" ").append(sizeChange(oldSize, newSize));
+        },
         [&] {
           return DiffValues{oldSize, newSize};
         });
@@ -70,8 +82,11 @@ void DifferenceList::bytes(const std::string& label, absl::Span<const uint8_t> o
   const std::string what = label + ", bytes from offset " + tovu_reason::hexText(*at);
   add(
       DiffClass::kContents, what,
-      [&] {
-        return what + ": " + bytesFrom(oldBytes, *at, " ") + " -> " + bytesFrom(newBytes, *at, " ");
+      [&](std::string& line) {
+        line.append(what).append(": ");
+        appendBytesFrom(line, oldBytes, *at, " ");
+        line.append(" -> ");
+        appendBytesFrom(line, newBytes, *at, " ");
       },
       [&] {
         return DiffValues{bytesFrom(oldBytes, *at, ""), bytesFrom(newBytes, *at, "")};

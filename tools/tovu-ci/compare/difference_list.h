@@ -28,15 +28,17 @@ class DifferenceList {
   explicit DifferenceList(DiffForm form) : form_(form) {}
 
   // One difference: its class, what differs in `info`'s words ("VPU stack
-  // size", "function kernel_entry, argument 3"), and the line that says how
-  // ("VPU stack size 308 -> 512 bytes (+204)") from line() in text, or its
-  // values from values() in JSON.
-  template <typename MakeLine, typename MakeValues>
-  void add(DiffClass diffClass, const std::string& what, const MakeLine& line,
+  // size", "function kernel_entry, argument 3"), and in text the line that
+  // says how ("VPU stack size 308 -> 512 bytes (+204)"), which say(line)
+  // appends to an empty string, or in JSON its values from values().
+  template <typename SayLine, typename MakeValues>
+  void add(DiffClass diffClass, const std::string& what, const SayLine& say,
            const MakeValues& values) {
     found_.add(diffClass);
     if (form_ == DiffForm::kText) {
-      addLine(diffClass, line());
+      line_.clear();
+      say(line_);
+      addLine(diffClass);
     } else {
       addEntry(diffClass, what, values());
     }
@@ -54,6 +56,9 @@ class DifferenceList {
   void bytes(const std::string& label, absl::Span<const uint8_t> oldBytes,
              absl::Span<const uint8_t> newBytes);
 
+  // Ready for the next pair; the strings keep their room.
+  void clear();
+
   bool empty() const { return found_.empty(); }
   // The classes of the differences found.
   const DiffClassSet& classes() const { return found_; }
@@ -64,11 +69,13 @@ class DifferenceList {
   Json takeEntries();
 
  private:
-  void addLine(DiffClass diffClass, const std::string& line);
+  // Adds line_ as the line of a difference of the class.
+  void addLine(DiffClass diffClass);
   void addEntry(DiffClass diffClass, const std::string& what, DiffValues values);
 
   DiffForm form_;
   DiffClassSet found_;
+  std::string line_;  // the line being said
   std::string lines_;
   Json entries_;  // null until the first entry
 };

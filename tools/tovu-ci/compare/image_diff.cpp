@@ -85,10 +85,12 @@ void diffFlags(uint64_t oldFlags, uint64_t newFlags, DifferenceList& out) {
   const std::string newText = tovu_reason::hexText(newFlags);
   out.add(
       DiffClass::kInterface, "exe info flags",
-      [&] {
+      [&](std::string& line) {
         const std::string changes = flagChanges(oldFlags, newFlags);
-        return "exe info flags " + oldText + " -> " + newText +
-               (changes.empty() ? "" : " (" + changes + ")");
+        line.append("exe info flags ").append(oldText).append(" -> ").append(newText);
+        if (!changes.empty()) {
+          line.append(" (").append(changes).append(")");
+        }
       },
       [&] {
         return DiffValues{oldText, newText};
@@ -97,13 +99,13 @@ void diffFlags(uint64_t oldFlags, uint64_t newFlags, DifferenceList& out) {
 
 // "u16 (2 bytes)", and the descriptor when the type and size do not tell
 // two apart.
-std::string argumentText(const ArgumentReport& arg, bool withDescriptor) {
-  std::string text = readableType(arg.descriptor) + " (" + std::to_string(arg.size) +
-                     (arg.size == 1 ? " byte" : " bytes");
+void appendArgument(std::string& line, const ArgumentReport& arg, bool withDescriptor) {
+  line.append(readableType(arg.descriptor)).append(" (").append(std::to_string(arg.size));
+  line.append(arg.size == 1 ? " byte" : " bytes");
   if (withDescriptor) {
-    text += ", " + tovu_reason::hexText(arg.descriptor);
+    line.append(", ").append(tovu_reason::hexText(arg.descriptor));
   }
-  return text + ")";
+  line.append(")");
 }
 
 // "LABEL, 3 -> 4 arguments": the count of a list of the interface changed.
@@ -112,9 +114,10 @@ void addCountChange(const std::string& label, const std::string& noun, size_t ol
   if (oldCount != newCount) {
     out.add(
         DiffClass::kInterface, label + ", " + noun + "s",
-        [&] {
-          return label + ", " + std::to_string(oldCount) + " -> " + std::to_string(newCount) + " " +
-                 noun + (newCount == 1 ? "" : "s");
+        [&](std::string& line) {
+          line.append(label).append(", ").append(std::to_string(oldCount)).append(" -> ");
+          line.append(std::to_string(newCount)).append(" ").append(noun);
+          line.append(newCount == 1 ? "" : "s");
         },
         [&] {
           return DiffValues{oldCount, newCount};
@@ -127,7 +130,10 @@ void addArgumentPresence(const std::string& what, size_t k, const ArgumentReport
                          DifferenceList& out) {
   out.add(
       DiffClass::kInterface, what,
-      [&] { return what + (added ? " added: " : " removed: ") + argumentText(arg, false); },
+      [&](std::string& line) {
+        line.append(what).append(added ? " added: " : " removed: ");
+        appendArgument(line, arg, false);
+      },
       [&] {
         Json value = argumentJson(k, arg);
         return added ? DiffValues{nullptr, std::move(value)}
@@ -140,10 +146,13 @@ void addArgumentChange(const std::string& what, size_t k, const ArgumentReport& 
                        const ArgumentReport& newArg, DifferenceList& out) {
   out.add(
       DiffClass::kInterface, what,
-      [&] {
+      [&](std::string& line) {
         const bool alike = readableType(oldArg.descriptor) == readableType(newArg.descriptor) &&
                            oldArg.size == newArg.size;
-        return what + ": " + argumentText(oldArg, alike) + " -> " + argumentText(newArg, alike);
+        line.append(what).append(": ");
+        appendArgument(line, oldArg, alike);
+        line.append(" -> ");
+        appendArgument(line, newArg, alike);
       },
       [&] {
         return DiffValues{argumentJson(k, oldArg), argumentJson(k, newArg)};
@@ -178,7 +187,8 @@ void diffCompileOut(size_t index, const CompileOutReport& oldOut, const CompileO
   const std::string label = "compile-out " + std::to_string(index);
   if (oldOut.present != newOut.present || oldOut.hasFunctionList != newOut.hasFunctionList) {
     out.add(
-        DiffClass::kInterface, label, [&] { return label + " differs in shape"; },
+        DiffClass::kInterface, label,
+        [&](std::string& line) { line.append(label).append(" differs in shape"); },
         [&] {
           return DiffValues{compileOutJson(index, oldOut), compileOutJson(index, newOut)};
         });
@@ -189,7 +199,9 @@ void diffCompileOut(size_t index, const CompileOutReport& oldOut, const CompileO
     const std::string newText = tovu_reason::hexText(newOut.value);
     out.add(
         DiffClass::kInterface, label + " value",
-        [&] { return label + " value " + oldText + " -> " + newText; },
+        [&](std::string& line) {
+          line.append(label).append(" value ").append(oldText).append(" -> ").append(newText);
+        },
         [&] {
           return DiffValues{oldText, newText};
         });
@@ -204,7 +216,10 @@ void diffCompileOut(size_t index, const CompileOutReport& oldOut, const CompileO
       const std::string what = label + ", function " + std::to_string(j);
       out.add(
           DiffClass::kInterface, what,
-          [&] { return what + ": " + oldFunction.name + " -> " + newFunction.name; },
+          [&](std::string& line) {
+            line.append(what).append(": ").append(oldFunction.name).append(" -> ");
+            line.append(newFunction.name);
+          },
           [&] {
             return DiffValues{jsonText(oldFunction.name), jsonText(newFunction.name)};
           });
@@ -260,7 +275,9 @@ void diffImages(absl::Span<const uint8_t> oldImage, absl::Span<const uint8_t> ne
   if (oldVerdict != newVerdict) {
     out.add(
         DiffClass::kVerdict, "verdict",
-        [&] { return verdictText(oldView) + " -> " + verdictText(newView); },
+        [&](std::string& line) {
+          line.append(verdictText(oldView)).append(" -> ").append(verdictText(newView));
+        },
         [&] {
           return DiffValues{oldVerdict, newVerdict};
         });
