@@ -150,6 +150,7 @@ using Ranges = std::vector<std::pair<uint64_t, uint64_t>>;
 // The ranges of a copy that no section's contents cover, in file order.
 Ranges outsideRanges(const Sections& sections, uint64_t copySize) {
   Ranges covered;
+  covered.reserve(sections.size());
   for (const CopySection& section : sections) {
     if (!section.contents.empty()) {
       covered.emplace_back(section.offset, section.offset + section.contents.size());
@@ -157,6 +158,7 @@ Ranges outsideRanges(const Sections& sections, uint64_t copySize) {
   }
   std::sort(covered.begin(), covered.end());
   Ranges outside;
+  outside.reserve(covered.size() + 1);
   uint64_t next = 0;
   for (const auto& [begin, end] : covered) {
     if (begin > next) {
