@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 #include <string>
@@ -173,10 +174,35 @@ class PairWriter {
   bool differs_ = false;
 };
 
+// Lists the roots of both trees, on two of the jobs when there are two: the
+// first pair waits for both lists, each a read and a sort of a directory.
+void beginBoth(TreePairs& pairs, unsigned jobs) {
+  constexpr TreePairs::Side kSides[] = {TreePairs::Side::kOld, TreePairs::Side::kNew};
+  std::exception_ptr failures[2];
+  runInOrder(
+      2, std::min(jobs, 2U),
+      [&]() -> IndexWork {
+        return [&](size_t side) {
+          try {
+            pairs.begin(kSides[side]);
+          } catch (...) {
+            failures[side] = std::current_exception();
+          }
+        };
+      },
+      [](size_t) { return true; });
+  for (const std::exception_ptr& failure : failures) {
+    if (failure) {
+      std::rethrow_exception(failure);
+    }
+  }
+}
+
 // The pairs of two trees, each compared as soon as the walks find it.
 ExitStatus diffWhileWalking(const Invocation& invocation, unsigned jobs, std::ostream& out,
                             std::ostream& err) {
   TreePairs pairs(invocation.operands[0], invocation.operands[1]);
+  beginBoth(pairs, jobs);
   PairWriter writer(0, out, err);
   resultsWhileFound<FilePair, PairResult, PairState>(
       [&](const auto& take) {

@@ -38,28 +38,35 @@ bool walksBefore(std::string_view a, std::string_view b) {
 }  // namespace
 
 TreePairs::TreePairs(const std::string& oldRoot, const std::string& newRoot)
-    : oldRoot_(oldRoot), newRoot_(newRoot), oldWalk_({oldRoot}), newWalk_({newRoot}) {
-  hasOld_ = oldWalk_.next(oldFile_);
-  hasNew_ = newWalk_.next(newFile_);
+    : old_(oldRoot), new_(newRoot) {}
+
+void TreePairs::begin(Side side) {
+  Walk& walk = walkOf(side);
+  if (!walk.begun) {
+    walk.hasFile = walk.walk.next(walk.file);
+    walk.begun = true;
+  }
 }
 
 bool TreePairs::next(FilePair& pair) {
-  if (!hasOld_ && !hasNew_) {
+  begin(Side::kOld);
+  begin(Side::kNew);
+  if (!old_.hasFile && !new_.hasFile) {
     return false;
   }
   const std::string_view oldName =
-      hasOld_ ? relativePath(oldRoot_, oldFile_.path) : std::string_view();
+      old_.hasFile ? relativePath(old_.root, old_.file.path) : std::string_view();
   const std::string_view newName =
-      hasNew_ ? relativePath(newRoot_, newFile_.path) : std::string_view();
-  pair.hasOld = hasOld_ && (!hasNew_ || !walksBefore(newName, oldName));
-  pair.hasNew = hasNew_ && (!hasOld_ || !walksBefore(oldName, newName));
-  pair.oldFile = pair.hasOld ? std::move(oldFile_) : WalkedFile();
-  pair.newFile = pair.hasNew ? std::move(newFile_) : WalkedFile();
+      new_.hasFile ? relativePath(new_.root, new_.file.path) : std::string_view();
+  pair.hasOld = old_.hasFile && (!new_.hasFile || !walksBefore(newName, oldName));
+  pair.hasNew = new_.hasFile && (!old_.hasFile || !walksBefore(oldName, newName));
+  pair.oldFile = pair.hasOld ? std::move(old_.file) : WalkedFile();
+  pair.newFile = pair.hasNew ? std::move(new_.file) : WalkedFile();
   if (pair.hasOld) {
-    hasOld_ = oldWalk_.next(oldFile_);
+    old_.hasFile = old_.walk.next(old_.file);
   }
   if (pair.hasNew) {
-    hasNew_ = newWalk_.next(newFile_);
+    new_.hasFile = new_.walk.next(new_.file);
   }
   return true;
 }

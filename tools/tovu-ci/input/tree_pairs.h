@@ -31,21 +31,33 @@ struct PairList {
 // walks go on.
 class TreePairs {
  public:
+  enum class Side { kOld, kNew };
+
   TreePairs(const std::string& oldRoot, const std::string& newRoot);
+
+  // Takes the walk of one tree to its first file, which lists its root: no
+  // pair can be made before both roots are listed, so the two may run at
+  // once, each on a thread of its own. next() begins a walk not yet begun.
+  void begin(Side side);
 
   // The next pair; false once both walks are done.
   bool next(FilePair& pair);
 
  private:
-  std::string oldRoot_;
-  std::string newRoot_;
-  FileWalk oldWalk_;
-  FileWalk newWalk_;
-  // The next file of each walk, not yet paired.
-  bool hasOld_ = false;
-  bool hasNew_ = false;
-  WalkedFile oldFile_;
-  WalkedFile newFile_;
+  // A walk of one tree, and its next file not yet paired.
+  struct Walk {
+    explicit Walk(const std::string& treeRoot) : root(treeRoot), walk({treeRoot}) {}
+    std::string root;
+    FileWalk walk;
+    bool begun = false;
+    bool hasFile = false;
+    WalkedFile file;
+  };
+
+  Walk& walkOf(Side side) { return side == Side::kOld ? old_ : new_; }
+
+  Walk old_;
+  Walk new_;
 };
 
 // Every pair of TreePairs, for a run that tells their number first.
