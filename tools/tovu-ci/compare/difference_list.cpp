@@ -22,13 +22,13 @@ void DifferenceList::addLine(DiffClass diffClass) {
   lines_ += '\n';
 }
 
-void DifferenceList::addEntry(DiffClass diffClass, const std::string& what, DiffValues values) {
+void DifferenceList::addEntry(DiffClass diffClass, std::string_view what, DiffValues values) {
   if (entries_.is_null()) {
     entries_ = Json::array();
   }
   Json entry = Json::object();
   entry["class"] = diffClassName(diffClass);
-  entry["what"] = jsonText(what);
+  entry["what"] = jsonText(std::string(what));
   entry["old"] = std::move(values.oldValue);
   entry["new"] = std::move(values.newValue);
   entries_.push_back(std::move(entry));
@@ -44,7 +44,7 @@ Json DifferenceList::takeEntries() {
   return entries_.is_null() ? Json::array() : std::move(entries_);
 }
 
-void DifferenceList::number(DiffClass diffClass, const std::string& label, int64_t oldValue,
+void DifferenceList::number(DiffClass diffClass, std::string_view label, int64_t oldValue,
                             int64_t newValue) {
   if (oldValue != newValue) {
     add(
@@ -59,7 +59,7 @@ void DifferenceList::number(DiffClass diffClass, const std::string& label, int64
   }
 }
 
-void DifferenceList::size(DiffClass diffClass, const std::string& label, uint64_t oldSize,
+void DifferenceList::size(DiffClass diffClass, std::string_view label, uint64_t oldSize,
                           uint64_t newSize) {
   if (oldSize != newSize) {
     add(
@@ -73,13 +73,14 @@ void DifferenceList::size(DiffClass diffClass, const std::string& label, uint64_
   }
 }
 
-void DifferenceList::bytes(const std::string& label, absl::Span<const uint8_t> oldBytes,
+void DifferenceList::bytes(std::string_view label, absl::Span<const uint8_t> oldBytes,
                            absl::Span<const uint8_t> newBytes) {
   const std::optional<size_t> at = firstDifference(oldBytes, newBytes);
   if (!at) {
     return;
   }
-  const std::string what = label + ", bytes from offset " + tovu_reason::hexText(*at);
+  std::string what(label);
+  what.append(", bytes from offset ").append(tovu_reason::hexText(*at));
   add(
       DiffClass::kContents, what,
       [&](std::string& line) {

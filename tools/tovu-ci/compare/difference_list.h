@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "absl/types/span.h"
@@ -32,7 +33,7 @@ class DifferenceList {
   // says how ("VPU stack size 308 -> 512 bytes (+204)"), which say(line)
   // appends to an empty string, or in JSON its values from values().
   template <typename SayLine, typename MakeValues>
-  void add(DiffClass diffClass, const std::string& what, const SayLine& say,
+  void add(DiffClass diffClass, std::string_view what, const SayLine& say,
            const MakeValues& values) {
     found_.add(diffClass);
     if (form_ == DiffForm::kText) {
@@ -45,15 +46,15 @@ class DifferenceList {
   }
 
   // "LABEL OLD -> NEW", when they differ.
-  void number(DiffClass diffClass, const std::string& label, int64_t oldValue, int64_t newValue);
+  void number(DiffClass diffClass, std::string_view label, int64_t oldValue, int64_t newValue);
 
   // "LABEL OLD -> NEW bytes (+CHANGE)", when they differ.
-  void size(DiffClass diffClass, const std::string& label, uint64_t oldSize, uint64_t newSize);
+  void size(DiffClass diffClass, std::string_view label, uint64_t oldSize, uint64_t newSize);
 
   // "LABEL, bytes from offset 0xN: OLD -> NEW" where the bytes first differ,
   // up to kShownBytes of each, in class contents; nothing when the shorter
   // is the start of the longer.
-  void bytes(const std::string& label, absl::Span<const uint8_t> oldBytes,
+  void bytes(std::string_view label, absl::Span<const uint8_t> oldBytes,
              absl::Span<const uint8_t> newBytes);
 
   // Ready for the next pair; the strings keep their room.
@@ -71,7 +72,7 @@ class DifferenceList {
  private:
   // Adds line_ as the line of a difference of the class.
   void addLine(DiffClass diffClass);
-  void addEntry(DiffClass diffClass, const std::string& what, DiffValues values);
+  void addEntry(DiffClass diffClass, std::string_view what, DiffValues values);
 
   DiffForm form_;
   DiffClassSet found_;

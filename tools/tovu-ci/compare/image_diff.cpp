@@ -159,8 +159,16 @@ void addArgumentChange(const std::string& what, size_t k, const ArgumentReport& 
       });
 }
 
+bool sameDescriptor(const ArgumentReport& a, const ArgumentReport& b) {
+  return a.descriptor == b.descriptor;
+}
+
 void diffArguments(const FunctionReport& oldFunction, const FunctionReport& newFunction,
                    DifferenceList& out) {
+  if (std::equal(oldFunction.arguments.begin(), oldFunction.arguments.end(),
+                 newFunction.arguments.begin(), newFunction.arguments.end(), sameDescriptor)) {
+    return;
+  }
   const std::string label = "function " + oldFunction.name;
   const size_t oldCount = oldFunction.arguments.size();
   const size_t newCount = newFunction.arguments.size();
