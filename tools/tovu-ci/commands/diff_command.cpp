@@ -42,18 +42,18 @@ struct PairState {
   std::optional<DifferenceList> differences;  // made at the first pair
 };
 
-PairResult diffFiles(const WalkedFile& oldFile, const WalkedFile& newFile, PairState& readers,
+PairResult diffFiles(const WalkedFile& oldFile, const WalkedFile& newFile, PairState& state,
                      DifferenceList& differences) {
   for (const WalkedFile* file : {&oldFile, &newFile}) {
     if (!file->error.empty()) {
       return unreadable(file->path, file->error);
     }
   }
-  const ReadFile oldRead = readers.oldReader.read(oldFile.path, oldFile.seen);
+  const ReadFile oldRead = state.oldReader.read(oldFile.path, oldFile.seen);
   if (!oldRead.ok()) {
     return unreadable(oldFile.path, oldRead.error);
   }
-  const ReadFile newRead = readers.newReader.read(newFile.path, newFile.seen);
+  const ReadFile newRead = state.newReader.read(newFile.path, newFile.seen);
   if (!newRead.ok()) {
     return unreadable(newFile.path, newRead.error);
   }
@@ -63,7 +63,7 @@ PairResult diffFiles(const WalkedFile& oldFile, const WalkedFile& newFile, PairS
   return result;
 }
 
-PairResult comparePair(const FilePair& pair, PairState& readers, DifferenceList& differences) {
+PairResult comparePair(const FilePair& pair, PairState& state, DifferenceList& differences) {
   if (!pair.hasOld) {
     PairResult result;
     result.outcome = PairOutcome::kAdded;
@@ -75,7 +75,7 @@ PairResult comparePair(const FilePair& pair, PairState& readers, DifferenceList&
     return result;
   }
   try {
-    return diffFiles(pair.oldFile, pair.newFile, readers, differences);
+    return diffFiles(pair.oldFile, pair.newFile, state, differences);
   } catch (...) {
     // Only memory exhaustion gets here; the run goes on.
     return unreadable(pair.oldFile.path, "cannot read: out of memory");
