@@ -35,10 +35,12 @@ int32_t binaryVersionOf(const AttributeMap& attributes) {
   return versionOfFormat(*std::min_element(formats->second.begin(), formats->second.end()));
 }
 
+int32_t binaryVersionOfImage(const tovu_reason::Outcome<AttributeMap>& attributes) {
+  return attributes.ok() ? binaryVersionOf(attributes.value()) : 0;
+}
+
 }  // namespace tovu_attributes
 
 CI_EXPORT int32_t _ciGetBinaryVersion(const void* image, size_t size) {
-  const tovu_reason::Outcome<AttributeMap> attributes =
-      tovu_attributes::readImageAttributes(image, size);
-  return attributes.ok() ? tovu_attributes::binaryVersionOf(attributes.value()) : 0;
+  return tovu_attributes::binaryVersionOfImage(tovu_attributes::readImageAttributes(image, size));
 }

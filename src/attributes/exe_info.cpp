@@ -44,7 +44,11 @@ ciExeInfoFlag getCIExeInfo(AttributeMap& attributes) {
   return flags;
 }
 
+ciExeInfoFlag exeInfoOfImage(tovu_reason::Outcome<AttributeMap>& attributes) {
+  return attributes.ok() ? getCIExeInfo(attributes.value()) : kNoExeInfo;
+}
+
 CI_EXPORT ciExeInfoFlag _ciGetExeInfo(const void* image, size_t size) {
   tovu_reason::Outcome<AttributeMap> attributes = tovu_attributes::readImageAttributes(image, size);
-  return attributes.ok() ? getCIExeInfo(attributes.value()) : kNoExeInfo;
+  return exeInfoOfImage(attributes);
 }

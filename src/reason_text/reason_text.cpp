@@ -1,7 +1,6 @@
 #include "reason_text/reason_text.h"
 
-#include <cinttypes>
-#include <cstdio>
+#include <charconv>
 #include <type_traits>
 #include <variant>
 
@@ -48,9 +47,11 @@ std::string reasonText(const Reason& reason, absl::Span<const uint8_t> input) {
 }
 
 std::string hexText(uint64_t value) {
-  char text[24];
-  const int length = std::snprintf(text, sizeof text, "0x%" PRIx64, value);
-  return std::string(text, length > 0 ? static_cast<size_t>(length) : 0);
+  // Lower-case digits without leading zeros, as printf's %x gives them, for
+  // a fraction of its cost: a message can hold many of them.
+  char text[2 + 16] = {'0', 'x'};
+  const std::to_chars_result end = std::to_chars(text + 2, text + sizeof text, value, 16);
+  return std::string(text, end.ptr);
 }
 
 std::string codeAndText(const Reason& reason, absl::Span<const uint8_t> input) {

@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,34 +33,37 @@ PairResult unreadable(const std::string& path, std::string error) {
   return result;
 }
 
-// The readers are the thread's own and keep their buffers from one pair to
-// the next; both files of a pair are held at once, so each side has one.
-struct PairReaders {
+// What each thread keeps from one pair to the next: the readers with their
+// buffers (both files of a pair are held at once, so each side has one), and
+// the differences with the room of their strings.
+struct PairState {
   FileReader oldReader;
   FileReader newReader;
+  std::optional<DifferenceList> differences;  // made at the first pair
 };
 
-PairResult diffFiles(const WalkedFile& oldFile, const WalkedFile& newFile, PairReaders& readers) {
+PairResult diffFiles(const WalkedFile& oldFile, const WalkedFile& newFile, PairState& state,
+                     DifferenceList& differences) {
   for (const WalkedFile* file : {&oldFile, &newFile}) {
     if (!file->error.empty()) {
       return unreadable(file->path, file->error);
     }
   }
-  const ReadFile oldRead = readers.oldReader.read(oldFile.path, oldFile.seen);
+  const ReadFile oldRead = state.oldReader.read(oldFile.path, oldFile.seen);
   if (!oldRead.ok()) {
     return unreadable(oldFile.path, oldRead.error);
   }
-  const ReadFile newRead = readers.newReader.read(newFile.path, newFile.seen);
+  const ReadFile newRead = state.newReader.read(newFile.path, newFile.seen);
   if (!newRead.ok()) {
     return unreadable(newFile.path, newRead.error);
   }
   PairResult result;
-  result.differences = diffImages(oldRead.bytes, newRead.bytes);
-  result.outcome = result.differences.empty() ? PairOutcome::kSame : PairOutcome::kDifferent;
+  diffImages(oldRead.bytes, newRead.bytes, differences);
+  result.outcome = differences.empty() ? PairOutcome::kSame : PairOutcome::kDifferent;
   return result;
 }
 
-PairResult diffPair(const FilePair& pair, PairReaders& readers) {
+PairResult comparePair(const FilePair& pair, PairState& state, DifferenceList& differences) {
   if (!pair.hasOld) {
     PairResult result;
     result.outcome = PairOutcome::kAdded;
@@ -70,7 +75,7 @@ PairResult diffPair(const FilePair& pair, PairReaders& readers) {
     return result;
   }
   try {
-    return diffFiles(pair.oldFile, pair.newFile, readers);
+    return diffFiles(pair.oldFile, pair.newFile, state, differences);
   } catch (...) {
     // Only memory exhaustion gets here; the run goes on.
     return unreadable(pair.oldFile.path, "cannot read: out of memory");
@@ -79,23 +84,41 @@ PairResult diffPair(const FilePair& pair, PairReaders& readers) {
 
 // Whether the pair sets the status: a file on one side only always does,
 // a difference when its class is counted.
-bool counts(const PairResult& result, const DiffClassSet& counted) {
-  switch (result.outcome) {
+bool counts(PairOutcome outcome, const DiffClassSet& found, const DiffClassSet& counted) {
+  switch (outcome) {
     case PairOutcome::kAdded:
     case PairOutcome::kRemoved:
       return true;
     case PairOutcome::kDifferent:
-      for (const Difference& difference : result.differences) {
-        if (counted.has(difference.diffClass)) {
-          return true;
-        }
-      }
-      return false;
+      return found.meets(counted);
     case PairOutcome::kSame:
     case PairOutcome::kUnreadable:
       return false;
   }
   return false;
+}
+
+// The pair compared, with its output made: the thread that compares it
+// writes it out too, so that the one that passes results on only copies.
+PairResult diffPair(const FilePair& pair, const Invocation& invocation, PairState& state) {
+  if (state.differences) {
+    state.differences->clear();
+  } else {
+    state.differences.emplace(invocation.json ? DiffForm::kJson : DiffForm::kText);
+  }
+  DifferenceList& differences = *state.differences;
+  PairResult result = comparePair(pair, state, differences);
+  result.counts = counts(result.outcome, differences.classes(), invocation.counted);
+  try {
+    result.output =
+        invocation.json ? diffJson(pair, result, differences) : diffText(pair, result, differences);
+  } catch (...) {
+    // Only memory exhaustion gets here: the pair cannot be told, the run
+    // goes on.
+    result = unreadable(pair.hasOld ? pair.oldFile.path : pair.newFile.path,
+                        "cannot read: out of memory");
+  }
+  return result;
 }
 
 // The one pair of two files, or the pairs of two trees.
@@ -116,14 +139,11 @@ PairList pairsOf(const std::string& oldPath, const std::string& newPath, bool tr
 // is made of.
 class PairWriter {
  public:
-  PairWriter(const Invocation& invocation, const PairList& list, std::ostream& out,
-             std::ostream& err)
-      : invocation_(invocation),
-        list_(list),
-        out_(out),
+  PairWriter(size_t pairs, std::ostream& out, std::ostream& err)
+      : out_(out),
         err_(err),
-        progress_(out, err, ::isatty(STDOUT_FILENO) == 1, ::isatty(STDERR_FILENO) == 1,
-                  list.pairs.size(), "compared", "pairs") {}
+        progress_(out, err, ::isatty(STDOUT_FILENO) == 1, ::isatty(STDERR_FILENO) == 1, pairs,
+                  "compared", "pairs") {}
 
   // False once standard output fails: nothing more can be told.
   bool write(size_t index, const PairResult& result) {
@@ -133,12 +153,8 @@ class PairWriter {
       trouble_ = true;
       err_ << "tovu-ci: " << terminalText(result.unreadable) << ": " << result.error << '\n';
     }
-    differs_ = differs_ || counts(result, invocation_.counted);
-    if (invocation_.json) {
-      writeDiffJson(out_, list_.pairs[index], result);
-    } else {
-      writeDiffText(out_, list_.pairs[index], result);
-    }
+    differs_ = differs_ || result.counts;
+    out_.write(result.output.data(), static_cast<std::streamsize>(result.output.size()));
     progress_.afterOutput(index + 1);
     return static_cast<bool>(out_);
   }
@@ -151,14 +167,56 @@ class PairWriter {
   }
 
  private:
-  const Invocation& invocation_;
-  const PairList& list_;
   std::ostream& out_;
   std::ostream& err_;
   ProgressLine progress_;
   bool trouble_ = false;
   bool differs_ = false;
 };
+
+// Lists the roots of both trees, on two of the jobs when there are two: the
+// first pair waits for both lists, each a read and a sort of a directory.
+void beginBoth(TreePairs& pairs, unsigned jobs) {
+  constexpr TreePairs::Side kSides[] = {TreePairs::Side::kOld, TreePairs::Side::kNew};
+  std::exception_ptr failures[2];
+  runInOrder(
+      2, std::min(jobs, 2U),
+      [&]() -> IndexWork {
+        return [&](size_t side) {
+          try {
+            pairs.begin(kSides[side]);
+          } catch (...) {
+            failures[side] = std::current_exception();
+          }
+        };
+      },
+      [](size_t) { return true; });
+  for (const std::exception_ptr& failure : failures) {
+    if (failure) {
+      std::rethrow_exception(failure);
+    }
+  }
+}
+
+// The pairs of two trees, each compared as soon as the walks find it.
+ExitStatus diffWhileWalking(const Invocation& invocation, unsigned jobs, std::ostream& out,
+                            std::ostream& err) {
+  TreePairs pairs(invocation.operands[0], invocation.operands[1]);
+  beginBoth(pairs, jobs);
+  PairWriter writer(0, out, err);
+  resultsWhileFound<FilePair, PairResult, PairState>(
+      [&](const auto& take) {
+        FilePair pair;
+        while (pairs.next(pair) && take(std::move(pair))) {
+        }
+      },
+      jobs,
+      [&](const FilePair& pair, PairState& state) { return diffPair(pair, invocation, state); },
+      [&](size_t index, const FilePair&, const PairResult& result) {
+        return writer.write(index, result);
+      });
+  return writer.status();
+}
 
 ExitStatus diffOperands(const Invocation& invocation, std::ostream& out, std::ostream& err) {
   const std::string& oldPath = invocation.operands[0];
@@ -171,12 +229,20 @@ ExitStatus diffOperands(const Invocation& invocation, std::ostream& out, std::os
         << terminalText(oldTree ? newPath : oldPath) << " is not\n";
     return ExitStatus::kUsage;
   }
-  const PairList list = pairsOf(oldPath, newPath, oldTree);
-  PairWriter writer(invocation, list, out, err);
   const unsigned jobs = invocation.jobs != 0 ? invocation.jobs : defaultJobs();
-  resultsInOrder<PairResult, PairReaders>(
+  if (oldTree && ::isatty(STDERR_FILENO) != 1) {
+    // With no progress line to show, the pairs are compared while the walks
+    // go on.
+    return diffWhileWalking(invocation, jobs, out, err);
+  }
+  // The progress line tells the total, so the walks come first.
+  const PairList list = pairsOf(oldPath, newPath, oldTree);
+  PairWriter writer(list.pairs.size(), out, err);
+  resultsInOrder<PairResult, PairState>(
       list.pairs.size(), jobs,
-      [&](size_t index, PairReaders& readers) { return diffPair(list.pairs[index], readers); },
+      [&](size_t index, PairState& state) {
+        return diffPair(list.pairs[index], invocation, state);
+      },
       [&](size_t index, const PairResult& result) { return writer.write(index, result); });
   return writer.status();
 }

@@ -14,8 +14,8 @@ std::optional<size_t> firstDifference(absl::Span<const uint8_t> a, absl::Span<co
   return static_cast<size_t>(mismatch.first - a.begin());
 }
 
-std::string bytesFrom(absl::Span<const uint8_t> bytes, size_t offset, const char* separator) {
-  std::string text;
+void appendBytesFrom(std::string& text, absl::Span<const uint8_t> bytes, size_t offset,
+                     const char* separator) {
   const size_t end = std::min(bytes.size(), offset + kShownBytes);
   static constexpr char kDigits[] = "0123456789abcdef";
   for (size_t i = offset; i < end; ++i) {
@@ -23,6 +23,11 @@ std::string bytesFrom(absl::Span<const uint8_t> bytes, size_t offset, const char
     text += kDigits[bytes[i] >> 4];
     text += kDigits[bytes[i] & 0xf];
   }
+}
+
+std::string bytesFrom(absl::Span<const uint8_t> bytes, size_t offset, const char* separator) {
+  std::string text;
+  appendBytesFrom(text, bytes, offset, separator);
   return text;
 }
 

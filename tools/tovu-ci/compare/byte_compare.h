@@ -20,6 +20,9 @@ std::optional<size_t> firstDifference(absl::Span<const uint8_t> a, absl::Span<co
 // text.
 constexpr size_t kShownBytes = 8;
 std::string bytesFrom(absl::Span<const uint8_t> bytes, size_t offset, const char* separator);
+// The same, appended to `text`.
+void appendBytesFrom(std::string& text, absl::Span<const uint8_t> bytes, size_t offset,
+                     const char* separator);
 
 }  // namespace tovu_tool
 

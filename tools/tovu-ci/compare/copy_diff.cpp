@@ -133,11 +133,16 @@ void diffSection(const CopySection& oldSection, const CopySection& newSection,
 // "image copy, section NAME added (N bytes)", or removed.
 void addPresence(const CopySection& section, bool added, DifferenceList& out) {
   const std::string label = labelOf(section);
-  const Json size = section.size;
-  out.add(DiffClass::kContents, label,
-          label + (added ? " added (" : " removed (") + std::to_string(section.size) +
-              (section.size == 1 ? " byte)" : " bytes)"),
-          added ? Json(nullptr) : size, added ? size : Json(nullptr));
+  const uint64_t size = section.size;
+  out.add(
+      DiffClass::kContents, label,
+      [&](std::string& line) {
+        line.append(label).append(added ? " added (" : " removed (").append(std::to_string(size));
+        line.append(size == 1 ? " byte)" : " bytes)");
+      },
+      [&] {
+        return added ? DiffValues{nullptr, size} : DiffValues{size, nullptr};
+      });
 }
 
 using Ranges = std::vector<std::pair<uint64_t, uint64_t>>;
@@ -145,6 +150,7 @@ using Ranges = std::vector<std::pair<uint64_t, uint64_t>>;
 // The ranges of a copy that no section's contents cover, in file order.
 Ranges outsideRanges(const Sections& sections, uint64_t copySize) {
   Ranges covered;
+  covered.reserve(sections.size());
   for (const CopySection& section : sections) {
     if (!section.contents.empty()) {
       covered.emplace_back(section.offset, section.offset + section.contents.size());
@@ -152,6 +158,7 @@ Ranges outsideRanges(const Sections& sections, uint64_t copySize) {
   }
   std::sort(covered.begin(), covered.end());
   Ranges outside;
+  outside.reserve(covered.size() + 1);
   uint64_t next = 0;
   for (const auto& [begin, end] : covered) {
     if (begin > next) {
@@ -219,11 +226,19 @@ void diffOutside(absl::Span<const uint8_t> oldCopy, const Sections& oldReading,
     return;
   }
   const std::string what = std::string(kCopy) + ", bytes outside every section";
-  std::string line = what + " differ from offset " + tovu_reason::hexText(oldBytes.offset());
-  if (newBytes.offset() != oldBytes.offset()) {
-    line += " (" + tovu_reason::hexText(newBytes.offset()) + " in the new copy)";
-  }
-  out.add(DiffClass::kContents, what, std::move(line), oldBytes.offset(), newBytes.offset());
+  const uint64_t oldOffset = oldBytes.offset();
+  const uint64_t newOffset = newBytes.offset();
+  out.add(
+      DiffClass::kContents, what,
+      [&](std::string& line) {
+        line.append(what).append(" differ from offset ").append(tovu_reason::hexText(oldOffset));
+        if (newOffset != oldOffset) {
+          line.append(" (").append(tovu_reason::hexText(newOffset)).append(" in the new copy)");
+        }
+      },
+      [&] {
+        return DiffValues{oldOffset, newOffset};
+      });
 }
 
 }  // namespace

@@ -1,15 +1,10 @@
 #include "compare/diff_output.h"
 
-#include <iomanip>
-
 #include "output/json_line.h"
 #include "output/utf8_text.h"
 
 namespace tovu_tool {
 namespace {
-
-// Wide enough for the longest class name and a space.
-constexpr int kClassWidth = 11;
 
 const char* outcomeName(PairOutcome outcome) {
   switch (outcome) {
@@ -38,28 +33,31 @@ void setPath(Json& document, const char* key, bool present, const WalkedFile& fi
 
 }  // namespace
 
-void writeDiffText(std::ostream& out, const FilePair& pair, const PairResult& result) {
+std::string diffText(const FilePair& pair, const PairResult& result,
+                     const DifferenceList& differences) {
+  std::string text;
   switch (result.outcome) {
     case PairOutcome::kSame:
     case PairOutcome::kUnreadable:
-      return;
+      return text;
     case PairOutcome::kAdded:
-      out << terminalText(pair.newFile.path) << ": added\n";
-      return;
+      appendTerminalText(text, pair.newFile.path);
+      return text.append(": added\n");
     case PairOutcome::kRemoved:
-      out << terminalText(pair.oldFile.path) << ": removed\n";
-      return;
+      appendTerminalText(text, pair.oldFile.path);
+      return text.append(": removed\n");
     case PairOutcome::kDifferent:
       break;
   }
-  out << terminalText(pair.oldFile.path) << " -> " << terminalText(pair.newFile.path) << '\n';
-  for (const Difference& difference : result.differences) {
-    out << "  " << std::left << std::setw(kClassWidth) << diffClassName(difference.diffClass)
-        << terminalText(difference.line) << '\n';
-  }
+  const std::string& lines = differences.lines();
+  text.reserve(pair.oldFile.path.size() + pair.newFile.path.size() + 5 + lines.size());
+  appendTerminalText(text, pair.oldFile.path);
+  text.append(" -> ");
+  appendTerminalText(text, pair.newFile.path);
+  return text.append("\n").append(lines);
 }
 
-void writeDiffJson(std::ostream& out, const FilePair& pair, const PairResult& result) {
+std::string diffJson(const FilePair& pair, const PairResult& result, DifferenceList& differences) {
   Json document = Json::object();
   setPath(document, "old", pair.hasOld, pair.oldFile);
   setPath(document, "new", pair.hasNew, pair.newFile);
@@ -67,20 +65,10 @@ void writeDiffJson(std::ostream& out, const FilePair& pair, const PairResult& re
   if (result.outcome == PairOutcome::kUnreadable) {
     setText(document, "unreadable", result.unreadable);
     document["reason"] = jsonText(result.error);
-    writeJsonLine(out, document);
-    return;
+  } else {
+    document["differences"] = differences.takeEntries();
   }
-  Json differences = Json::array();
-  for (const Difference& difference : result.differences) {
-    Json entry = Json::object();
-    entry["class"] = diffClassName(difference.diffClass);
-    entry["what"] = jsonText(difference.what);
-    entry["old"] = difference.oldValue;
-    entry["new"] = difference.newValue;
-    differences.push_back(std::move(entry));
-  }
-  document["differences"] = std::move(differences);
-  writeJsonLine(out, document);
+  return jsonLine(document);
 }
 
 }  // namespace tovu_tool

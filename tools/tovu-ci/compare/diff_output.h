@@ -1,11 +1,10 @@
 // What `diff` writes for each pair: the differences as text lines, or one
-// JSON document a pair.
+// JSON document a pair, made on the thread that compares the pair so that
+// the one that writes the output only copies it out.
 #ifndef TOVU_TOOL_DIFF_OUTPUT_H
 #define TOVU_TOOL_DIFF_OUTPUT_H
 
-#include <ostream>
 #include <string>
-#include <vector>
 
 #include "compare/difference_list.h"
 #include "input/tree_pairs.h"
@@ -22,7 +21,8 @@ enum class PairOutcome {
 
 struct PairResult {
   PairOutcome outcome = PairOutcome::kSame;
-  std::vector<Difference> differences;
+  bool counts = false;     // whether the pair sets the status
+  std::string output;      // what standard output gets for the pair
   std::string unreadable;  // kUnreadable: the path that cannot be read
   std::string error;       // kUnreadable: "cannot read: ..."
 };
@@ -30,13 +30,14 @@ struct PairResult {
 // Nothing for a pair that is the same (or cannot be read: standard error
 // says so); "OLD -> NEW" and a line per difference, "  CLASS      LINE",
 // for one that differs; "NEW: added" or "OLD: removed".
-void writeDiffText(std::ostream& out, const FilePair& pair, const PairResult& result);
+std::string diffText(const FilePair& pair, const PairResult& result,
+                     const DifferenceList& differences);
 
 // {"old", "new" (null for the side without the file), "pair": "same" |
 // "different" | "added" | "removed" | "unreadable", then "differences":
 // [{"class", "what", "old", "new"}], or for an unreadable pair
-// "unreadable" (the path) and "reason"}.
-void writeDiffJson(std::ostream& out, const FilePair& pair, const PairResult& result);
+// "unreadable" (the path) and "reason"}, and a newline.
+std::string diffJson(const FilePair& pair, const PairResult& result, DifferenceList& differences);
 
 }  // namespace tovu_tool
 

@@ -3,43 +3,95 @@
 #include <utility>
 
 #include "compare/byte_compare.h"
+#include "output/utf8_text.h"
 #include "reason_text/reason_text.h"
 
 namespace tovu_tool {
+namespace {
 
-void DifferenceList::add(DiffClass diffClass, std::string what, std::string line, Json oldValue,
-                         Json newValue) {
-  list_.push_back(
-      {diffClass, std::move(what), std::move(line), std::move(oldValue), std::move(newValue)});
+// Wide enough for the longest class name and a space.
+constexpr size_t kClassWidth = 11;
+
+}  // namespace
+
+void DifferenceList::addLine(DiffClass diffClass) {
+  const std::string_view name = diffClassName(diffClass);
+  lines_.append("  ").append(name);
+  lines_.append(name.size() < kClassWidth ? kClassWidth - name.size() : 0, ' ');
+  appendTerminalText(lines_, line_);
+  lines_ += '\n';
 }
 
-void DifferenceList::number(DiffClass diffClass, const std::string& label, int64_t oldValue,
+void DifferenceList::addEntry(DiffClass diffClass, std::string_view what, DiffValues values) {
+  if (entries_.is_null()) {
+    entries_ = Json::array();
+  }
+  Json entry = Json::object();
+  entry["class"] = diffClassName(diffClass);
+  entry["what"] = jsonText(std::string(what));
+  entry["old"] = std::move(values.oldValue);
+  entry["new"] = std::move(values.newValue);
+  entries_.push_back(std::move(entry));
+}
+
+void DifferenceList::clear() {
+  found_ = DiffClassSet();
+  lines_.clear();
+  entries_ = nullptr;
+}
+
+Json DifferenceList::takeEntries() {
+  return entries_.is_null() ? Json::array() : std::move(entries_);
+}
+
+void DifferenceList::number(DiffClass diffClass, std::string_view label, int64_t oldValue,
                             int64_t newValue) {
   if (oldValue != newValue) {
-    add(diffClass, label,
-        label + ' ' + std::to_string(oldValue) + " -> " + std::to_string(newValue), oldValue,
-        newValue);
+    add(
+        diffClass, label,
+        [&](std::string& line) {
+          line.append(label).append(" ").append(std::to_string(oldValue));
+          line.append(" -> ").append(std::to_string(newValue));
+        },
+        [&] {
+          return DiffValues{oldValue, newValue};
+        });
   }
 }
 
-void DifferenceList::size(DiffClass diffClass, const std::string& label, uint64_t oldSize,
+void DifferenceList::size(DiffClass diffClass, std::string_view label, uint64_t oldSize,
                           uint64_t newSize) {
   if (oldSize != newSize) {
-    add(diffClass, label, label + ' ' + sizeChange(oldSize, newSize), oldSize, newSize);
+    add(
+        diffClass, label,
+        [&](std::string& line) {
+          line.append(label).append(" ").append(sizeChange(oldSize, newSize));
+        },
+        [&] {
+          return DiffValues{oldSize, newSize};
+        });
   }
 }
 
-void DifferenceList::bytes(const std::string& label, absl::Span<const uint8_t> oldBytes,
+void DifferenceList::bytes(std::string_view label, absl::Span<const uint8_t> oldBytes,
                            absl::Span<const uint8_t> newBytes) {
   const std::optional<size_t> at = firstDifference(oldBytes, newBytes);
   if (!at) {
     return;
   }
-  std::string what = label + ", bytes from offset " + tovu_reason::hexText(*at);
-  std::string line =
-      what + ": " + bytesFrom(oldBytes, *at, " ") + " -> " + bytesFrom(newBytes, *at, " ");
-  add(DiffClass::kContents, std::move(what), std::move(line), bytesFrom(oldBytes, *at, ""),
-      bytesFrom(newBytes, *at, ""));
+  std::string what(label);
+  what.append(", bytes from offset ").append(tovu_reason::hexText(*at));
+  add(
+      DiffClass::kContents, what,
+      [&](std::string& line) {
+        line.append(what).append(": ");
+        appendBytesFrom(line, oldBytes, *at, " ");
+        line.append(" -> ");
+        appendBytesFrom(line, newBytes, *at, " ");
+      },
+      [&] {
+        return DiffValues{bytesFrom(oldBytes, *at, ""), bytesFrom(newBytes, *at, "")};
+      });
 }
 
 std::string sizeChange(uint64_t oldSize, uint64_t newSize) {

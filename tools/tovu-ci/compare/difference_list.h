@@ -1,12 +1,14 @@
-// The differences `diff` finds between two images, gathered in the order
-// they are found, each with the line that says it and the values as `info
-// --json` gives them.
+// The differences `diff` finds between two images, written as they are found
+// in the one form the run outputs: a line each in text, or an entry each of
+// a JSON list with the values as `info --json` gives them. Only the form
+// written is made, since a pair's differences cost more to make than to find.
 #ifndef TOVU_TOOL_DIFFERENCE_LIST_H
 #define TOVU_TOOL_DIFFERENCE_LIST_H
 
 #include <cstdint>
 #include <string>
-#include <vector>
+#include <string_view>
+#include <utility>
 
 #include "absl/types/span.h"
 #include "output/diff_class.h"
@@ -14,38 +16,69 @@
 
 namespace tovu_tool {
 
-// One difference: its class, what differs in `info`'s words ("VPU stack
-// size", "function kernel_entry, argument 3"), the line that says how
-// ("VPU stack size 308 -> 512 bytes (+204)"), and the two values (null for
-// a side that has none).
-struct Difference {
-  DiffClass diffClass = DiffClass::kContents;
-  std::string what;
-  std::string line;
+enum class DiffForm { kText, kJson };
+
+// The two values of a difference in JSON (null for a side that has none).
+struct DiffValues {
   Json oldValue;
   Json newValue;
 };
 
 class DifferenceList {
  public:
-  void add(DiffClass diffClass, std::string what, std::string line, Json oldValue, Json newValue);
+  explicit DifferenceList(DiffForm form) : form_(form) {}
+
+  // One difference: its class, what differs in `info`'s words ("VPU stack
+  // size", "function kernel_entry, argument 3"), and in text the line that
+  // says how ("VPU stack size 308 -> 512 bytes (+204)"), which say(line)
+  // appends to an empty string, or in JSON its values from values().
+  template <typename SayLine, typename MakeValues>
+  void add(DiffClass diffClass, std::string_view what, const SayLine& say,
+           const MakeValues& values) {
+    found_.add(diffClass);
+    if (form_ == DiffForm::kText) {
+      line_.clear();
+      say(line_);
+      addLine(diffClass);
+    } else {
+      addEntry(diffClass, what, values());
+    }
+  }
 
   // "LABEL OLD -> NEW", when they differ.
-  void number(DiffClass diffClass, const std::string& label, int64_t oldValue, int64_t newValue);
+  void number(DiffClass diffClass, std::string_view label, int64_t oldValue, int64_t newValue);
 
   // "LABEL OLD -> NEW bytes (+CHANGE)", when they differ.
-  void size(DiffClass diffClass, const std::string& label, uint64_t oldSize, uint64_t newSize);
+  void size(DiffClass diffClass, std::string_view label, uint64_t oldSize, uint64_t newSize);
 
   // "LABEL, bytes from offset 0xN: OLD -> NEW" where the bytes first differ,
   // up to kShownBytes of each, in class contents; nothing when the shorter
   // is the start of the longer.
-  void bytes(const std::string& label, absl::Span<const uint8_t> oldBytes,
+  void bytes(std::string_view label, absl::Span<const uint8_t> oldBytes,
              absl::Span<const uint8_t> newBytes);
 
-  std::vector<Difference> take() { return std::move(list_); }
+  // Ready for the next pair; the strings keep their room.
+  void clear();
+
+  bool empty() const { return found_.empty(); }
+  // The classes of the differences found.
+  const DiffClassSet& classes() const { return found_; }
+
+  // Text: "  CLASS      LINE\n" a difference, in the order found.
+  const std::string& lines() const { return lines_; }
+  // JSON: [{"class", "what", "old", "new"}], in the order found.
+  Json takeEntries();
 
  private:
-  std::vector<Difference> list_;
+  // Adds line_ as the line of a difference of the class.
+  void addLine(DiffClass diffClass);
+  void addEntry(DiffClass diffClass, std::string_view what, DiffValues values);
+
+  DiffForm form_;
+  DiffClassSet found_;
+  std::string line_;  // the line being said
+  std::string lines_;
+  Json entries_;  // null until the first entry
 };
 
 // "OLD -> NEW bytes (+CHANGE)" or "(-CHANGE)".

@@ -63,11 +63,9 @@ std::vector<std::string> namesOnlyIn(uint64_t flags, uint64_t other) {
   return names;
 }
 
-// "exe info flags 0x36 -> 0x34 (-CI_EXFB_HAS_ASYNC_COPY)"
-void diffFlags(uint64_t oldFlags, uint64_t newFlags, DifferenceList& out) {
-  if (oldFlags == newFlags) {
-    return;
-  }
+// "+CI_EXFB_HAS_EDMA, -CI_EXFB_HAS_ASYNC_COPY": the flags set, then those
+// cleared.
+std::string flagChanges(uint64_t oldFlags, uint64_t newFlags) {
   std::string changes;
   for (const std::string& name : namesOnlyIn(newFlags, oldFlags)) {
     changes += (changes.empty() ? "+" : ", +") + name;
@@ -75,61 +73,119 @@ void diffFlags(uint64_t oldFlags, uint64_t newFlags, DifferenceList& out) {
   for (const std::string& name : namesOnlyIn(oldFlags, newFlags)) {
     changes += (changes.empty() ? "-" : ", -") + name;
   }
-  std::string line =
-      "exe info flags " + tovu_reason::hexText(oldFlags) + " -> " + tovu_reason::hexText(newFlags);
-  if (!changes.empty()) {
-    line += " (" + changes + ")";
+  return changes;
+}
+
+// "exe info flags 0x36 -> 0x34 (-CI_EXFB_HAS_ASYNC_COPY)"
+void diffFlags(uint64_t oldFlags, uint64_t newFlags, DifferenceList& out) {
+  if (oldFlags == newFlags) {
+    return;
   }
-  out.add(DiffClass::kInterface, "exe info flags", std::move(line), tovu_reason::hexText(oldFlags),
-          tovu_reason::hexText(newFlags));
+  const std::string oldText = tovu_reason::hexText(oldFlags);
+  const std::string newText = tovu_reason::hexText(newFlags);
+  out.add(
+      DiffClass::kInterface, "exe info flags",
+      [&](std::string& line) {
+        const std::string changes = flagChanges(oldFlags, newFlags);
+        line.append("exe info flags ").append(oldText).append(" -> ").append(newText);
+        if (!changes.empty()) {
+          line.append(" (").append(changes).append(")");
+        }
+      },
+      [&] {
+        return DiffValues{oldText, newText};
+      });
 }
 
 // "u16 (2 bytes)", and the descriptor when the type and size do not tell
 // two apart.
-std::string argumentText(const ArgumentReport& arg, bool withDescriptor) {
-  std::string text = readableType(arg.descriptor) + " (" + std::to_string(arg.size) +
-                     (arg.size == 1 ? " byte" : " bytes");
+void appendArgument(std::string& line, const ArgumentReport& arg, bool withDescriptor) {
+  line.append(readableType(arg.descriptor)).append(" (").append(std::to_string(arg.size));
+  line.append(arg.size == 1 ? " byte" : " bytes");
   if (withDescriptor) {
-    text += ", " + tovu_reason::hexText(arg.descriptor);
+    line.append(", ").append(tovu_reason::hexText(arg.descriptor));
   }
-  return text + ")";
+  line.append(")");
 }
 
 // "LABEL, 3 -> 4 arguments": the count of a list of the interface changed.
 void addCountChange(const std::string& label, const std::string& noun, size_t oldCount,
                     size_t newCount, DifferenceList& out) {
   if (oldCount != newCount) {
-    out.add(DiffClass::kInterface, label + ", " + noun + "s",
-            label + ", " + std::to_string(oldCount) + " -> " + std::to_string(newCount) + " " +
-                noun + (newCount == 1 ? "" : "s"),
-            oldCount, newCount);
+    out.add(
+        DiffClass::kInterface, label + ", " + noun + "s",
+        [&](std::string& line) {
+          line.append(label).append(", ").append(std::to_string(oldCount)).append(" -> ");
+          line.append(std::to_string(newCount)).append(" ").append(noun);
+          line.append(newCount == 1 ? "" : "s");
+        },
+        [&] {
+          return DiffValues{oldCount, newCount};
+        });
   }
+}
+
+// "LABEL, argument K added: u32 (4 bytes)", or removed.
+void addArgumentPresence(const std::string& what, size_t k, const ArgumentReport& arg, bool added,
+                         DifferenceList& out) {
+  out.add(
+      DiffClass::kInterface, what,
+      [&](std::string& line) {
+        line.append(what).append(added ? " added: " : " removed: ");
+        appendArgument(line, arg, false);
+      },
+      [&] {
+        Json value = argumentJson(k, arg);
+        return added ? DiffValues{nullptr, std::move(value)}
+                     : DiffValues{std::move(value), nullptr};
+      });
+}
+
+// "LABEL, argument K: u16 (2 bytes) -> u32 (4 bytes)".
+void addArgumentChange(const std::string& what, size_t k, const ArgumentReport& oldArg,
+                       const ArgumentReport& newArg, DifferenceList& out) {
+  out.add(
+      DiffClass::kInterface, what,
+      [&](std::string& line) {
+        const bool alike = readableType(oldArg.descriptor) == readableType(newArg.descriptor) &&
+                           oldArg.size == newArg.size;
+        line.append(what).append(": ");
+        appendArgument(line, oldArg, alike);
+        line.append(" -> ");
+        appendArgument(line, newArg, alike);
+      },
+      [&] {
+        return DiffValues{argumentJson(k, oldArg), argumentJson(k, newArg)};
+      });
+}
+
+bool sameDescriptor(const ArgumentReport& a, const ArgumentReport& b) {
+  return a.descriptor == b.descriptor;
 }
 
 void diffArguments(const FunctionReport& oldFunction, const FunctionReport& newFunction,
                    DifferenceList& out) {
+  if (std::equal(oldFunction.arguments.begin(), oldFunction.arguments.end(),
+                 newFunction.arguments.begin(), newFunction.arguments.end(), sameDescriptor)) {
+    return;
+  }
   const std::string label = "function " + oldFunction.name;
   const size_t oldCount = oldFunction.arguments.size();
   const size_t newCount = newFunction.arguments.size();
   addCountChange(label, "argument", oldCount, newCount, out);
   for (size_t k = 0; k < std::max(oldCount, newCount); ++k) {
+    const bool changed = k >= oldCount || k >= newCount ||
+                         oldFunction.arguments[k].descriptor != newFunction.arguments[k].descriptor;
+    if (!changed) {
+      continue;
+    }
     const std::string what = label + ", argument " + std::to_string(k);
     if (k >= newCount) {
-      const ArgumentReport& arg = oldFunction.arguments[k];
-      out.add(DiffClass::kInterface, what, what + " removed: " + argumentText(arg, false),
-              argumentJson(k, arg), nullptr);
+      addArgumentPresence(what, k, oldFunction.arguments[k], false, out);
     } else if (k >= oldCount) {
-      const ArgumentReport& arg = newFunction.arguments[k];
-      out.add(DiffClass::kInterface, what, what + " added: " + argumentText(arg, false), nullptr,
-              argumentJson(k, arg));
-    } else if (oldFunction.arguments[k].descriptor != newFunction.arguments[k].descriptor) {
-      const ArgumentReport& oldArg = oldFunction.arguments[k];
-      const ArgumentReport& newArg = newFunction.arguments[k];
-      const bool alike = readableType(oldArg.descriptor) == readableType(newArg.descriptor) &&
-                         oldArg.size == newArg.size;
-      out.add(DiffClass::kInterface, what,
-              what + ": " + argumentText(oldArg, alike) + " -> " + argumentText(newArg, alike),
-              argumentJson(k, oldArg), argumentJson(k, newArg));
+      addArgumentPresence(what, k, newFunction.arguments[k], true, out);
+    } else {
+      addArgumentChange(what, k, oldFunction.arguments[k], newFunction.arguments[k], out);
     }
   }
 }
@@ -138,15 +194,25 @@ void diffCompileOut(size_t index, const CompileOutReport& oldOut, const CompileO
                     DifferenceList& out) {
   const std::string label = "compile-out " + std::to_string(index);
   if (oldOut.present != newOut.present || oldOut.hasFunctionList != newOut.hasFunctionList) {
-    out.add(DiffClass::kInterface, label, label + " differs in shape",
-            compileOutJson(index, oldOut), compileOutJson(index, newOut));
+    out.add(
+        DiffClass::kInterface, label,
+        [&](std::string& line) { line.append(label).append(" differs in shape"); },
+        [&] {
+          return DiffValues{compileOutJson(index, oldOut), compileOutJson(index, newOut)};
+        });
     return;
   }
   if (oldOut.value != newOut.value) {
-    out.add(DiffClass::kInterface, label + " value",
-            label + " value " + tovu_reason::hexText(oldOut.value) + " -> " +
-                tovu_reason::hexText(newOut.value),
-            tovu_reason::hexText(oldOut.value), tovu_reason::hexText(newOut.value));
+    const std::string oldText = tovu_reason::hexText(oldOut.value);
+    const std::string newText = tovu_reason::hexText(newOut.value);
+    out.add(
+        DiffClass::kInterface, label + " value",
+        [&](std::string& line) {
+          line.append(label).append(" value ").append(oldText).append(" -> ").append(newText);
+        },
+        [&] {
+          return DiffValues{oldText, newText};
+        });
   }
   const size_t oldCount = oldOut.functions.size();
   const size_t newCount = newOut.functions.size();
@@ -156,9 +222,15 @@ void diffCompileOut(size_t index, const CompileOutReport& oldOut, const CompileO
     const FunctionReport& newFunction = newOut.functions[j];
     if (oldFunction.name != newFunction.name) {
       const std::string what = label + ", function " + std::to_string(j);
-      out.add(DiffClass::kInterface, what,
-              what + ": " + oldFunction.name + " -> " + newFunction.name,
-              jsonText(oldFunction.name), jsonText(newFunction.name));
+      out.add(
+          DiffClass::kInterface, what,
+          [&](std::string& line) {
+            line.append(what).append(": ").append(oldFunction.name).append(" -> ");
+            line.append(newFunction.name);
+          },
+          [&] {
+            return DiffValues{jsonText(oldFunction.name), jsonText(newFunction.name)};
+          });
     }
     diffArguments(oldFunction, newFunction, out);
   }
@@ -198,20 +270,25 @@ void diffKernels(const HostView& oldView, const HostView& newView, DifferenceLis
 
 }  // namespace
 
-std::vector<Difference> diffImages(absl::Span<const uint8_t> oldImage,
-                                   absl::Span<const uint8_t> newImage) {
+void diffImages(absl::Span<const uint8_t> oldImage, absl::Span<const uint8_t> newImage,
+                DifferenceList& out) {
   if (oldImage == newImage) {
     // The library keeps no state: the same bytes show a host the same.
-    return {};
+    return;
   }
-  DifferenceList out;
   const HostView oldView = viewOf(oldImage);
   const HostView newView = viewOf(newImage);
   const std::string oldVerdict = verdictOf(oldView);
   const std::string newVerdict = verdictOf(newView);
   if (oldVerdict != newVerdict) {
-    out.add(DiffClass::kVerdict, "verdict", verdictText(oldView) + " -> " + verdictText(newView),
-            oldVerdict, newVerdict);
+    out.add(
+        DiffClass::kVerdict, "verdict",
+        [&](std::string& line) {
+          line.append(verdictText(oldView)).append(" -> ").append(verdictText(newView));
+        },
+        [&] {
+          return DiffValues{oldVerdict, newVerdict};
+        });
   }
   out.number(DiffClass::kInterface, "binary version", oldView.queries.binaryVersion,
              newView.queries.binaryVersion);
@@ -219,7 +296,6 @@ std::vector<Difference> diffImages(absl::Span<const uint8_t> oldImage,
   if (oldView.isKernel() && newView.isKernel()) {
     diffKernels(oldView, newView, out);
   }
-  return out.take();
 }
 
 }  // namespace tovu_tool

@@ -5,17 +5,16 @@
 #define TOVU_TOOL_IMAGE_DIFF_H
 
 #include <cstdint>
-#include <vector>
 
 #include "absl/types/span.h"
 #include "compare/difference_list.h"
 
 namespace tovu_tool {
 
-// The differences, none for images a host cannot tell apart. An image that
-// makes no kernel is compared by its verdict, binary version and flags.
-std::vector<Difference> diffImages(absl::Span<const uint8_t> oldImage,
-                                   absl::Span<const uint8_t> newImage);
+// Adds the differences, none for images a host cannot tell apart. An image
+// that makes no kernel is compared by its verdict, binary version and flags.
+void diffImages(absl::Span<const uint8_t> oldImage, absl::Span<const uint8_t> newImage,
+                DifferenceList& out);
 
 }  // namespace tovu_tool
 

@@ -11,6 +11,9 @@ std::optional<FunctionReport> reportFunction(const ciFuncOut* funcs, uint32_t in
   }
   FunctionReport function;
   function.name = info.name != nullptr ? info.name : "";
+  // Each count is that of an array the list holds, so the room reserved
+  // for a report is bounded by memory the list already takes.
+  function.arguments.reserve(info.argCount);
   for (uint32_t k = 0; k < info.argCount; ++k) {
     ciArgOutInfo arg{};
     ciGetArgOutInfo(&arg, info.argTypes, k);
@@ -35,6 +38,7 @@ std::optional<CompileOutReport> reportCompileOut(const ciCompileOut* compileOut)
   if (info.funcCount > 0 && info.funcs == nullptr) {
     return std::nullopt;
   }
+  report.functions.reserve(info.funcCount);
   for (uint32_t j = 0; j < info.funcCount; ++j) {
     std::optional<FunctionReport> function = reportFunction(info.funcs, j);
     if (!function) {
@@ -53,6 +57,7 @@ std::optional<CompileOutListReport> reportCompileOutList(const ciCompileOutList*
   if (count > 0 && list->compileOuts == nullptr) {
     return std::nullopt;
   }
+  report.compileOuts.reserve(count);
   for (uint32_t i = 0; i < count; ++i) {
     std::optional<CompileOutReport> compileOut = reportCompileOut(ciGetCompileOut(list, i));
     if (!compileOut) {

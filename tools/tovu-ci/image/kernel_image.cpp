@@ -1,5 +1,8 @@
 #include "image/kernel_image.h"
 
+#include "attributes/binary_version.h"
+#include "attributes/exe_info.h"
+#include "attributes/image_attributes.h"
 #include "image/compile_out_walk.h"
 #include "reason_text/reason_text.h"
 
@@ -61,9 +64,13 @@ std::string refusalLine(const KernelCreation& creation) {
 }
 
 ImageQueries queryImage(absl::Span<const uint8_t> image) {
+  // Each of _ciGetBinaryVersion and _ciGetExeInfo reads the image's
+  // attributes once and answers from them; one reading answers both.
+  tovu_reason::Outcome<AttributeMap> attributes =
+      tovu_attributes::readImageAttributes(image.data(), image.size());
   ImageQueries queries;
-  queries.binaryVersion = _ciGetBinaryVersion(image.data(), image.size());
-  queries.exeInfo = _ciGetExeInfo(image.data(), image.size());
+  queries.binaryVersion = tovu_attributes::binaryVersionOfImage(attributes);
+  queries.exeInfo = exeInfoOfImage(attributes);
   return queries;
 }
 

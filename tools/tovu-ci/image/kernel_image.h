@@ -43,7 +43,8 @@ const char* refusalStep(const KernelCreation& creation);
 // the image: CODE: MESSAGE", for a creation that made no kernel.
 std::string refusalLine(const KernelCreation& creation);
 
-// What a host asks of the image itself, kernel or not.
+// What a host asks of the image itself, kernel or not: the answers of
+// _ciGetBinaryVersion and _ciGetExeInfo.
 struct ImageQueries {
   int32_t binaryVersion = 0;  // _ciGetBinaryVersion
   uint64_t exeInfo = 0;       // _ciGetExeInfo

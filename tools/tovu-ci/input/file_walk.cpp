@@ -73,62 +73,93 @@ EntryKind kindOf(const std::string& path, unsigned char type, int& error) {
   return type == DT_REG ? EntryKind::kFile : EntryKind::kOther;
 }
 
-// Hands each file of the walk of `dir` to `take`; false once take stopped
-// the walk.
-bool walkDirectory(const std::string& dir, const FileTaker& take, size_t& skipped) {
-  std::vector<Entry> entries;
-  int error = 0;
-  if (!directoryEntries(dir, entries, error)) {
-    WalkedFile unreadable{dir, cannotRead(error)};
-    unreadable.directory = true;
-    return take(std::move(unreadable));
-  }
-  for (const Entry& entry : entries) {
-    std::string path = joined(dir, entry.name);
-    bool more = true;
-    switch (kindOf(path, entry.type, error)) {
-      case EntryKind::kUnknown:
-        more = take({std::move(path), cannotRead(error)});
-        break;
-      case EntryKind::kDirectory:
-        more = walkDirectory(path, take, skipped);
-        break;
-      case EntryKind::kFile:
-        more = take({std::move(path), {}, SeenAs::kRegularEntry});
-        break;
-      case EntryKind::kOther:
-        ++skipped;
-        break;
-    }
-    if (!more) {
-      return false;
-    }
-  }
-  return true;
-}
-
 }  // namespace
 
-size_t walkFiles(const std::vector<std::string>& paths, const FileTaker& take) {
-  size_t skipped = 0;
-  for (const std::string& path : paths) {
+// A directory being walked: its entries, and the next one to look at.
+struct FileWalk::Directory {
+  std::string path;
+  std::vector<Entry> entries;
+  size_t next = 0;
+};
+
+FileWalk::FileWalk(std::vector<std::string> paths) : paths_(std::move(paths)) {}
+
+FileWalk::~FileWalk() = default;
+
+bool FileWalk::next(WalkedFile& file) {
+  for (;;) {
+    if (!open_.empty()) {
+      if (nextEntry(file)) {
+        return true;
+      }
+      continue;
+    }
+    if (nextPath_ == paths_.size()) {
+      return false;
+    }
+    const std::string& path = paths_[nextPath_++];
     struct stat info {};
     const bool seen = ::stat(path.c_str(), &info) == 0;
-    bool more = true;
     if (seen && S_ISDIR(info.st_mode)) {
-      more = walkDirectory(path, take, skipped);
+      if (enter(path, file)) {
+        return true;
+      }
     } else if (seen && S_ISREG(info.st_mode)) {
-      more = take({path, {}, SeenAs::kRegularFile});
+      file = {path, {}, SeenAs::kRegularFile};
+      return true;
     } else {
       // Anything else, a missing path included, is read as a file, which
       // says why it cannot be.
-      more = take({path, {}});
-    }
-    if (!more) {
-      break;
+      file = {path, {}};
+      return true;
     }
   }
-  return skipped;
+}
+
+bool FileWalk::nextEntry(WalkedFile& file) {
+  Directory& dir = open_.back();
+  if (dir.next == dir.entries.size()) {
+    open_.pop_back();
+    return false;
+  }
+  const Entry& entry = dir.entries[dir.next++];
+  std::string path = joined(dir.path, entry.name);
+  int error = 0;
+  switch (kindOf(path, entry.type, error)) {
+    case EntryKind::kUnknown:
+      file = {std::move(path), cannotRead(error)};
+      return true;
+    case EntryKind::kDirectory:
+      return enter(path, file);
+    case EntryKind::kFile:
+      file = {std::move(path), {}, SeenAs::kRegularEntry};
+      return true;
+    case EntryKind::kOther:
+      ++skipped_;
+      return false;
+  }
+  return false;
+}
+
+bool FileWalk::enter(const std::string& path, WalkedFile& file) {
+  Directory dir;
+  int error = 0;
+  if (!directoryEntries(path, dir.entries, error)) {
+    file = {path, cannotRead(error)};
+    file.directory = true;
+    return true;
+  }
+  dir.path = path;
+  open_.push_back(std::move(dir));
+  return false;
+}
+
+size_t walkFiles(const std::vector<std::string>& paths, const FileTaker& take) {
+  FileWalk walk(paths);
+  WalkedFile file;
+  while (walk.next(file) && take(std::move(file))) {
+  }
+  return walk.skipped();
 }
 
 FileList collectFiles(const std::vector<std::string>& paths) {

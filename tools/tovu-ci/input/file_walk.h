@@ -46,6 +46,36 @@ using FileTaker = std::function<bool(WalkedFile&& file)>;
 // the walk goes on. Returns the number of entries skipped.
 size_t walkFiles(const std::vector<std::string>& paths, const FileTaker& take);
 
+// The same walk, a file at a time as the caller asks for the next, so that
+// two walks can go on side by side.
+class FileWalk {
+ public:
+  explicit FileWalk(std::vector<std::string> paths);
+  FileWalk(const FileWalk&) = delete;
+  FileWalk& operator=(const FileWalk&) = delete;
+  ~FileWalk();
+
+  // The next file of the walk; false once the walk is done.
+  bool next(WalkedFile& file);
+  // The entries passed over so far.
+  size_t skipped() const { return skipped_; }
+
+ private:
+  struct Directory;
+
+  // The next file from the innermost open directory, or false when it has
+  // none to give just now (it closed, or its entry gave no file).
+  bool nextEntry(WalkedFile& file);
+  // Opens a directory for the walk; true, with `file` set, when its entries
+  // cannot be read.
+  bool enter(const std::string& path, WalkedFile& file);
+
+  std::vector<std::string> paths_;
+  size_t nextPath_ = 0;
+  std::vector<Directory> open_;  // the directories being walked, the innermost last
+  size_t skipped_ = 0;
+};
+
 }  // namespace tovu_tool
 
 #endif

@@ -37,29 +37,45 @@ bool walksBefore(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+TreePairs::TreePairs(const std::string& oldRoot, const std::string& newRoot)
+    : old_(oldRoot), new_(newRoot) {}
+
+void TreePairs::begin(Side side) {
+  Walk& walk = walkOf(side);
+  if (!walk.begun) {
+    walk.hasFile = walk.walk.next(walk.file);
+    walk.begun = true;
+  }
+}
+
+bool TreePairs::next(FilePair& pair) {
+  begin(Side::kOld);
+  begin(Side::kNew);
+  if (!old_.hasFile && !new_.hasFile) {
+    return false;
+  }
+  const std::string_view oldName =
+      old_.hasFile ? relativePath(old_.root, old_.file.path) : std::string_view();
+  const std::string_view newName =
+      new_.hasFile ? relativePath(new_.root, new_.file.path) : std::string_view();
+  pair.hasOld = old_.hasFile && (!new_.hasFile || !walksBefore(newName, oldName));
+  pair.hasNew = new_.hasFile && (!old_.hasFile || !walksBefore(oldName, newName));
+  pair.oldFile = pair.hasOld ? std::move(old_.file) : WalkedFile();
+  pair.newFile = pair.hasNew ? std::move(new_.file) : WalkedFile();
+  if (pair.hasOld) {
+    old_.hasFile = old_.walk.next(old_.file);
+  }
+  if (pair.hasNew) {
+    new_.hasFile = new_.walk.next(new_.file);
+  }
+  return true;
+}
+
 PairList pairTrees(const std::string& oldRoot, const std::string& newRoot) {
-  FileList oldList = collectFiles({oldRoot});
-  FileList newList = collectFiles({newRoot});
   PairList list;
-  list.pairs.reserve(std::max(oldList.files.size(), newList.files.size()));
-  size_t i = 0;
-  size_t j = 0;
-  while (i < oldList.files.size() || j < newList.files.size()) {
-    FilePair pair;
-    const bool oldLeft = i < oldList.files.size();
-    const bool newLeft = j < newList.files.size();
-    const std::string_view oldName =
-        oldLeft ? relativePath(oldRoot, oldList.files[i].path) : std::string_view();
-    const std::string_view newName =
-        newLeft ? relativePath(newRoot, newList.files[j].path) : std::string_view();
-    pair.hasOld = oldLeft && (!newLeft || !walksBefore(newName, oldName));
-    pair.hasNew = newLeft && (!oldLeft || !walksBefore(oldName, newName));
-    if (pair.hasOld) {
-      pair.oldFile = std::move(oldList.files[i++]);
-    }
-    if (pair.hasNew) {
-      pair.newFile = std::move(newList.files[j++]);
-    }
+  TreePairs pairs(oldRoot, newRoot);
+  FilePair pair;
+  while (pairs.next(pair)) {
     list.pairs.push_back(std::move(pair));
   }
   return list;

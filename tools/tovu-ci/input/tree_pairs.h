@@ -26,7 +26,41 @@ struct PairList {
 
 // The files of both trees, walked as `check` walks a directory (what is
 // neither a regular file nor a directory is passed over), paired by their
-// path below the root, in the order of the walk.
+// path below the root, in the order of the walk. The two walks go on side by
+// side, a pair at a time, so that the first pairs can be compared while the
+// walks go on.
+class TreePairs {
+ public:
+  enum class Side { kOld, kNew };
+
+  TreePairs(const std::string& oldRoot, const std::string& newRoot);
+
+  // Takes the walk of one tree to its first file, which lists its root: no
+  // pair can be made before both roots are listed, so the two may run at
+  // once, each on a thread of its own. next() begins a walk not yet begun.
+  void begin(Side side);
+
+  // The next pair; false once both walks are done.
+  bool next(FilePair& pair);
+
+ private:
+  // A walk of one tree, and its next file not yet paired.
+  struct Walk {
+    explicit Walk(const std::string& treeRoot) : root(treeRoot), walk({treeRoot}) {}
+    std::string root;
+    FileWalk walk;
+    bool begun = false;
+    bool hasFile = false;
+    WalkedFile file;
+  };
+
+  Walk& walkOf(Side side) { return side == Side::kOld ? old_ : new_; }
+
+  Walk old_;
+  Walk new_;
+};
+
+// Every pair of TreePairs, for a run that tells their number first.
 PairList pairTrees(const std::string& oldRoot, const std::string& newRoot);
 
 }  // namespace tovu_tool

@@ -305,9 +305,6 @@ class Workers {
 // The files of a run with their results, as they are found. Each stays where
 // it is while more are added, so that a worker checks one while the search
 // adds more.
-// Files found per telling of a search.
-constexpr size_t kFoundPerTelling = 32;
-
 class FoundFiles {
  public:
   struct Entry {

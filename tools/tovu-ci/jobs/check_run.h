@@ -5,8 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -91,6 +93,68 @@ void resultsInOrder(size_t count, unsigned jobs, const Work& work, const Sink& s
         const Result result = std::move(*slots[index]);
         slots[index].reset();
         return sink(index, result);
+      });
+}
+
+// Items found per telling of a search: each telling takes the locks that
+// the workers take for every item.
+constexpr size_t kFoundPerTelling = 32;
+
+// resultsInOrder over items that `search` finds while the run goes on:
+// search(take) hands each item to take(Item&&), which is false once the run
+// is stopped; work(item, state) makes its result, and sink(index, item,
+// result) gets them in the order found. The items are kept until the run
+// ends, each where it was added, so that a worker reads one while the search
+// adds more.
+template <typename Item, typename Result, typename State, typename Search, typename Work,
+          typename Sink>
+void resultsWhileFound(const Search& search, unsigned jobs, const Work& work, const Sink& sink) {
+  struct Entry {
+    Item item;
+    std::optional<Result> result;
+  };
+  std::mutex mutex;  // guards the deque itself; each entry has one user at a time
+  std::deque<Entry> entries;
+  const auto at = [&](size_t index) -> Entry& {
+    const std::lock_guard<std::mutex> lock(mutex);
+    return entries[index];
+  };
+  const auto searchItems = [&](const Found& found) {
+    std::vector<Item> batch;
+    const auto tell = [&] {
+      size_t count = 0;
+      {
+        const std::lock_guard<std::mutex> lock(mutex);
+        for (Item& item : batch) {
+          entries.push_back({std::move(item), std::nullopt});
+        }
+        count = entries.size();
+      }
+      batch.clear();
+      return found(count);
+    };
+    search([&](Item&& item) {
+      batch.push_back(std::move(item));
+      return batch.size() < kFoundPerTelling || tell();
+    });
+    if (!batch.empty()) {
+      tell();
+    }
+  };
+  runWhileFound(
+      searchItems, jobs,
+      [&]() -> IndexWork {
+        auto state = std::make_shared<State>();
+        return [&, state](size_t index) {
+          Entry& entry = at(index);
+          entry.result = work(entry.item, *state);
+        };
+      },
+      [&](size_t index) {
+        Entry& entry = at(index);
+        const Result result = std::move(*entry.result);
+        entry.result.reset();
+        return sink(index, entry.item, result);
       });
 }
 

@@ -69,6 +69,8 @@ class DiffClassSet {
   void add(DiffClass diffClass) { bits_ |= bit(diffClass); }
   bool has(DiffClass diffClass) const { return (bits_ & bit(diffClass)) != 0; }
   bool empty() const { return bits_ == 0; }
+  // Whether the two sets share a class.
+  bool meets(const DiffClassSet& other) const { return (bits_ & other.bits_) != 0; }
 
  private:
   static unsigned bit(DiffClass diffClass) { return 1U << static_cast<unsigned>(diffClass); }

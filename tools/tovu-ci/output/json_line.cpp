@@ -11,11 +11,13 @@ Json fileDocument(const std::string& file) {
   return document;
 }
 
-void writeJsonLine(std::ostream& out, const Json& document) {
+std::string jsonLine(const Json& document) {
   // Strings are made valid where they are added; the replacing handler is
   // there so that one that was missed is mended instead of throwing.
-  out << document.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+  return document.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
 }
+
+void writeJsonLine(std::ostream& out, const Json& document) { out << jsonLine(document); }
 
 Json jsonText(const std::string& text) { return validUtf8(text); }
 

@@ -24,6 +24,8 @@ Json fileDocument(const std::string& file);
 // The document on one line. Text from an image that is not valid UTF-8 is
 // replaced, never thrown about.
 void writeJsonLine(std::ostream& out, const Json& document);
+// The same line, newline included, as a string.
+std::string jsonLine(const Json& document);
 
 // A JSON string for text from outside the tool (valid UTF-8 always).
 Json jsonText(const std::string& text);

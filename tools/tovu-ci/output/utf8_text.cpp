@@ -107,9 +107,7 @@ std::string validUtf8(std::string_view bytes) {
   return text;
 }
 
-std::string terminalText(std::string_view bytes) {
-  std::string text;
-  text.reserve(bytes.size());
+void appendTerminalText(std::string& text, std::string_view bytes) {
   for (size_t at = 0; at < bytes.size();) {
     // A run of printable ASCII, most of any name or message, is kept as it
     // is in one append.
@@ -131,6 +129,12 @@ std::string terminalText(std::string_view bytes) {
       at += sequence.length;
     }
   }
+}
+
+std::string terminalText(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size());
+  appendTerminalText(text, bytes);
   return text;
 }
 

@@ -22,6 +22,9 @@ std::string validUtf8(std::string_view bytes);
 // as <U+0080> to <U+009F>, since a terminal acts on them too.
 std::string terminalText(std::string_view bytes);
 
+// terminalText appended to `text`, for output made in one string.
+void appendTerminalText(std::string& text, std::string_view bytes);
+
 // Lower-case hexadecimal digits of every byte, two a byte, no separator.
 std::string hexBytes(std::string_view bytes);
 
