@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -204,13 +205,13 @@ ExitStatus diffWhileWalking(const Invocation& invocation, unsigned jobs, std::os
   TreePairs pairs(invocation.operands[0], invocation.operands[1]);
   beginBoth(pairs, jobs);
   PairWriter writer(0, out, err);
-  resultsWhileFound<FilePair, PairResult, PairState>(
+  resultsWhileFound<FilePair, PairResult>(
       [&](const auto& take) {
         FilePair pair;
         while (pairs.next(pair) && take(std::move(pair))) {
         }
       },
-      jobs,
+      jobs, [] { return std::make_shared<PairState>(); },
       [&](const FilePair& pair, PairState& state) { return diffPair(pair, invocation, state); },
       [&](size_t index, const FilePair&, const PairResult& result) {
         return writer.write(index, result);

@@ -15,7 +15,6 @@
 #include <thread>
 
 #include "jobs/brief_lock.h"
-#include "jobs/growing_list.h"
 
 namespace tovu_tool {
 namespace {
@@ -302,36 +301,6 @@ class Workers {
   std::vector<std::thread> threads_;
 };
 
-// The files of a run with their results, as they are found. Each stays where
-// it is while more are added, so that a worker checks one while the search
-// adds more.
-class FoundFiles {
- public:
-  struct Entry {
-    WalkedFile file;
-    std::optional<CheckResult> result;
-  };
-
-  // Adds the files and empties `more`; the count of files found. Only the
-  // searching thread adds, and the threads of the run learn of an entry
-  // from the run's slots, whose lock the search takes after adding.
-  size_t add(std::vector<WalkedFile>& more) {
-    for (WalkedFile& file : more) {
-      entries_.append({std::move(file), std::nullopt});
-    }
-    more.clear();
-    return entries_.size();
-  }
-
-  // An entry whose index the run's slots gave this thread. No lock: every
-  // thread reads and writes entries at each file, and a lock they all take
-  // that often puts them to sleep on one another.
-  Entry& at(size_t index) { return entries_[index]; }
-
- private:
-  GrowingList<Entry> entries_;
-};
-
 }  // namespace
 
 unsigned defaultJobs() {
@@ -426,35 +395,13 @@ namespace {
 size_t checkFound(const std::function<size_t(const FileTaker& take)>& search, unsigned jobs,
                   const CheckSink& sink, const BeforeRead& beforeRead) {
   MemoryBudget budget(kCheckMemoryBudget);
-  FoundFiles files;
+  size_t skipped = 0;
   // Each thread reads into a buffer of its own, which it keeps for every
   // file it takes.
-  const auto workOfThread = [&]() -> IndexWork {
-    auto reader = std::make_shared<FileReader>(beforeRead, &budget);
-    return [&, reader](size_t index) {
-      FoundFiles::Entry& entry = files.at(index);
-      entry.result = checkOne(entry.file, *reader);
-    };
-  };
-  size_t skipped = 0;
-  // The files found are told in batches: each telling takes the locks that
-  // the workers take for every file.
-  const auto searchFiles = [&](const Found& found) {
-    std::vector<WalkedFile> batch;
-    skipped = search([&](WalkedFile&& file) {
-      batch.push_back(std::move(file));
-      return batch.size() < kFoundPerTelling || found(files.add(batch));
-    });
-    if (!batch.empty()) {
-      found(files.add(batch));
-    }
-  };
-  runWhileFound(searchFiles, jobs, workOfThread, [&](size_t index) {
-    FoundFiles::Entry& entry = files.at(index);
-    const CheckResult result = std::move(*entry.result);
-    entry.result.reset();
-    return sink(index, entry.file, result);
-  });
+  resultsWhileFound<WalkedFile, CheckResult>(
+      [&](const FileTaker& take) { skipped = search(take); }, jobs,
+      [&] { return std::make_shared<FileReader>(beforeRead, &budget); },
+      [](const WalkedFile& file, FileReader& reader) { return checkOne(file, reader); }, sink);
   return skipped;
 }
 

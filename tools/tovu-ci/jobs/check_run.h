@@ -5,10 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -17,6 +15,7 @@
 #include "image/image_check.h"
 #include "input/file_reader.h"
 #include "input/file_walk.h"
+#include "jobs/growing_list.h"
 
 namespace tovu_tool {
 
@@ -96,42 +95,36 @@ void resultsInOrder(size_t count, unsigned jobs, const Work& work, const Sink& s
       });
 }
 
-// Items found per telling of a search: each telling takes the locks that
-// the workers take for every item.
+// Items found per telling of a search: each telling takes the lock that
+// the threads of the run share.
 constexpr size_t kFoundPerTelling = 32;
 
 // resultsInOrder over items that `search` finds while the run goes on:
 // search(take) hands each item to take(Item&&), which is false once the run
-// is stopped; work(item, state) makes its result, and sink(index, item,
-// result) gets them in the order found. The items are kept until the run
-// ends, each where it was added, so that a worker reads one while the search
-// adds more.
-template <typename Item, typename Result, typename State, typename Search, typename Work,
+// is stopped; each thread of the run calls makeState() once, before its
+// first item, and work(item, *state) makes an item's result; sink(index,
+// item, result) gets them in the order found. The items are kept until the
+// run ends, each where it was added, so that the threads read them without
+// a lock while the search adds more.
+template <typename Item, typename Result, typename Search, typename MakeState, typename Work,
           typename Sink>
-void resultsWhileFound(const Search& search, unsigned jobs, const Work& work, const Sink& sink) {
+void resultsWhileFound(const Search& search, unsigned jobs, const MakeState& makeState,
+                       const Work& work, const Sink& sink) {
   struct Entry {
     Item item;
     std::optional<Result> result;
   };
-  std::mutex mutex;  // guards the deque itself; each entry has one user at a time
-  std::deque<Entry> entries;
-  const auto at = [&](size_t index) -> Entry& {
-    const std::lock_guard<std::mutex> lock(mutex);
-    return entries[index];
-  };
+  // Appended by the search alone; the threads learn of each entry from the
+  // run's lock, which every telling takes after its appends.
+  GrowingList<Entry> entries;
   const auto searchItems = [&](const Found& found) {
     std::vector<Item> batch;
     const auto tell = [&] {
-      size_t count = 0;
-      {
-        const std::lock_guard<std::mutex> lock(mutex);
-        for (Item& item : batch) {
-          entries.push_back({std::move(item), std::nullopt});
-        }
-        count = entries.size();
+      for (Item& item : batch) {
+        entries.append({std::move(item), std::nullopt});
       }
       batch.clear();
-      return found(count);
+      return found(entries.size());
     };
     search([&](Item&& item) {
       batch.push_back(std::move(item));
@@ -144,14 +137,14 @@ void resultsWhileFound(const Search& search, unsigned jobs, const Work& work, co
   runWhileFound(
       searchItems, jobs,
       [&]() -> IndexWork {
-        auto state = std::make_shared<State>();
+        auto state = makeState();
         return [&, state](size_t index) {
-          Entry& entry = at(index);
+          Entry& entry = entries[index];
           entry.result = work(entry.item, *state);
         };
       },
       [&](size_t index) {
-        Entry& entry = at(index);
+        Entry& entry = entries[index];
         const Result result = std::move(*entry.result);
         entry.result.reset();
         return sink(index, entry.item, result);
