@@ -38,6 +38,7 @@ function(tovu_add_tool_tests)
     ${src}/diff_test.cpp
     ${src}/info_test.cpp
     ${src}/io_test.cpp
+    ${src}/query_reading_test.cpp
     ${src}/reading_test.cpp
     ${src}/save_load_test.cpp
     ${src}/sections_test.cpp

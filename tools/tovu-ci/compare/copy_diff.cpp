@@ -1,7 +1,6 @@
 #include "compare/copy_diff.h"
 
 #include <algorithm>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,24 +43,17 @@ void countOccurrences(Sections& sections) {
   }
 }
 
-// The sections of a copy in table order, read by the container reader as
-// the tool's section table reads them; none when the reader refuses the
-// copy (kernel creation loaded it, so it does not), and then only the
-// copy's bytes are compared.
-std::optional<Sections> readCopy(absl::Span<const uint8_t> copy) {
-  const std::unique_ptr<tovu_elf::ElfReader> reader =
-      tovu_elf::ElfReader::overBytes(tovu_elf::ByteSpan(copy.data(), copy.size()));
-  if (!reader->read().ok()) {
-    return std::nullopt;
-  }
-  Sections sections(reader->sectionCount());
+// The sections of a copy in table order, as the container reader reads its
+// table and the tool's section table shows it.
+Sections sectionsOf(absl::Span<const uint8_t> copy, const tovu_elf::ElfReader& reader) {
+  Sections sections(reader.sectionCount());
   for (size_t i = 0; i < sections.size(); ++i) {
-    const tovu_elf::ByteSpan contents = reader->sectionContents(i);
+    const tovu_elf::ByteSpan contents = reader.sectionContents(i);
     CopySection& section = sections[i];
-    section.name = reader->sectionName(i);
+    section.name = reader.sectionName(i);
     section.index = i;
-    section.size = reader->sectionHeader(i).size;
-    section.contents = {contents.data(), contents.size()};
+    section.size = reader.sectionHeader(i).size;
+    section.contents = contents;
     section.offset = contents.empty() ? 0 : static_cast<uint64_t>(contents.data() - copy.data());
   }
   return sections;
@@ -243,34 +235,35 @@ void diffOutside(absl::Span<const uint8_t> oldCopy, const Sections& oldReading,
 
 }  // namespace
 
-void diffImageCopies(absl::Span<const uint8_t> oldCopy, absl::Span<const uint8_t> newCopy,
+void diffImageCopies(absl::Span<const uint8_t> oldCopy, const tovu_elf::ElfReader* oldReader,
+                     absl::Span<const uint8_t> newCopy, const tovu_elf::ElfReader* newReader,
                      DifferenceList& out) {
   if (oldCopy == newCopy) {
     return;
   }
   out.size(DiffClass::kContents, kCopy, oldCopy.size(), newCopy.size());
-  std::optional<Sections> oldReading = readCopy(oldCopy);
-  std::optional<Sections> newReading = readCopy(newCopy);
-  if (!oldReading || !newReading) {
+  if (oldReader == nullptr || newReader == nullptr) {
     out.bytes(kCopy, oldCopy, newCopy);
     return;
   }
-  const std::vector<std::optional<size_t>> partners = partnersOf(*oldReading, *newReading);
-  std::vector<bool> paired(newReading->size(), false);
-  for (size_t i = 0; i < oldReading->size(); ++i) {
+  Sections oldReading = sectionsOf(oldCopy, *oldReader);
+  Sections newReading = sectionsOf(newCopy, *newReader);
+  const std::vector<std::optional<size_t>> partners = partnersOf(oldReading, newReading);
+  std::vector<bool> paired(newReading.size(), false);
+  for (size_t i = 0; i < oldReading.size(); ++i) {
     if (partners[i]) {
       paired[*partners[i]] = true;
-      diffSection((*oldReading)[i], (*newReading)[*partners[i]], out);
+      diffSection(oldReading[i], newReading[*partners[i]], out);
     } else {
-      addPresence((*oldReading)[i], false, out);
+      addPresence(oldReading[i], false, out);
     }
   }
-  for (size_t j = 0; j < newReading->size(); ++j) {
+  for (size_t j = 0; j < newReading.size(); ++j) {
     if (!paired[j]) {
-      addPresence((*newReading)[j], true, out);
+      addPresence(newReading[j], true, out);
     }
   }
-  diffOutside(oldCopy, *oldReading, newCopy, *newReading, out);
+  diffOutside(oldCopy, oldReading, newCopy, newReading, out);
 }
 
 }  // namespace tovu_tool

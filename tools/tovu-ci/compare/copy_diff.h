@@ -8,14 +8,19 @@
 
 #include "absl/types/span.h"
 #include "compare/difference_list.h"
+#include "tovu_elf/elf_reader.h"
 
 namespace tovu_tool {
 
 // Appends the copy's size, then per section (by name, in the old copy's
 // order, then the sections only the new one has) one that is added,
 // removed, resized or holds other bytes, then one difference for every
-// byte outside every section, compared in file order.
-void diffImageCopies(absl::Span<const uint8_t> oldCopy, absl::Span<const uint8_t> newCopy,
+// byte outside every section, compared in file order. Each reader is the
+// container reader's reading of its copy, null when it refused the copy
+// (kernel creation loaded it, so it does not): then only the copies' bytes
+// are compared.
+void diffImageCopies(absl::Span<const uint8_t> oldCopy, const tovu_elf::ElfReader* oldReader,
+                     absl::Span<const uint8_t> newCopy, const tovu_elf::ElfReader* newReader,
                      DifferenceList& out);
 
 }  // namespace tovu_tool

@@ -1,6 +1,7 @@
 #include "compare/image_diff.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -9,18 +10,21 @@
 #include "output/json_output.h"
 #include "output/names.h"
 #include "reason_text/reason_text.h"
+#include "tovu_elf/elf_reader.h"
 
 namespace tovu_tool {
 namespace {
 
 // One image as a host sees it: kernel creation's verdict, what it asks of
 // the image itself, and for a kernel what `info` shows and the bytes the
-// accessors hand out (views into the link-out the creation owns).
+// accessors hand out (views into the link-out the creation owns), with the
+// container reader's reading of the image copy.
 struct HostView {
   KernelCreation creation;
   ImageQueries queries;
   KernelReport report;
   KernelBlocks blocks;
+  std::unique_ptr<tovu_elf::ElfReader> copyReader;  // null when it refuses the copy
 
   bool isKernel() const { return creation.linkOut != nullptr; }
 };
@@ -32,9 +36,18 @@ HostView viewOf(absl::Span<const uint8_t> image) {
     view.queries = queryImage(image);
     return view;
   }
-  view.report = describeKernel(*view.creation.linkOut, image);
-  view.queries = {view.report.binaryVersion, view.report.exeInfo};
   view.blocks = kernelBlocks(*view.creation.linkOut);
+  // The copy holds the image byte for byte, so one reading of it answers
+  // the queries and names the sections the copies are compared by.
+  const absl::Span<const uint8_t> copy = view.blocks.imageCopy;
+  view.copyReader = tovu_elf::ElfReader::overBytes(tovu_elf::ByteSpan(copy.data(), copy.size()));
+  if (view.copyReader->read().ok()) {
+    view.queries = queryReading(*view.copyReader);
+  } else {
+    view.copyReader.reset();
+    view.queries = queryImage(image);
+  }
+  view.report = describeKernel(*view.creation.linkOut, view.queries);
   return view;
 }
 
@@ -264,7 +277,8 @@ void diffKernels(const HostView& oldView, const HostView& newView, DifferenceLis
   diffBlock("instruction buffer", oldView.blocks.instrBuf, newView.blocks.instrBuf, out);
   diffBlock("constant pool", oldView.blocks.constPool, newView.blocks.constPool, out);
   diffBlock("local data block", oldView.blocks.local, newView.blocks.local, out);
-  diffImageCopies(oldView.blocks.imageCopy, newView.blocks.imageCopy, out);
+  diffImageCopies(oldView.blocks.imageCopy, oldView.copyReader.get(), newView.blocks.imageCopy,
+                  newView.copyReader.get(), out);
   diffCompileOuts(o.compileOutList, n.compileOutList, out);
 }
 
