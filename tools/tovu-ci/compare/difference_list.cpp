@@ -65,7 +65,8 @@ void DifferenceList::size(DiffClass diffClass, std::string_view label, uint64_t 
     add(
         diffClass, label,
         [&](std::string& line) {
-          line.append(label).append(" ").append(sizeChange(oldSize, newSize));
+          line.append(label).append(" ");
+          appendSizeChange(line, oldSize, newSize);
         },
         [&] {
           return DiffValues{oldSize, newSize};
@@ -79,8 +80,10 @@ void DifferenceList::bytes(std::string_view label, absl::Span<const uint8_t> old
   if (!at) {
     return;
   }
-  std::string what(label);
-  what.append(", bytes from offset ").append(tovu_reason::hexText(*at));
+  // Made in the list's own string, which keeps its room from pair to pair.
+  what_.assign(label.data(), label.size());
+  what_.append(", bytes from offset ").append(tovu_reason::hexText(*at));
+  const std::string_view what = what_;
   add(
       DiffClass::kContents, what,
       [&](std::string& line) {
@@ -94,10 +97,11 @@ void DifferenceList::bytes(std::string_view label, absl::Span<const uint8_t> old
       });
 }
 
-std::string sizeChange(uint64_t oldSize, uint64_t newSize) {
-  const std::string change = newSize > oldSize ? "+" + std::to_string(newSize - oldSize)
-                                               : "-" + std::to_string(oldSize - newSize);
-  return std::to_string(oldSize) + " -> " + std::to_string(newSize) + " bytes (" + change + ")";
+void appendSizeChange(std::string& text, uint64_t oldSize, uint64_t newSize) {
+  const bool grew = newSize > oldSize;
+  text.append(std::to_string(oldSize)).append(" -> ").append(std::to_string(newSize));
+  text.append(" bytes (").append(grew ? "+" : "-");
+  text.append(std::to_string(grew ? newSize - oldSize : oldSize - newSize)).append(")");
 }
 
 }  // namespace tovu_tool

@@ -29,12 +29,16 @@ struct HostView {
   bool isKernel() const { return creation.linkOut != nullptr; }
 };
 
-HostView viewOf(absl::Span<const uint8_t> image) {
-  HostView view;
+// Reads the image into a view that held another: its reports keep their
+// room.
+void readView(absl::Span<const uint8_t> image, HostView& view) {
+  // The reader views the copy of the link-out it replaces: it goes first.
+  view.copyReader.reset();
+  view.blocks = {};
   view.creation = kernelCreationOf(image);
   if (!view.isKernel()) {
     view.queries = queryImage(image);
-    return view;
+    return;
   }
   view.blocks = kernelBlocks(*view.creation.linkOut);
   // The copy holds the image byte for byte, so one reading of it answers
@@ -47,8 +51,7 @@ HostView viewOf(absl::Span<const uint8_t> image) {
     view.copyReader.reset();
     view.queries = queryImage(image);
   }
-  view.report = describeKernel(*view.creation.linkOut, view.queries);
-  return view;
+  fillKernelReport(*view.creation.linkOut, view.queries, view.report);
 }
 
 // "kernel", or the refusal's code, as `check` names it.
@@ -284,14 +287,25 @@ void diffKernels(const HostView& oldView, const HostView& newView, DifferenceLis
 
 }  // namespace
 
-void diffImages(absl::Span<const uint8_t> oldImage, absl::Span<const uint8_t> newImage,
-                DifferenceList& out) {
+struct ImageDiff::Views {
+  HostView oldView;
+  HostView newView;
+};
+
+ImageDiff::ImageDiff() : views_(std::make_unique<Views>()) {}
+
+ImageDiff::~ImageDiff() = default;
+
+void ImageDiff::diff(absl::Span<const uint8_t> oldImage, absl::Span<const uint8_t> newImage,
+                     DifferenceList& out) {
   if (oldImage == newImage) {
     // The library keeps no state: the same bytes show a host the same.
     return;
   }
-  const HostView oldView = viewOf(oldImage);
-  const HostView newView = viewOf(newImage);
+  HostView& oldView = views_->oldView;
+  HostView& newView = views_->newView;
+  readView(oldImage, oldView);
+  readView(newImage, newView);
   const std::string oldVerdict = verdictOf(oldView);
   const std::string newVerdict = verdictOf(newView);
   if (oldVerdict != newVerdict) {

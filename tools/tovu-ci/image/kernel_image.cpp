@@ -101,6 +101,11 @@ ImageQueries queryReading(const tovu_elf::ElfReader& reader) {
 
 KernelReport describeKernel(const ciLinkOut& linkOut, const ImageQueries& queries) {
   KernelReport report;
+  fillKernelReport(linkOut, queries, report);
+  return report;
+}
+
+void fillKernelReport(const ciLinkOut& linkOut, const ImageQueries& queries, KernelReport& report) {
   report.binaryVersion = queries.binaryVersion;
   report.exeInfo = queries.exeInfo;
   ciLinkOutInfo info{};
@@ -117,9 +122,9 @@ KernelReport describeKernel(const ciLinkOut& linkOut, const ImageQueries& querie
   report.localSize = static_cast<uint32_t>(blocks.local.size());
   report.elfSize = static_cast<uint32_t>(blocks.imageCopy.size());
   // A list made by kernel creation is always consistent.
-  report.compileOutList =
-      reportCompileOutList(linkOut.compileOutList).value_or(CompileOutListReport{});
-  return report;
+  if (!fillCompileOutList(linkOut.compileOutList, report.compileOutList)) {
+    report.compileOutList.compileOuts.clear();
+  }
 }
 
 }  // namespace tovu_tool
