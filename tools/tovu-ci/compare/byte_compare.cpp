@@ -16,12 +16,20 @@ std::optional<size_t> firstDifference(absl::Span<const uint8_t> a, absl::Span<co
 
 void appendBytesFrom(std::string& text, absl::Span<const uint8_t> bytes, size_t offset,
                      const char* separator) {
-  const size_t end = std::min(bytes.size(), offset + kShownBytes);
   static constexpr char kDigits[] = "0123456789abcdef";
+  const size_t end = std::min(bytes.size(), offset + kShownBytes);
+  const size_t separatorSize = std::strlen(separator);
+  // Written in place, into room made once.
+  const size_t start = text.size();
+  const size_t count = end > offset ? end - offset : 0;
+  text.resize(start + count * 2 + (count > 0 ? (count - 1) * separatorSize : 0));
+  char* at = &text[start];
   for (size_t i = offset; i < end; ++i) {
-    text.append(i == offset ? "" : separator);
-    text += kDigits[bytes[i] >> 4];
-    text += kDigits[bytes[i] & 0xf];
+    if (i != offset) {
+      at = std::copy(separator, separator + separatorSize, at);
+    }
+    *at++ = kDigits[bytes[i] >> 4];
+    *at++ = kDigits[bytes[i] & 0xf];
   }
 }
 

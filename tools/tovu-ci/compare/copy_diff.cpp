@@ -107,9 +107,19 @@ std::vector<std::optional<size_t>> partnersOf(Sections& oldSections, Sections& n
 
 // "image copy, section NAME", or by its index when it has no name.
 std::string labelOf(const CopySection& section) {
-  return std::string(kCopy) + ", section " +
-         (section.name.empty() ? "at index " + std::to_string(section.index)
-                               : std::string(section.name));
+  constexpr std::string_view kSection = ", section ";
+  constexpr std::string_view kAtIndex = "at index ";
+  const std::string index = section.name.empty() ? std::to_string(section.index) : std::string();
+  std::string label;
+  label.reserve(sizeof kCopy + kSection.size() + kAtIndex.size() + index.size() +
+                section.name.size());
+  label.append(kCopy).append(kSection);
+  if (section.name.empty()) {
+    label.append(kAtIndex).append(index);
+  } else {
+    label.append(section.name);
+  }
+  return label;
 }
 
 void diffSection(const CopySection& oldSection, const CopySection& newSection,
