@@ -269,7 +269,8 @@ void diffBlock(const char* label, absl::Span<const uint8_t> oldBlock,
   out.bytes(label, oldBlock, newBlock);
 }
 
-void diffKernels(const HostView& oldView, const HostView& newView, DifferenceList& out) {
+void diffKernels(const HostView& oldView, const HostView& newView, CopyDiff& copies,
+                 DifferenceList& out) {
   const KernelReport& o = oldView.report;
   const KernelReport& n = newView.report;
   out.size(DiffClass::kResources, "SPU stack size", o.spuStackSize, n.spuStackSize);
@@ -280,8 +281,8 @@ void diffKernels(const HostView& oldView, const HostView& newView, DifferenceLis
   diffBlock("instruction buffer", oldView.blocks.instrBuf, newView.blocks.instrBuf, out);
   diffBlock("constant pool", oldView.blocks.constPool, newView.blocks.constPool, out);
   diffBlock("local data block", oldView.blocks.local, newView.blocks.local, out);
-  diffImageCopies(oldView.blocks.imageCopy, oldView.copyReader.get(), newView.blocks.imageCopy,
-                  newView.copyReader.get(), out);
+  copies.diff(oldView.blocks.imageCopy, oldView.copyReader.get(), newView.blocks.imageCopy,
+              newView.copyReader.get(), out);
   diffCompileOuts(o.compileOutList, n.compileOutList, out);
 }
 
@@ -290,6 +291,7 @@ void diffKernels(const HostView& oldView, const HostView& newView, DifferenceLis
 struct ImageDiff::Views {
   HostView oldView;
   HostView newView;
+  CopyDiff copies;
 };
 
 ImageDiff::ImageDiff() : views_(std::make_unique<Views>()) {}
@@ -322,7 +324,7 @@ void ImageDiff::diff(absl::Span<const uint8_t> oldImage, absl::Span<const uint8_
              newView.queries.binaryVersion);
   diffFlags(oldView.queries.exeInfo, newView.queries.exeInfo, out);
   if (oldView.isKernel() && newView.isKernel()) {
-    diffKernels(oldView, newView, out);
+    diffKernels(oldView, newView, views_->copies, out);
   }
 }
 
