@@ -10,14 +10,19 @@ bool fillFunction(const ciFuncOut* funcs, uint32_t index, FunctionReport& functi
     return false;
   }
   function.name.assign(info.name != nullptr ? info.name : "");
-  // Each count is that of an array the list holds, so the room reserved
-  // for a report is bounded by memory the list already takes.
-  function.arguments.clear();
-  function.arguments.reserve(info.argCount);
+  // Each count is that of an array the list holds, so the room taken for a
+  // report is bounded by memory the list already takes.
+  const size_t kept = function.arguments.size();
+  function.arguments.resize(info.argCount);
   for (uint32_t k = 0; k < info.argCount; ++k) {
     ciArgOutInfo arg{};
     ciGetArgOutInfo(&arg, info.argTypes, k);
-    function.arguments.push_back({arg.type, ciGetTySize(arg.type)});
+    ArgumentReport& report = function.arguments[k];
+    // A size depends on the descriptor alone: an argument kept from the
+    // walk before with the same descriptor keeps its size.
+    if (k >= kept || report.descriptor != arg.type) {
+      report = {arg.type, ciGetTySize(arg.type)};
+    }
   }
   return true;
 }
