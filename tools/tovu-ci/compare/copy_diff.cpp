@@ -54,7 +54,7 @@ void readSections(absl::Span<const uint8_t> copy, const tovu_elf::ElfReader& rea
     CopySection& section = sections[i];
     section.name = reader.sectionName(i);
     section.index = i;
-    section.size = reader.sectionHeader(i).size;
+    section.size = reader.sectionSize(i);
     section.contents = contents;
     section.offset = contents.empty() ? 0 : static_cast<uint64_t>(contents.data() - copy.data());
     section.occurrence = 0;
