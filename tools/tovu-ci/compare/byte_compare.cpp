@@ -15,27 +15,25 @@ std::optional<size_t> firstDifference(absl::Span<const uint8_t> a, absl::Span<co
 }
 
 void appendBytesFrom(std::string& text, absl::Span<const uint8_t> bytes, size_t offset,
-                     const char* separator) {
+                     bool spaced) {
   static constexpr char kDigits[] = "0123456789abcdef";
   const size_t end = std::min(bytes.size(), offset + kShownBytes);
-  const size_t separatorSize = std::strlen(separator);
-  // Written in place, into room made once.
-  const size_t start = text.size();
-  const size_t count = end > offset ? end - offset : 0;
-  text.resize(start + count * 2 + (count > 0 ? (count - 1) * separatorSize : 0));
-  char* at = &text[start];
+  // Made on the stack and appended at once: a line shows a few bytes.
+  char digits[kShownBytes * 3];
+  char* at = digits;
   for (size_t i = offset; i < end; ++i) {
-    if (i != offset) {
-      at = std::copy(separator, separator + separatorSize, at);
+    if (spaced && i != offset) {
+      *at++ = ' ';
     }
     *at++ = kDigits[bytes[i] >> 4];
     *at++ = kDigits[bytes[i] & 0xf];
   }
+  text.append(digits, static_cast<size_t>(at - digits));
 }
 
-std::string bytesFrom(absl::Span<const uint8_t> bytes, size_t offset, const char* separator) {
+std::string bytesFrom(absl::Span<const uint8_t> bytes, size_t offset, bool spaced) {
   std::string text;
-  appendBytesFrom(text, bytes, offset, separator);
+  appendBytesFrom(text, bytes, offset, spaced);
   return text;
 }
 

@@ -1,5 +1,7 @@
 #include "compare/difference_list.h"
 
+#include <charconv>
+#include <limits>
 #include <utility>
 
 #include "compare/byte_compare.h"
@@ -11,6 +13,13 @@ namespace {
 
 // Wide enough for the longest class name and a space.
 constexpr size_t kClassWidth = 11;
+
+// Appends the number in decimal, made on the stack.
+void appendDecimal(std::string& text, uint64_t value) {
+  char digits[std::numeric_limits<uint64_t>::digits10 + 1];
+  const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
+  text.append(digits, end.ptr);
+}
 
 }  // namespace
 
@@ -88,20 +97,23 @@ void DifferenceList::bytes(std::string_view label, absl::Span<const uint8_t> old
       DiffClass::kContents, what,
       [&](std::string& line) {
         line.append(what).append(": ");
-        appendBytesFrom(line, oldBytes, *at, " ");
+        appendBytesFrom(line, oldBytes, *at, true);
         line.append(" -> ");
-        appendBytesFrom(line, newBytes, *at, " ");
+        appendBytesFrom(line, newBytes, *at, true);
       },
       [&] {
-        return DiffValues{bytesFrom(oldBytes, *at, ""), bytesFrom(newBytes, *at, "")};
+        return DiffValues{bytesFrom(oldBytes, *at, false), bytesFrom(newBytes, *at, false)};
       });
 }
 
 void appendSizeChange(std::string& text, uint64_t oldSize, uint64_t newSize) {
   const bool grew = newSize > oldSize;
-  text.append(std::to_string(oldSize)).append(" -> ").append(std::to_string(newSize));
+  appendDecimal(text, oldSize);
+  text.append(" -> ");
+  appendDecimal(text, newSize);
   text.append(" bytes (").append(grew ? "+" : "-");
-  text.append(std::to_string(grew ? newSize - oldSize : oldSize - newSize)).append(")");
+  appendDecimal(text, grew ? newSize - oldSize : oldSize - newSize);
+  text.append(")");
 }
 
 }  // namespace tovu_tool
