@@ -66,6 +66,9 @@ class ElfReader {
   SectionHeader sectionHeader(size_t index) const;
   std::string_view sectionName(size_t index) const { return nameOf(sections_[index]); }
   ByteSpan sectionContents(size_t index) const { return contentsOf(sections_[index]); }
+  // sh_size as the table's entry keeps it: sectionHeader(index).size without
+  // decoding the header again.
+  uint64_t sectionSize(size_t index) const { return sections_[index].size; }
 
   // What the file holds of section `index`, and why fewer bytes than its
   // sh_size when it holds fewer.

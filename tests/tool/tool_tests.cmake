@@ -38,9 +38,11 @@ function(tovu_add_tool_tests)
     ${src}/diff_test.cpp
     ${src}/info_test.cpp
     ${src}/io_test.cpp
+    ${src}/query_reading_test.cpp
     ${src}/reading_test.cpp
     ${src}/save_load_test.cpp
     ${src}/sections_test.cpp
+    ${src}/terminal_text_test.cpp
     ${src}/refusal_test.cpp
     ${src}/usage_test.cpp)
   set_target_properties(tool_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${bin})

@@ -579,6 +579,7 @@ TEST(SectionTable, ImageEndingInsideAHeaderKeepsThatEntryWithZeroedBytes) {
   EXPECT_NE(cut.name, 0U);
   EXPECT_EQ(cut.offset, 0U);
   EXPECT_EQ(cut.size, 0U);
+  EXPECT_EQ(reader->sectionSize(3), 0U);
   EXPECT_TRUE(reader->sectionContents(3).empty());
   EXPECT_EQ(textOf(reader->sectionContents(2)), "bbbb");
 }
@@ -607,6 +608,7 @@ TEST_P(Contents, AreExactViewsIntoTheImage) {
       const SectionEntry* entry = reader->findSection(c.section.name);
       ASSERT_NE(entry, nullptr);
       EXPECT_EQ(entry->size, c.headerSize);
+      EXPECT_EQ(reader->sectionSize(2), c.headerSize);
       EXPECT_EQ(textOf(contentsOf(entry)), c.contents);
       if (c.contents.empty()) {
         EXPECT_EQ(entry->contents, nullptr);

@@ -35,11 +35,13 @@ PairResult unreadable(const std::string& path, std::string error) {
 }
 
 // What each thread keeps from one pair to the next: the readers with their
-// buffers (both files of a pair are held at once, so each side has one), and
-// the differences with the room of their strings.
+// buffers (both files of a pair are held at once, so each side has one),
+// the comparison with the room of its reports, and the differences with the
+// room of their strings.
 struct PairState {
   FileReader oldReader;
   FileReader newReader;
+  ImageDiff images;
   std::optional<DifferenceList> differences;  // made at the first pair
 };
 
@@ -59,7 +61,7 @@ PairResult diffFiles(const WalkedFile& oldFile, const WalkedFile& newFile, PairS
     return unreadable(newFile.path, newRead.error);
   }
   PairResult result;
-  diffImages(oldRead.bytes, newRead.bytes, differences);
+  state.images.diff(oldRead.bytes, newRead.bytes, differences);
   result.outcome = differences.empty() ? PairOutcome::kSame : PairOutcome::kDifferent;
   return result;
 }

@@ -32,7 +32,7 @@ ExitStatus runInfo(const Invocation& invocation, std::ostream& out, std::ostream
       }
       continue;
     }
-    const KernelReport report = describeKernel(*creation.linkOut, image);
+    const KernelReport report = describeKernel(*creation.linkOut, queryImage(image));
     if (invocation.json) {
       writeKernelJson(out, path, report);
     } else {

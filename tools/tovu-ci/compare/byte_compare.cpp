@@ -15,19 +15,25 @@ std::optional<size_t> firstDifference(absl::Span<const uint8_t> a, absl::Span<co
 }
 
 void appendBytesFrom(std::string& text, absl::Span<const uint8_t> bytes, size_t offset,
-                     const char* separator) {
-  const size_t end = std::min(bytes.size(), offset + kShownBytes);
+                     bool spaced) {
   static constexpr char kDigits[] = "0123456789abcdef";
+  const size_t end = std::min(bytes.size(), offset + kShownBytes);
+  // Made on the stack and appended at once: a line shows a few bytes.
+  char digits[kShownBytes * 3];
+  char* at = digits;
   for (size_t i = offset; i < end; ++i) {
-    text.append(i == offset ? "" : separator);
-    text += kDigits[bytes[i] >> 4];
-    text += kDigits[bytes[i] & 0xf];
+    if (spaced && i != offset) {
+      *at++ = ' ';
+    }
+    *at++ = kDigits[bytes[i] >> 4];
+    *at++ = kDigits[bytes[i] & 0xf];
   }
+  text.append(digits, static_cast<size_t>(at - digits));
 }
 
-std::string bytesFrom(absl::Span<const uint8_t> bytes, size_t offset, const char* separator) {
+std::string bytesFrom(absl::Span<const uint8_t> bytes, size_t offset, bool spaced) {
   std::string text;
-  appendBytesFrom(text, bytes, offset, separator);
+  appendBytesFrom(text, bytes, offset, spaced);
   return text;
 }
 

@@ -16,13 +16,13 @@ namespace tovu_tool {
 // shorter is the start of the longer (a size line says the rest).
 std::optional<size_t> firstDifference(absl::Span<const uint8_t> a, absl::Span<const uint8_t> b);
 
-// Up to kShownBytes bytes from `offset`, in hex: "3133" in JSON, "31 33" in
-// text.
+// Up to kShownBytes bytes from `offset`, in hex: "3133" in JSON, "31 33"
+// (spaced) in text.
 constexpr size_t kShownBytes = 8;
-std::string bytesFrom(absl::Span<const uint8_t> bytes, size_t offset, const char* separator);
+std::string bytesFrom(absl::Span<const uint8_t> bytes, size_t offset, bool spaced);
 // The same, appended to `text`.
 void appendBytesFrom(std::string& text, absl::Span<const uint8_t> bytes, size_t offset,
-                     const char* separator);
+                     bool spaced);
 
 }  // namespace tovu_tool
 

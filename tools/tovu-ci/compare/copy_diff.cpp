@@ -21,7 +21,7 @@ constexpr const char kCopy[] = "image copy";
 struct CopySection {
   std::string_view name;
   size_t index = 0;       // in the table
-  size_t occurrence = 0;  // among the sections of its name, counted from 0 (set by partnersOf)
+  size_t occurrence = 0;  // among the sections of its name, counted from 0 (set by findPartners)
   uint64_t size = 0;      // sh_size
   absl::Span<const uint8_t> contents;
   uint64_t offset = 0;  // where the contents lie in the copy
@@ -44,27 +44,21 @@ void countOccurrences(Sections& sections) {
   }
 }
 
-// The sections of a copy in table order, read by the container reader as
-// the tool's section table reads them; none when the reader refuses the
-// copy (kernel creation loaded it, so it does not), and then only the
-// copy's bytes are compared.
-std::optional<Sections> readCopy(absl::Span<const uint8_t> copy) {
-  const std::unique_ptr<tovu_elf::ElfReader> reader =
-      tovu_elf::ElfReader::overBytes(tovu_elf::ByteSpan(copy.data(), copy.size()));
-  if (!reader->read().ok()) {
-    return std::nullopt;
-  }
-  Sections sections(reader->sectionCount());
+// The sections of a copy in table order, as the container reader reads its
+// table and the tool's section table shows it.
+void readSections(absl::Span<const uint8_t> copy, const tovu_elf::ElfReader& reader,
+                  Sections& sections) {
+  sections.resize(reader.sectionCount());
   for (size_t i = 0; i < sections.size(); ++i) {
-    const tovu_elf::ByteSpan contents = reader->sectionContents(i);
+    const tovu_elf::ByteSpan contents = reader.sectionContents(i);
     CopySection& section = sections[i];
-    section.name = reader->sectionName(i);
+    section.name = reader.sectionName(i);
     section.index = i;
-    section.size = reader->sectionHeader(i).size;
-    section.contents = {contents.data(), contents.size()};
+    section.size = reader.sectionSize(i);
+    section.contents = contents;
     section.offset = contents.empty() ? 0 : static_cast<uint64_t>(contents.data() - copy.data());
+    section.occurrence = 0;
   }
-  return sections;
 }
 
 bool keyBefore(const CopySection& a, const CopySection& b) {
@@ -78,15 +72,17 @@ bool sameNamesInOrder(const Sections& oldSections, const Sections& newSections) 
                     [](const CopySection& a, const CopySection& b) { return a.name == b.name; });
 }
 
+using Partners = std::vector<std::optional<size_t>>;
+
 // For each old section the index of the new one of the same name and
 // occurrence, or none.
-std::vector<std::optional<size_t>> partnersOf(Sections& oldSections, Sections& newSections) {
-  std::vector<std::optional<size_t>> partners(oldSections.size());
+void findPartners(Sections& oldSections, Sections& newSections, Partners& partners) {
+  partners.assign(oldSections.size(), std::nullopt);
   if (sameNamesInOrder(oldSections, newSections)) {
     for (size_t i = 0; i < partners.size(); ++i) {
       partners[i] = i;
     }
-    return partners;
+    return;
   }
   countOccurrences(oldSections);
   countOccurrences(newSections);
@@ -110,14 +106,23 @@ std::vector<std::optional<size_t>> partnersOf(Sections& oldSections, Sections& n
       partners[section->index] = newByKey[j]->index;
     }
   }
-  return partners;
 }
 
 // "image copy, section NAME", or by its index when it has no name.
 std::string labelOf(const CopySection& section) {
-  return std::string(kCopy) + ", section " +
-         (section.name.empty() ? "at index " + std::to_string(section.index)
-                               : std::string(section.name));
+  constexpr std::string_view kSection = ", section ";
+  constexpr std::string_view kAtIndex = "at index ";
+  const std::string index = section.name.empty() ? std::to_string(section.index) : std::string();
+  std::string label;
+  label.reserve(sizeof kCopy + kSection.size() + kAtIndex.size() + index.size() +
+                section.name.size());
+  label.append(kCopy).append(kSection);
+  if (section.name.empty()) {
+    label.append(kAtIndex).append(index);
+  } else {
+    label.append(section.name);
+  }
+  return label;
 }
 
 void diffSection(const CopySection& oldSection, const CopySection& newSection,
@@ -147,18 +152,17 @@ void addPresence(const CopySection& section, bool added, DifferenceList& out) {
 
 using Ranges = std::vector<std::pair<uint64_t, uint64_t>>;
 
-// The ranges of a copy that no section's contents cover, in file order.
-Ranges outsideRanges(const Sections& sections, uint64_t copySize) {
-  Ranges covered;
-  covered.reserve(sections.size());
+// The ranges of a copy that no section's contents cover, in file order;
+// `covered` is room to work in.
+void findOutside(const Sections& sections, uint64_t copySize, Ranges& covered, Ranges& outside) {
+  covered.clear();
   for (const CopySection& section : sections) {
     if (!section.contents.empty()) {
       covered.emplace_back(section.offset, section.offset + section.contents.size());
     }
   }
   std::sort(covered.begin(), covered.end());
-  Ranges outside;
-  outside.reserve(covered.size() + 1);
+  outside.clear();
   uint64_t next = 0;
   for (const auto& [begin, end] : covered) {
     if (begin > next) {
@@ -169,17 +173,14 @@ Ranges outsideRanges(const Sections& sections, uint64_t copySize) {
   if (next < copySize) {
     outside.emplace_back(next, copySize);
   }
-  return outside;
 }
 
 // The bytes outside every section, read in file order across the gaps, a
 // run of bytes at a time.
 class OutsideBytes {
  public:
-  OutsideBytes(absl::Span<const uint8_t> copy, Ranges ranges)
-      : copy_(copy),
-        ranges_(std::move(ranges)),
-        at_(ranges_.empty() ? copy_.size() : ranges_.front().first) {}
+  OutsideBytes(absl::Span<const uint8_t> copy, const Ranges& ranges)
+      : copy_(copy), ranges_(ranges), at_(ranges_.empty() ? copy_.size() : ranges_.front().first) {}
   bool atEnd() const { return range_ == ranges_.size(); }
   // Where the next byte lies in the copy; the copy's size at the end.
   uint64_t offset() const { return atEnd() ? copy_.size() : at_; }
@@ -196,18 +197,18 @@ class OutsideBytes {
 
  private:
   absl::Span<const uint8_t> copy_;
-  Ranges ranges_;
+  const Ranges& ranges_;
   size_t range_ = 0;
   uint64_t at_ = 0;
 };
 
-// One difference for all the bytes outside every section: where, in each
-// copy, the first of them differs (or one copy's run of them ends).
-void diffOutside(absl::Span<const uint8_t> oldCopy, const Sections& oldReading,
-                 absl::Span<const uint8_t> newCopy, const Sections& newReading,
-                 DifferenceList& out) {
-  OutsideBytes oldBytes(oldCopy, outsideRanges(oldReading, oldCopy.size()));
-  OutsideBytes newBytes(newCopy, outsideRanges(newReading, newCopy.size()));
+// One difference for all the bytes outside every section (the ranges of
+// each copy's gaps): where, in each copy, the first of them differs (or one
+// copy's run of them ends).
+void diffOutside(absl::Span<const uint8_t> oldCopy, const Ranges& oldOutside,
+                 absl::Span<const uint8_t> newCopy, const Ranges& newOutside, DifferenceList& out) {
+  OutsideBytes oldBytes(oldCopy, oldOutside);
+  OutsideBytes newBytes(newCopy, newOutside);
   while (!oldBytes.atEnd() && !newBytes.atEnd()) {
     const absl::Span<const uint8_t> oldRun = oldBytes.run();
     const absl::Span<const uint8_t> newRun = newBytes.run();
@@ -243,34 +244,55 @@ void diffOutside(absl::Span<const uint8_t> oldCopy, const Sections& oldReading,
 
 }  // namespace
 
-void diffImageCopies(absl::Span<const uint8_t> oldCopy, absl::Span<const uint8_t> newCopy,
-                     DifferenceList& out) {
+// What a comparison works in, with the room it took kept for the next.
+struct CopyDiff::Room {
+  Sections oldSections;
+  Sections newSections;
+  Partners partners;
+  std::vector<bool> paired;
+  Ranges covered;
+  Ranges oldOutside;
+  Ranges newOutside;
+};
+
+CopyDiff::CopyDiff() : room_(std::make_unique<Room>()) {}
+
+CopyDiff::~CopyDiff() = default;
+
+void CopyDiff::diff(absl::Span<const uint8_t> oldCopy, const tovu_elf::ElfReader* oldReader,
+                    absl::Span<const uint8_t> newCopy, const tovu_elf::ElfReader* newReader,
+                    DifferenceList& out) {
   if (oldCopy == newCopy) {
     return;
   }
   out.size(DiffClass::kContents, kCopy, oldCopy.size(), newCopy.size());
-  std::optional<Sections> oldReading = readCopy(oldCopy);
-  std::optional<Sections> newReading = readCopy(newCopy);
-  if (!oldReading || !newReading) {
+  if (oldReader == nullptr || newReader == nullptr) {
     out.bytes(kCopy, oldCopy, newCopy);
     return;
   }
-  const std::vector<std::optional<size_t>> partners = partnersOf(*oldReading, *newReading);
-  std::vector<bool> paired(newReading->size(), false);
-  for (size_t i = 0; i < oldReading->size(); ++i) {
-    if (partners[i]) {
-      paired[*partners[i]] = true;
-      diffSection((*oldReading)[i], (*newReading)[*partners[i]], out);
+  Room& room = *room_;
+  readSections(oldCopy, *oldReader, room.oldSections);
+  readSections(newCopy, *newReader, room.newSections);
+  const Sections& oldSections = room.oldSections;
+  const Sections& newSections = room.newSections;
+  findPartners(room.oldSections, room.newSections, room.partners);
+  room.paired.assign(newSections.size(), false);
+  for (size_t i = 0; i < oldSections.size(); ++i) {
+    if (const std::optional<size_t> partner = room.partners[i]) {
+      room.paired[*partner] = true;
+      diffSection(oldSections[i], newSections[*partner], out);
     } else {
-      addPresence((*oldReading)[i], false, out);
+      addPresence(oldSections[i], false, out);
     }
   }
-  for (size_t j = 0; j < newReading->size(); ++j) {
-    if (!paired[j]) {
-      addPresence((*newReading)[j], true, out);
+  for (size_t j = 0; j < newSections.size(); ++j) {
+    if (!room.paired[j]) {
+      addPresence(newSections[j], true, out);
     }
   }
-  diffOutside(oldCopy, *oldReading, newCopy, *newReading, out);
+  findOutside(oldSections, oldCopy.size(), room.covered, room.oldOutside);
+  findOutside(newSections, newCopy.size(), room.covered, room.newOutside);
+  diffOutside(oldCopy, room.oldOutside, newCopy, room.newOutside, out);
 }
 
 }  // namespace tovu_tool

@@ -1,5 +1,7 @@
 #include "compare/difference_list.h"
 
+#include <charconv>
+#include <limits>
 #include <utility>
 
 #include "compare/byte_compare.h"
@@ -11,6 +13,13 @@ namespace {
 
 // Wide enough for the longest class name and a space.
 constexpr size_t kClassWidth = 11;
+
+// Appends the number in decimal, made on the stack.
+void appendDecimal(std::string& text, uint64_t value) {
+  char digits[std::numeric_limits<uint64_t>::digits10 + 1];
+  const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
+  text.append(digits, end.ptr);
+}
 
 }  // namespace
 
@@ -65,7 +74,8 @@ void DifferenceList::size(DiffClass diffClass, std::string_view label, uint64_t 
     add(
         diffClass, label,
         [&](std::string& line) {
-          line.append(label).append(" ").append(sizeChange(oldSize, newSize));
+          line.append(label).append(" ");
+          appendSizeChange(line, oldSize, newSize);
         },
         [&] {
           return DiffValues{oldSize, newSize};
@@ -79,25 +89,31 @@ void DifferenceList::bytes(std::string_view label, absl::Span<const uint8_t> old
   if (!at) {
     return;
   }
-  std::string what(label);
-  what.append(", bytes from offset ").append(tovu_reason::hexText(*at));
+  // Made in the list's own string, which keeps its room from pair to pair.
+  what_.assign(label.data(), label.size());
+  what_.append(", bytes from offset ").append(tovu_reason::hexText(*at));
+  const std::string_view what = what_;
   add(
       DiffClass::kContents, what,
       [&](std::string& line) {
         line.append(what).append(": ");
-        appendBytesFrom(line, oldBytes, *at, " ");
+        appendBytesFrom(line, oldBytes, *at, true);
         line.append(" -> ");
-        appendBytesFrom(line, newBytes, *at, " ");
+        appendBytesFrom(line, newBytes, *at, true);
       },
       [&] {
-        return DiffValues{bytesFrom(oldBytes, *at, ""), bytesFrom(newBytes, *at, "")};
+        return DiffValues{bytesFrom(oldBytes, *at, false), bytesFrom(newBytes, *at, false)};
       });
 }
 
-std::string sizeChange(uint64_t oldSize, uint64_t newSize) {
-  const std::string change = newSize > oldSize ? "+" + std::to_string(newSize - oldSize)
-                                               : "-" + std::to_string(oldSize - newSize);
-  return std::to_string(oldSize) + " -> " + std::to_string(newSize) + " bytes (" + change + ")";
+void appendSizeChange(std::string& text, uint64_t oldSize, uint64_t newSize) {
+  const bool grew = newSize > oldSize;
+  appendDecimal(text, oldSize);
+  text.append(" -> ");
+  appendDecimal(text, newSize);
+  text.append(" bytes (").append(grew ? "+" : "-");
+  appendDecimal(text, grew ? newSize - oldSize : oldSize - newSize);
+  text.append(")");
 }
 
 }  // namespace tovu_tool

@@ -77,12 +77,13 @@ class DifferenceList {
   DiffForm form_;
   DiffClassSet found_;
   std::string line_;  // the line being said
+  std::string what_;  // what a difference of bytes is, being made
   std::string lines_;
   Json entries_;  // null until the first entry
 };
 
-// "OLD -> NEW bytes (+CHANGE)" or "(-CHANGE)".
-std::string sizeChange(uint64_t oldSize, uint64_t newSize);
+// Appends "OLD -> NEW bytes (+CHANGE)" or "(-CHANGE)".
+void appendSizeChange(std::string& text, uint64_t oldSize, uint64_t newSize);
 
 }  // namespace tovu_tool
 

@@ -1,6 +1,7 @@
 #include "compare/image_diff.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -9,33 +10,48 @@
 #include "output/json_output.h"
 #include "output/names.h"
 #include "reason_text/reason_text.h"
+#include "tovu_elf/elf_reader.h"
 
 namespace tovu_tool {
 namespace {
 
 // One image as a host sees it: kernel creation's verdict, what it asks of
 // the image itself, and for a kernel what `info` shows and the bytes the
-// accessors hand out (views into the link-out the creation owns).
+// accessors hand out (views into the link-out the creation owns), with the
+// container reader's reading of the image copy.
 struct HostView {
   KernelCreation creation;
   ImageQueries queries;
   KernelReport report;
   KernelBlocks blocks;
+  std::unique_ptr<tovu_elf::ElfReader> copyReader;  // null when it refuses the copy
 
   bool isKernel() const { return creation.linkOut != nullptr; }
 };
 
-HostView viewOf(absl::Span<const uint8_t> image) {
-  HostView view;
+// Reads the image into a view that held another: its reports keep their
+// room.
+void readView(absl::Span<const uint8_t> image, HostView& view) {
+  // The reader views the copy of the link-out it replaces: it goes first.
+  view.copyReader.reset();
+  view.blocks = {};
   view.creation = kernelCreationOf(image);
   if (!view.isKernel()) {
     view.queries = queryImage(image);
-    return view;
+    return;
   }
-  view.report = describeKernel(*view.creation.linkOut, image);
-  view.queries = {view.report.binaryVersion, view.report.exeInfo};
   view.blocks = kernelBlocks(*view.creation.linkOut);
-  return view;
+  // The copy holds the image byte for byte, so one reading of it answers
+  // the queries and names the sections the copies are compared by.
+  const absl::Span<const uint8_t> copy = view.blocks.imageCopy;
+  view.copyReader = tovu_elf::ElfReader::overBytes(tovu_elf::ByteSpan(copy.data(), copy.size()));
+  if (view.copyReader->read().ok()) {
+    view.queries = queryReading(*view.copyReader);
+  } else {
+    view.copyReader.reset();
+    view.queries = queryImage(image);
+  }
+  fillKernelReport(*view.creation.linkOut, view.queries, view.report);
 }
 
 // "kernel", or the refusal's code, as `check` names it.
@@ -253,7 +269,8 @@ void diffBlock(const char* label, absl::Span<const uint8_t> oldBlock,
   out.bytes(label, oldBlock, newBlock);
 }
 
-void diffKernels(const HostView& oldView, const HostView& newView, DifferenceList& out) {
+void diffKernels(const HostView& oldView, const HostView& newView, CopyDiff& copies,
+                 DifferenceList& out) {
   const KernelReport& o = oldView.report;
   const KernelReport& n = newView.report;
   out.size(DiffClass::kResources, "SPU stack size", o.spuStackSize, n.spuStackSize);
@@ -264,20 +281,33 @@ void diffKernels(const HostView& oldView, const HostView& newView, DifferenceLis
   diffBlock("instruction buffer", oldView.blocks.instrBuf, newView.blocks.instrBuf, out);
   diffBlock("constant pool", oldView.blocks.constPool, newView.blocks.constPool, out);
   diffBlock("local data block", oldView.blocks.local, newView.blocks.local, out);
-  diffImageCopies(oldView.blocks.imageCopy, newView.blocks.imageCopy, out);
+  copies.diff(oldView.blocks.imageCopy, oldView.copyReader.get(), newView.blocks.imageCopy,
+              newView.copyReader.get(), out);
   diffCompileOuts(o.compileOutList, n.compileOutList, out);
 }
 
 }  // namespace
 
-void diffImages(absl::Span<const uint8_t> oldImage, absl::Span<const uint8_t> newImage,
-                DifferenceList& out) {
+struct ImageDiff::Views {
+  HostView oldView;
+  HostView newView;
+  CopyDiff copies;
+};
+
+ImageDiff::ImageDiff() : views_(std::make_unique<Views>()) {}
+
+ImageDiff::~ImageDiff() = default;
+
+void ImageDiff::diff(absl::Span<const uint8_t> oldImage, absl::Span<const uint8_t> newImage,
+                     DifferenceList& out) {
   if (oldImage == newImage) {
     // The library keeps no state: the same bytes show a host the same.
     return;
   }
-  const HostView oldView = viewOf(oldImage);
-  const HostView newView = viewOf(newImage);
+  HostView& oldView = views_->oldView;
+  HostView& newView = views_->newView;
+  readView(oldImage, oldView);
+  readView(newImage, newView);
   const std::string oldVerdict = verdictOf(oldView);
   const std::string newVerdict = verdictOf(newView);
   if (oldVerdict != newVerdict) {
@@ -294,7 +324,7 @@ void diffImages(absl::Span<const uint8_t> oldImage, absl::Span<const uint8_t> ne
              newView.queries.binaryVersion);
   diffFlags(oldView.queries.exeInfo, newView.queries.exeInfo, out);
   if (oldView.isKernel() && newView.isKernel()) {
-    diffKernels(oldView, newView, out);
+    diffKernels(oldView, newView, views_->copies, out);
   }
 }
 

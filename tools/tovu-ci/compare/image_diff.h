@@ -5,16 +5,33 @@
 #define TOVU_TOOL_IMAGE_DIFF_H
 
 #include <cstdint>
+#include <memory>
 
 #include "absl/types/span.h"
 #include "compare/difference_list.h"
 
 namespace tovu_tool {
 
-// Adds the differences, none for images a host cannot tell apart. An image
-// that makes no kernel is compared by its verdict, binary version and flags.
-void diffImages(absl::Span<const uint8_t> oldImage, absl::Span<const uint8_t> newImage,
-                DifferenceList& out);
+// Compares pairs of images, one after another. What it reads of each image
+// (its kernel, reports and lists) it keeps until the next pair, whose
+// reports take their room.
+class ImageDiff {
+ public:
+  ImageDiff();
+  ~ImageDiff();
+  ImageDiff(const ImageDiff&) = delete;
+  ImageDiff& operator=(const ImageDiff&) = delete;
+
+  // Adds the differences, none for images a host cannot tell apart. An
+  // image that makes no kernel is compared by its verdict, binary version
+  // and flags.
+  void diff(absl::Span<const uint8_t> oldImage, absl::Span<const uint8_t> newImage,
+            DifferenceList& out);
+
+ private:
+  struct Views;
+  std::unique_ptr<Views> views_;
+};
 
 }  // namespace tovu_tool
 

@@ -3,67 +3,74 @@
 namespace tovu_tool {
 namespace {
 
-std::optional<FunctionReport> reportFunction(const ciFuncOut* funcs, uint32_t index) {
+bool fillFunction(const ciFuncOut* funcs, uint32_t index, FunctionReport& function) {
   ciFuncOutInfo info{};
   ciGetFuncOutInfo(&info, funcs, index);
   if (info.argCount > 0 && info.argTypes == nullptr) {
-    return std::nullopt;
+    return false;
   }
-  FunctionReport function;
-  function.name = info.name != nullptr ? info.name : "";
-  // Each count is that of an array the list holds, so the room reserved
-  // for a report is bounded by memory the list already takes.
-  function.arguments.reserve(info.argCount);
+  function.name.assign(info.name != nullptr ? info.name : "");
+  // Each count is that of an array the list holds, so the room taken for a
+  // report is bounded by memory the list already takes.
+  const size_t kept = function.arguments.size();
+  function.arguments.resize(info.argCount);
   for (uint32_t k = 0; k < info.argCount; ++k) {
     ciArgOutInfo arg{};
     ciGetArgOutInfo(&arg, info.argTypes, k);
-    function.arguments.push_back({arg.type, ciGetTySize(arg.type)});
+    ArgumentReport& report = function.arguments[k];
+    // A size depends on the descriptor alone: an argument kept from the
+    // walk before with the same descriptor keeps its size.
+    if (k >= kept || report.descriptor != arg.type) {
+      report = {arg.type, ciGetTySize(arg.type)};
+    }
   }
-  return function;
+  return true;
 }
 
-std::optional<CompileOutReport> reportCompileOut(const ciCompileOut* compileOut) {
-  CompileOutReport report;
-  if (compileOut == nullptr) {
-    return report;
+bool fillCompileOut(const ciCompileOut* compileOut, CompileOutReport& report) {
+  report.present = compileOut != nullptr;
+  report.value = compileOut != nullptr ? compileOut->value : 0;
+  report.hasFunctionList = compileOut != nullptr && compileOut->funcList != nullptr;
+  if (!report.hasFunctionList) {
+    report.functions.clear();
+    return true;
   }
-  report.present = true;
-  report.value = compileOut->value;
-  if (compileOut->funcList == nullptr) {
-    return report;
-  }
-  report.hasFunctionList = true;
   ciCompileOutInfo info{};
   ciGetCompileOutInfo(&info, compileOut);
   if (info.funcCount > 0 && info.funcs == nullptr) {
-    return std::nullopt;
+    return false;
   }
-  report.functions.reserve(info.funcCount);
+  // Resized, not rebuilt: the functions kept keep the room of their names
+  // and argument lists.
+  report.functions.resize(info.funcCount);
   for (uint32_t j = 0; j < info.funcCount; ++j) {
-    std::optional<FunctionReport> function = reportFunction(info.funcs, j);
-    if (!function) {
-      return std::nullopt;
+    if (!fillFunction(info.funcs, j, report.functions[j])) {
+      return false;
     }
-    report.functions.push_back(std::move(*function));
   }
-  return report;
+  return true;
 }
 
 }  // namespace
 
-std::optional<CompileOutListReport> reportCompileOutList(const ciCompileOutList* list) {
-  CompileOutListReport report;
+bool fillCompileOutList(const ciCompileOutList* list, CompileOutListReport& report) {
   const uint32_t count = ciGetCompileOutCount(list);
   if (count > 0 && list->compileOuts == nullptr) {
-    return std::nullopt;
+    return false;
   }
-  report.compileOuts.reserve(count);
+  report.compileOuts.resize(count);
   for (uint32_t i = 0; i < count; ++i) {
-    std::optional<CompileOutReport> compileOut = reportCompileOut(ciGetCompileOut(list, i));
-    if (!compileOut) {
-      return std::nullopt;
+    if (!fillCompileOut(ciGetCompileOut(list, i), report.compileOuts[i])) {
+      return false;
     }
-    report.compileOuts.push_back(std::move(*compileOut));
+  }
+  return true;
+}
+
+std::optional<CompileOutListReport> reportCompileOutList(const ciCompileOutList* list) {
+  CompileOutListReport report;
+  if (!fillCompileOutList(list, report)) {
+    return std::nullopt;
   }
   return report;
 }

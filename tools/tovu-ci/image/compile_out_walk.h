@@ -15,6 +15,11 @@ namespace tovu_tool {
 // whatever the records say.
 std::optional<CompileOutListReport> reportCompileOutList(const ciCompileOutList* list);
 
+// The same into a report the caller owns, which keeps the room of its lists
+// from one walk to the next; false when the list is inconsistent, and the
+// report then holds a part of it.
+bool fillCompileOutList(const ciCompileOutList* list, CompileOutListReport& report);
+
 }  // namespace tovu_tool
 
 #endif

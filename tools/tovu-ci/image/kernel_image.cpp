@@ -1,5 +1,7 @@
 #include "image/kernel_image.h"
 
+#include "attributes/attribute_scan.h"
+#include "attributes/attribute_section.h"
 #include "attributes/binary_version.h"
 #include "attributes/exe_info.h"
 #include "attributes/image_attributes.h"
@@ -84,9 +86,26 @@ KernelBlocks kernelBlocks(const ciLinkOut& linkOut) {
   return blocks;
 }
 
-KernelReport describeKernel(const ciLinkOut& linkOut, absl::Span<const uint8_t> image) {
+ImageQueries queryReading(const tovu_elf::ElfReader& reader) {
+  const tovu_elf::SectionEntry* section =
+      reader.findSection(tovu_attributes::kAttributeSectionName);
+  AttributeMap attributes =
+      tovu_attributes::scanAttributeSection(
+          section == nullptr ? tovu_elf::ByteSpan() : tovu_elf::ElfReader::contentsOf(*section))
+          .attributes;
+  ImageQueries queries;
+  queries.binaryVersion = tovu_attributes::binaryVersionOf(attributes);
+  queries.exeInfo = getCIExeInfo(attributes);
+  return queries;
+}
+
+KernelReport describeKernel(const ciLinkOut& linkOut, const ImageQueries& queries) {
   KernelReport report;
-  const ImageQueries queries = queryImage(image);
+  fillKernelReport(linkOut, queries, report);
+  return report;
+}
+
+void fillKernelReport(const ciLinkOut& linkOut, const ImageQueries& queries, KernelReport& report) {
   report.binaryVersion = queries.binaryVersion;
   report.exeInfo = queries.exeInfo;
   ciLinkOutInfo info{};
@@ -103,9 +122,9 @@ KernelReport describeKernel(const ciLinkOut& linkOut, absl::Span<const uint8_t> 
   report.localSize = static_cast<uint32_t>(blocks.local.size());
   report.elfSize = static_cast<uint32_t>(blocks.imageCopy.size());
   // A list made by kernel creation is always consistent.
-  report.compileOutList =
-      reportCompileOutList(linkOut.compileOutList).value_or(CompileOutListReport{});
-  return report;
+  if (!fillCompileOutList(linkOut.compileOutList, report.compileOutList)) {
+    report.compileOutList.compileOuts.clear();
+  }
 }
 
 }  // namespace tovu_tool

@@ -11,6 +11,7 @@
 #include "image/report.h"
 #include "kernel/create_kernel.h"
 #include "tovu_ci_compiler.h"
+#include "tovu_elf/elf_reader.h"
 
 namespace tovu_tool {
 
@@ -50,7 +51,13 @@ struct ImageQueries {
   uint64_t exeInfo = 0;       // _ciGetExeInfo
 };
 
+// Loads the image to ask it.
 ImageQueries queryImage(absl::Span<const uint8_t> image);
+
+// The answers from a reading of the image's container the caller holds
+// already (one the reader accepted): the queries read the attribute section
+// that the first section of its name holds, as this reading finds it.
+ImageQueries queryReading(const tovu_elf::ElfReader& reader);
 
 // The bytes a host is handed of a created kernel, as the accessors give
 // them: views into the link-out, valid while it lives.
@@ -63,9 +70,11 @@ struct KernelBlocks {
 
 KernelBlocks kernelBlocks(const ciLinkOut& linkOut);
 
-// Everything `info` shows of a created kernel. The image is asked again for
-// its binary version and flag word, as a host would.
-KernelReport describeKernel(const ciLinkOut& linkOut, absl::Span<const uint8_t> image);
+// Everything `info` shows of a created kernel, with what the queries answer
+// of its image.
+KernelReport describeKernel(const ciLinkOut& linkOut, const ImageQueries& queries);
+// The same into a report the caller owns, which keeps the room of its lists.
+void fillKernelReport(const ciLinkOut& linkOut, const ImageQueries& queries, KernelReport& report);
 
 }  // namespace tovu_tool
 

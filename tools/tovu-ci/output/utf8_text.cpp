@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace tovu_tool {
 namespace {
@@ -75,6 +76,33 @@ void appendForTerminal(std::string& text, std::string_view bytes, const Sequence
   }
 }
 
+bool isPrintableAscii(char c) { return c >= 0x20 && c < 0x7F; }
+
+// The end of the run of printable ASCII (0x20 to 0x7E) from `at`, looked at
+// a word of 8 bytes at a time while every byte of the word is one: names and
+// messages are mostly such runs.
+size_t printableRunEnd(std::string_view bytes, size_t at) {
+  constexpr uint64_t kOnes = 0x0101010101010101;
+  constexpr uint64_t kHighBits = 0x8080808080808080;
+  while (bytes.size() - at >= sizeof(uint64_t)) {
+    uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + at, sizeof word);
+    // A byte below 0x20 borrows into its high bit; one of 0x7F or above has
+    // it set before adding 1 or after. A flagged word may hold printable
+    // bytes after the first that is not: the loop below reads it byte by byte.
+    const uint64_t below = (word - 0x20 * kOnes) & ~word;
+    const uint64_t above = (word + kOnes) | word;
+    if (((below | above) & kHighBits) != 0) {
+      break;
+    }
+    at += sizeof word;
+  }
+  while (at < bytes.size() && isPrintableAscii(bytes[at])) {
+    ++at;
+  }
+  return at;
+}
+
 }  // namespace
 
 bool isValidUtf8(std::string_view bytes) {
@@ -111,10 +139,7 @@ void appendTerminalText(std::string& text, std::string_view bytes) {
   for (size_t at = 0; at < bytes.size();) {
     // A run of printable ASCII, most of any name or message, is kept as it
     // is in one append.
-    size_t end = at;
-    while (end < bytes.size() && bytes[end] >= 0x20 && bytes[end] < 0x7F) {
-      ++end;
-    }
+    const size_t end = printableRunEnd(bytes, at);
     if (end != at) {
       text.append(bytes.data() + at, end - at);
       at = end;
