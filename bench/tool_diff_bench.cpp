@@ -92,6 +92,9 @@ const Trees& sharedTrees(size_t count) {
         }
       }
     }
+    // Written back before the runs, so that no run shares the cores with
+    // the writeback of the files it reads.
+    ::sync();
     return trees;
   });
 }
