@@ -1,6 +1,8 @@
 // What a host sees differently between two device images: each image read
-// as `info` reads it, through the exported functions, and the two compared
-// field by field in the order `info` shows them.
+// as `info` reads it, through the exported functions (the binary version and
+// flag word of a kernel from the tool's reading of its image copy, which
+// answers as the exported queries do), and the two compared field by field
+// in the order `info` shows them.
 #ifndef TOVU_TOOL_IMAGE_DIFF_H
 #define TOVU_TOOL_IMAGE_DIFF_H
 
