@@ -112,6 +112,14 @@ std::unique_ptr<ElfReader> ElfReader::overBytes(ByteSpan image) {
   return std::unique_ptr<ElfReader>(new ElfReader(image));
 }
 
+void ElfReader::startOver(ByteSpan image) {
+  ownedImage_.reset();
+  image_ = image;
+  header_ = FileHeader{};
+  nameTable_ = ByteSpan();
+  sections_.clear();
+}
+
 Outcome<> ElfReader::read() {
   const ByteSpan image = image_;
   const uint64_t imageSize = image.size();

@@ -43,6 +43,9 @@ class ElfReader {
   static std::unique_ptr<ElfReader> copyOf(ByteSpan image);
   // A reader over `image` itself, not yet read; the bytes must outlive it.
   static std::unique_ptr<ElfReader> overBytes(ByteSpan image);
+  // Makes this reader the one overBytes(image) gives, keeping the room its
+  // table took: for a caller that reads many images one after another.
+  void startOver(ByteSpan image);
 
   // Reads the container in the reader's bytes, once, or gives the rule that
   // rejected it. The caller holds the reader either way, so a refused

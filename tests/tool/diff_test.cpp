@@ -90,6 +90,17 @@ KernelImage withVpuStack(const std::string& text) {
   return image;
 }
 
+// A kernel with one more section, named with an escape sequence and a C1
+// control, whose byte is `byte`.
+KernelImage withOddlyNamedSection(uint8_t byte) {
+  KernelImage image;
+  Section section;
+  section.name = ".n\x1b[2J\xc2\x9b";
+  section.data = {byte};
+  image.extra.push_back(section);
+  return image;
+}
+
 KernelImage withAttributes(Bytes attributes) {
   KernelImage image;
   image.attributes = std::move(attributes);
@@ -197,6 +208,13 @@ std::vector<PairCase> pairCases() {
              "contents   image copy, section .text 4 -> 8 bytes (+4)",
              "contents   image copy, bytes outside every section differ from offset 0xd4 (0xd8 "
              "in the new copy)"};
+       }},
+      // The name comes from the image: it reaches the terminal escaped.
+      {"name-escaped", buildKernelImage(withOddlyNamedSection(1)),
+       buildKernelImage(withOddlyNamedSection(2)),
+       [](const std::string&, const std::string&) {
+         return std::vector<std::string>{
+             "contents   image copy, section .n^[[2J<U+009B>, bytes from offset 0x0: 01 -> 02"};
        }},
       {"flags", buildKernelImage(KernelImage{}),
        buildKernelImage(withAttributes(attributesWithoutAsyncCopy())),

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "compare/byte_compare.h"
+#include "compare/number_text.h"
 #include "reason_text/reason_text.h"
 #include "tovu_elf/elf_reader.h"
 
@@ -108,41 +109,38 @@ void findPartners(Sections& oldSections, Sections& newSections, Partners& partne
   }
 }
 
-// "image copy, section NAME", or by its index when it has no name.
-std::string labelOf(const CopySection& section) {
-  constexpr std::string_view kSection = ", section ";
-  constexpr std::string_view kAtIndex = "at index ";
-  const std::string index = section.name.empty() ? std::to_string(section.index) : std::string();
-  std::string label;
-  label.reserve(sizeof kCopy + kSection.size() + kAtIndex.size() + index.size() +
-                section.name.size());
-  label.append(kCopy).append(kSection);
+// "image copy, section NAME", or by its index when it has no name, made in
+// `label`, which keeps its room from one section to the next.
+const std::string& labelOf(const CopySection& section, std::string& label) {
+  label.assign(kCopy).append(", section ");
   if (section.name.empty()) {
-    label.append(kAtIndex).append(index);
+    label.append("at index ");
+    appendDecimal(label, section.index);
   } else {
     label.append(section.name);
   }
   return label;
 }
 
-void diffSection(const CopySection& oldSection, const CopySection& newSection,
+void diffSection(const CopySection& oldSection, const CopySection& newSection, std::string& room,
                  DifferenceList& out) {
   if (oldSection.size == newSection.size && oldSection.contents == newSection.contents) {
     return;
   }
-  const std::string label = labelOf(oldSection);
+  const std::string& label = labelOf(oldSection, room);
   out.size(DiffClass::kContents, label, oldSection.size, newSection.size);
   out.bytes(label, oldSection.contents, newSection.contents);
 }
 
 // "image copy, section NAME added (N bytes)", or removed.
-void addPresence(const CopySection& section, bool added, DifferenceList& out) {
-  const std::string label = labelOf(section);
+void addPresence(const CopySection& section, bool added, std::string& room, DifferenceList& out) {
+  const std::string& label = labelOf(section, room);
   const uint64_t size = section.size;
   out.add(
       DiffClass::kContents, label,
       [&](std::string& line) {
-        line.append(label).append(added ? " added (" : " removed (").append(std::to_string(size));
+        line.append(label).append(added ? " added (" : " removed (");
+        appendDecimal(line, size);
         line.append(size == 1 ? " byte)" : " bytes)");
       },
       [&] {
@@ -151,6 +149,18 @@ void addPresence(const CopySection& section, bool added, DifferenceList& out) {
 }
 
 using Ranges = std::vector<std::pair<uint64_t, uint64_t>>;
+
+// Whether both copies lay their sections' contents at the same places, as a
+// rebuild that changes bytes in place leaves them: then the bytes outside
+// every section lie in the same ranges of both.
+bool sameLayout(const Sections& oldSections, uint64_t oldSize, const Sections& newSections,
+                uint64_t newSize) {
+  return oldSize == newSize &&
+         std::equal(oldSections.begin(), oldSections.end(), newSections.begin(), newSections.end(),
+                    [](const CopySection& a, const CopySection& b) {
+                      return a.offset == b.offset && a.contents.size() == b.contents.size();
+                    });
+}
 
 // The ranges of a copy that no section's contents cover, in file order;
 // `covered` is room to work in.
@@ -249,10 +259,11 @@ struct CopyDiff::Room {
   Sections oldSections;
   Sections newSections;
   Partners partners;
-  std::vector<bool> paired;
+  std::vector<uint8_t> paired;  // bytes, not bits: looked at once a section
   Ranges covered;
   Ranges oldOutside;
   Ranges newOutside;
+  std::string label;
 };
 
 CopyDiff::CopyDiff() : room_(std::make_unique<Room>()) {}
@@ -276,21 +287,25 @@ void CopyDiff::diff(absl::Span<const uint8_t> oldCopy, const tovu_elf::ElfReader
   const Sections& oldSections = room.oldSections;
   const Sections& newSections = room.newSections;
   findPartners(room.oldSections, room.newSections, room.partners);
-  room.paired.assign(newSections.size(), false);
+  room.paired.assign(newSections.size(), 0);
   for (size_t i = 0; i < oldSections.size(); ++i) {
     if (const std::optional<size_t> partner = room.partners[i]) {
-      room.paired[*partner] = true;
-      diffSection(oldSections[i], newSections[*partner], out);
+      room.paired[*partner] = 1;
+      diffSection(oldSections[i], newSections[*partner], room.label, out);
     } else {
-      addPresence(oldSections[i], false, out);
+      addPresence(oldSections[i], false, room.label, out);
     }
   }
   for (size_t j = 0; j < newSections.size(); ++j) {
-    if (!room.paired[j]) {
-      addPresence(newSections[j], true, out);
+    if (room.paired[j] == 0) {
+      addPresence(newSections[j], true, room.label, out);
     }
   }
   findOutside(oldSections, oldCopy.size(), room.covered, room.oldOutside);
+  if (sameLayout(oldSections, oldCopy.size(), newSections, newCopy.size())) {
+    diffOutside(oldCopy, room.oldOutside, newCopy, room.oldOutside, out);
+    return;
+  }
   findOutside(newSections, newCopy.size(), room.covered, room.newOutside);
   diffOutside(oldCopy, room.oldOutside, newCopy, room.newOutside, out);
 }

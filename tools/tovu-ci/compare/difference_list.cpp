@@ -1,12 +1,10 @@
 #include "compare/difference_list.h"
 
-#include <charconv>
-#include <limits>
 #include <utility>
 
 #include "compare/byte_compare.h"
+#include "compare/number_text.h"
 #include "output/utf8_text.h"
-#include "reason_text/reason_text.h"
 
 namespace tovu_tool {
 namespace {
@@ -14,20 +12,32 @@ namespace {
 // Wide enough for the longest class name and a space.
 constexpr size_t kClassWidth = 11;
 
-// Appends the number in decimal, made on the stack.
-void appendDecimal(std::string& text, uint64_t value) {
-  char digits[std::numeric_limits<uint64_t>::digits10 + 1];
-  const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
-  text.append(digits, end.ptr);
-}
-
 }  // namespace
 
-void DifferenceList::addLine(DiffClass diffClass) {
-  const std::string_view name = diffClassName(diffClass);
-  lines_.append("  ").append(name);
-  lines_.append(name.size() < kClassWidth ? kClassWidth - name.size() : 0, ' ');
-  appendTerminalText(lines_, line_);
+DifferenceList::DifferenceList(DiffForm form) : form_(form) {
+  for (const DiffClassName& entry : kDiffClassNames) {
+    const std::string_view name = entry.name;
+    std::string& start = lineStarts_[static_cast<size_t>(entry.diffClass)];
+    start.append("  ").append(name);
+    start.append(name.size() < kClassWidth ? kClassWidth - name.size() : 0, ' ');
+  }
+}
+
+size_t DifferenceList::beginLine(DiffClass diffClass) {
+  lines_.append(lineStarts_[static_cast<size_t>(diffClass)]);
+  return lines_.size();
+}
+
+void DifferenceList::endLine(size_t said) {
+  // The words are said straight into the lines; the names an image holds
+  // are among them, and only a line with a byte that is not printable ASCII
+  // is made again, escaped.
+  const std::string_view words(lines_.data() + said, lines_.size() - said);
+  if (!isPrintableAscii(words)) {
+    line_.assign(words);
+    lines_.resize(said);
+    appendTerminalText(lines_, line_);
+  }
   lines_ += '\n';
 }
 
@@ -59,8 +69,10 @@ void DifferenceList::number(DiffClass diffClass, std::string_view label, int64_t
     add(
         diffClass, label,
         [&](std::string& line) {
-          line.append(label).append(" ").append(std::to_string(oldValue));
-          line.append(" -> ").append(std::to_string(newValue));
+          line.append(label).append(" ");
+          appendDecimal(line, oldValue);
+          line.append(" -> ");
+          appendDecimal(line, newValue);
         },
         [&] {
           return DiffValues{oldValue, newValue};
@@ -89,14 +101,21 @@ void DifferenceList::bytes(std::string_view label, absl::Span<const uint8_t> old
   if (!at) {
     return;
   }
-  // Made in the list's own string, which keeps its room from pair to pair.
-  what_.assign(label.data(), label.size());
-  what_.append(", bytes from offset ").append(tovu_reason::hexText(*at));
-  const std::string_view what = what_;
+  const auto sayWhat = [&](std::string& text) {
+    text.append(label).append(", bytes from offset ");
+    appendHex(text, *at);
+  };
+  // What it is stands apart only in JSON, made in the list's own string,
+  // which keeps its room from pair to pair; a line says it in place.
+  if (form_ == DiffForm::kJson) {
+    what_.clear();
+    sayWhat(what_);
+  }
   add(
-      DiffClass::kContents, what,
+      DiffClass::kContents, what_,
       [&](std::string& line) {
-        line.append(what).append(": ");
+        sayWhat(line);
+        line.append(": ");
         appendBytesFrom(line, oldBytes, *at, true);
         line.append(" -> ");
         appendBytesFrom(line, newBytes, *at, true);
@@ -111,9 +130,9 @@ void appendSizeChange(std::string& text, uint64_t oldSize, uint64_t newSize) {
   appendDecimal(text, oldSize);
   text.append(" -> ");
   appendDecimal(text, newSize);
-  text.append(" bytes (").append(grew ? "+" : "-");
+  text.append(grew ? " bytes (+" : " bytes (-");
   appendDecimal(text, grew ? newSize - oldSize : oldSize - newSize);
-  text.append(")");
+  text += ')';
 }
 
 }  // namespace tovu_tool

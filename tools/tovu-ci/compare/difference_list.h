@@ -5,6 +5,7 @@
 #ifndef TOVU_TOOL_DIFFERENCE_LIST_H
 #define TOVU_TOOL_DIFFERENCE_LIST_H
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,7 +27,7 @@ struct DiffValues {
 
 class DifferenceList {
  public:
-  explicit DifferenceList(DiffForm form) : form_(form) {}
+  explicit DifferenceList(DiffForm form);
 
   // One difference: its class, what differs in `info`'s words ("VPU stack
   // size", "function kernel_entry, argument 3"), and in text the line that
@@ -37,9 +38,9 @@ class DifferenceList {
            const MakeValues& values) {
     found_.add(diffClass);
     if (form_ == DiffForm::kText) {
-      line_.clear();
-      say(line_);
-      addLine(diffClass);
+      const size_t said = beginLine(diffClass);
+      say(lines_);
+      endLine(said);
     } else {
       addEntry(diffClass, what, values());
     }
@@ -70,13 +71,18 @@ class DifferenceList {
   Json takeEntries();
 
  private:
-  // Adds line_ as the line of a difference of the class.
-  void addLine(DiffClass diffClass);
+  // Starts the line of a difference of the class; returns where what is
+  // said of it begins.
+  size_t beginLine(DiffClass diffClass);
+  // Ends the line whose words begin at `said`, made fit for the terminal.
+  void endLine(size_t said);
   void addEntry(DiffClass diffClass, std::string_view what, DiffValues values);
 
   DiffForm form_;
+  // "  CLASS      " for each class, by its value.
+  std::array<std::string, kDiffClassNames.size()> lineStarts_;
   DiffClassSet found_;
-  std::string line_;  // the line being said
+  std::string line_;  // room for a line's words that are escaped
   std::string what_;  // what a difference of bytes is, being made
   std::string lines_;
   Json entries_;  // null until the first entry

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "compare/copy_diff.h"
+#include "compare/number_text.h"
 #include "image/kernel_image.h"
 #include "output/json_output.h"
 #include "output/names.h"
@@ -24,16 +25,32 @@ struct HostView {
   ImageQueries queries;
   KernelReport report;
   KernelBlocks blocks;
-  std::unique_ptr<tovu_elf::ElfReader> copyReader;  // null when it refuses the copy
+  // Kept from image to image with the room of its table; it has read the
+  // copy when copyRead is set, and views nothing else.
+  std::unique_ptr<tovu_elf::ElfReader> copyReader;
+  bool copyRead = false;
 
   bool isKernel() const { return creation.linkOut != nullptr; }
+  // The reading of the copy, or null when there is none.
+  const tovu_elf::ElfReader* copyReading() const { return copyRead ? copyReader.get() : nullptr; }
 };
 
-// Reads the image into a view that held another: its reports keep their
-// room.
+// Reads the container of the kernel's image copy into the view's reader;
+// false when the reader refuses it.
+bool readCopy(absl::Span<const uint8_t> copy, HostView& view) {
+  const tovu_elf::ByteSpan bytes(copy.data(), copy.size());
+  if (view.copyReader) {
+    view.copyReader->startOver(bytes);
+  } else {
+    view.copyReader = tovu_elf::ElfReader::overBytes(bytes);
+  }
+  return view.copyReader->read().ok();
+}
+
+// Reads the image into a view that held another: its reports and reader
+// keep their room.
 void readView(absl::Span<const uint8_t> image, HostView& view) {
-  // The reader views the copy of the link-out it replaces: it goes first.
-  view.copyReader.reset();
+  view.copyRead = false;
   view.blocks = {};
   view.creation = kernelCreationOf(image);
   if (!view.isKernel()) {
@@ -43,14 +60,8 @@ void readView(absl::Span<const uint8_t> image, HostView& view) {
   view.blocks = kernelBlocks(*view.creation.linkOut);
   // The copy holds the image byte for byte, so one reading of it answers
   // the queries and names the sections the copies are compared by.
-  const absl::Span<const uint8_t> copy = view.blocks.imageCopy;
-  view.copyReader = tovu_elf::ElfReader::overBytes(tovu_elf::ByteSpan(copy.data(), copy.size()));
-  if (view.copyReader->read().ok()) {
-    view.queries = queryReading(*view.copyReader);
-  } else {
-    view.copyReader.reset();
-    view.queries = queryImage(image);
-  }
+  view.copyRead = readCopy(view.blocks.imageCopy, view);
+  view.queries = view.copyRead ? queryReading(*view.copyReader) : queryImage(image);
   fillKernelReport(*view.creation.linkOut, view.queries, view.report);
 }
 
@@ -60,6 +71,13 @@ std::string verdictOf(const HostView& view) {
     return "kernel";
   }
   return std::string(tovu_reason::codeName(view.creation.reason->code()));
+}
+
+bool sameVerdict(const HostView& a, const HostView& b) {
+  if (a.isKernel() || b.isKernel()) {
+    return a.isKernel() == b.isKernel();
+  }
+  return a.creation.reason->code() == b.creation.reason->code();
 }
 
 std::string verdictText(const HostView& view) {
@@ -116,10 +134,13 @@ void diffFlags(uint64_t oldFlags, uint64_t newFlags, DifferenceList& out) {
 // "u16 (2 bytes)", and the descriptor when the type and size do not tell
 // two apart.
 void appendArgument(std::string& line, const ArgumentReport& arg, bool withDescriptor) {
-  line.append(readableType(arg.descriptor)).append(" (").append(std::to_string(arg.size));
+  appendReadableType(line, arg.descriptor);
+  line.append(" (");
+  appendDecimal(line, arg.size);
   line.append(arg.size == 1 ? " byte" : " bytes");
   if (withDescriptor) {
-    line.append(", ").append(tovu_reason::hexText(arg.descriptor));
+    line.append(", ");
+    appendHex(line, arg.descriptor);
   }
   line.append(")");
 }
@@ -163,8 +184,8 @@ void addArgumentChange(const std::string& what, size_t k, const ArgumentReport& 
   out.add(
       DiffClass::kInterface, what,
       [&](std::string& line) {
-        const bool alike = readableType(oldArg.descriptor) == readableType(newArg.descriptor) &&
-                           oldArg.size == newArg.size;
+        const bool alike =
+            sameReadableType(oldArg.descriptor, newArg.descriptor) && oldArg.size == newArg.size;
         line.append(what).append(": ");
         appendArgument(line, oldArg, alike);
         line.append(" -> ");
@@ -185,17 +206,21 @@ void diffArguments(const FunctionReport& oldFunction, const FunctionReport& newF
                  newFunction.arguments.begin(), newFunction.arguments.end(), sameDescriptor)) {
     return;
   }
-  const std::string label = "function " + oldFunction.name;
+  // The label, then what each changed argument is: one string for both.
+  std::string what = "function " + oldFunction.name;
   const size_t oldCount = oldFunction.arguments.size();
   const size_t newCount = newFunction.arguments.size();
-  addCountChange(label, "argument", oldCount, newCount, out);
+  addCountChange(what, "argument", oldCount, newCount, out);
+  what.append(", argument ");
+  const size_t labelEnd = what.size();
   for (size_t k = 0; k < std::max(oldCount, newCount); ++k) {
     const bool changed = k >= oldCount || k >= newCount ||
                          oldFunction.arguments[k].descriptor != newFunction.arguments[k].descriptor;
     if (!changed) {
       continue;
     }
-    const std::string what = label + ", argument " + std::to_string(k);
+    what.resize(labelEnd);
+    appendDecimal(what, k);
     if (k >= newCount) {
       addArgumentPresence(what, k, oldFunction.arguments[k], false, out);
     } else if (k >= oldCount) {
@@ -208,8 +233,10 @@ void diffArguments(const FunctionReport& oldFunction, const FunctionReport& newF
 
 void diffCompileOut(size_t index, const CompileOutReport& oldOut, const CompileOutReport& newOut,
                     DifferenceList& out) {
-  const std::string label = "compile-out " + std::to_string(index);
+  // Made only for a difference: most pairs have none here.
+  const auto labelText = [index] { return "compile-out " + std::to_string(index); };
   if (oldOut.present != newOut.present || oldOut.hasFunctionList != newOut.hasFunctionList) {
+    const std::string label = labelText();
     out.add(
         DiffClass::kInterface, label,
         [&](std::string& line) { line.append(label).append(" differs in shape"); },
@@ -219,6 +246,7 @@ void diffCompileOut(size_t index, const CompileOutReport& oldOut, const CompileO
     return;
   }
   if (oldOut.value != newOut.value) {
+    const std::string label = labelText();
     const std::string oldText = tovu_reason::hexText(oldOut.value);
     const std::string newText = tovu_reason::hexText(newOut.value);
     out.add(
@@ -232,12 +260,14 @@ void diffCompileOut(size_t index, const CompileOutReport& oldOut, const CompileO
   }
   const size_t oldCount = oldOut.functions.size();
   const size_t newCount = newOut.functions.size();
-  addCountChange(label, "function", oldCount, newCount, out);
+  if (oldCount != newCount) {
+    addCountChange(labelText(), "function", oldCount, newCount, out);
+  }
   for (size_t j = 0; j < std::min(oldCount, newCount); ++j) {
     const FunctionReport& oldFunction = oldOut.functions[j];
     const FunctionReport& newFunction = newOut.functions[j];
     if (oldFunction.name != newFunction.name) {
-      const std::string what = label + ", function " + std::to_string(j);
+      const std::string what = labelText() + ", function " + std::to_string(j);
       out.add(
           DiffClass::kInterface, what,
           [&](std::string& line) {
@@ -281,8 +311,8 @@ void diffKernels(const HostView& oldView, const HostView& newView, CopyDiff& cop
   diffBlock("instruction buffer", oldView.blocks.instrBuf, newView.blocks.instrBuf, out);
   diffBlock("constant pool", oldView.blocks.constPool, newView.blocks.constPool, out);
   diffBlock("local data block", oldView.blocks.local, newView.blocks.local, out);
-  copies.diff(oldView.blocks.imageCopy, oldView.copyReader.get(), newView.blocks.imageCopy,
-              newView.copyReader.get(), out);
+  copies.diff(oldView.blocks.imageCopy, oldView.copyReading(), newView.blocks.imageCopy,
+              newView.copyReading(), out);
   diffCompileOuts(o.compileOutList, n.compileOutList, out);
 }
 
@@ -308,16 +338,14 @@ void ImageDiff::diff(absl::Span<const uint8_t> oldImage, absl::Span<const uint8_
   HostView& newView = views_->newView;
   readView(oldImage, oldView);
   readView(newImage, newView);
-  const std::string oldVerdict = verdictOf(oldView);
-  const std::string newVerdict = verdictOf(newView);
-  if (oldVerdict != newVerdict) {
+  if (!sameVerdict(oldView, newView)) {
     out.add(
         DiffClass::kVerdict, "verdict",
         [&](std::string& line) {
           line.append(verdictText(oldView)).append(" -> ").append(verdictText(newView));
         },
         [&] {
-          return DiffValues{oldVerdict, newVerdict};
+          return DiffValues{verdictOf(oldView), verdictOf(newView)};
         });
   }
   out.number(DiffClass::kInterface, "binary version", oldView.queries.binaryVersion,

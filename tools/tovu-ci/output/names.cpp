@@ -1,6 +1,7 @@
 #include "output/names.h"
 
 #include <array>
+#include <string_view>
 
 #include "attributes/flag_names.h"
 #include "tovu_ci_compiler.h"
@@ -11,7 +12,7 @@ namespace {
 constexpr uint64_t kIntegerWidths = CI_TYB_INT8 | CI_TYB_INT16 | CI_TYB_INT32 | CI_TYB_INT64;
 
 // The base name of a descriptor without its pointer mark, or "?".
-std::string baseType(uint64_t descriptor) {
+std::string_view baseType(uint64_t descriptor) {
   // h32 items always carry the unrecognised bit as well; the width bit is
   // what identifies them, so it is tested first.
   if ((descriptor & CI_TYB_H32) != 0) {
@@ -26,29 +27,40 @@ std::string baseType(uint64_t descriptor) {
   if ((descriptor & CI_TYB_FLOAT32) != 0) {
     return "f32";
   }
-  const char letter = (descriptor & CI_TYB_UNSIGNED) != 0 ? 'u' : 's';
+  const bool isUnsigned = (descriptor & CI_TYB_UNSIGNED) != 0;
   switch (descriptor & kIntegerWidths) {
     case CI_TYB_INT8:
-      return std::string(1, letter) + "8";
+      return isUnsigned ? "u8" : "s8";
     case CI_TYB_INT16:
-      return std::string(1, letter) + "16";
+      return isUnsigned ? "u16" : "s16";
     case CI_TYB_INT32:
-      return std::string(1, letter) + "32";
+      return isUnsigned ? "u32" : "s32";
     case CI_TYB_INT64:
-      return std::string(1, letter) + "64";
+      return isUnsigned ? "u64" : "s64";
     default:
       return "?";  // no width, or several
   }
 }
 
+bool isPointer(uint64_t descriptor) { return (descriptor & CI_TYB_POINTER) != 0; }
+
 }  // namespace
 
 std::string readableType(uint64_t descriptor) {
-  std::string name = baseType(descriptor);
-  if ((descriptor & CI_TYB_POINTER) != 0) {
-    name += '*';
-  }
+  std::string name;
+  appendReadableType(name, descriptor);
   return name;
+}
+
+void appendReadableType(std::string& text, uint64_t descriptor) {
+  text.append(baseType(descriptor));
+  if (isPointer(descriptor)) {
+    text += '*';
+  }
+}
+
+bool sameReadableType(uint64_t a, uint64_t b) {
+  return baseType(a) == baseType(b) && isPointer(a) == isPointer(b);
 }
 
 std::vector<std::string> exeInfoFlagNames(uint64_t flags) {

@@ -14,6 +14,12 @@ namespace tovu_tool {
 // descriptor carries CI_TYB_UNRECOGNISED or names no type this tool knows.
 std::string readableType(uint64_t descriptor);
 
+// readableType appended to `text`, made without a string of its own.
+void appendReadableType(std::string& text, uint64_t descriptor);
+
+// Whether two descriptors have one readableType.
+bool sameReadableType(uint64_t a, uint64_t b);
+
 // The names of the set flags, lowest bit first. The all-ones word stands for
 // missing information and is named CI_EXFB_UNKNOWN alone.
 std::vector<std::string> exeInfoFlagNames(uint64_t flags);

@@ -156,6 +156,25 @@ void appendTerminalText(std::string& text, std::string_view bytes) {
   }
 }
 
+bool isPrintableAscii(std::string_view bytes) {
+  // The bytes flagged as printableRunEnd flags them, a word at a time with
+  // no branch per word: a line of output is all printable nearly always.
+  constexpr uint64_t kOnes = 0x0101010101010101;
+  constexpr uint64_t kHighBits = 0x8080808080808080;
+  uint64_t flagged = 0;
+  size_t at = 0;
+  for (; bytes.size() - at >= sizeof(uint64_t); at += sizeof(uint64_t)) {
+    uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + at, sizeof word);
+    flagged |= ((word - 0x20 * kOnes) & ~word) | (word + kOnes) | word;
+  }
+  bool printable = (flagged & kHighBits) == 0;
+  for (; at < bytes.size(); ++at) {
+    printable = printable && isPrintableAscii(bytes[at]);
+  }
+  return printable;
+}
+
 std::string terminalText(std::string_view bytes) {
   std::string text;
   text.reserve(bytes.size());

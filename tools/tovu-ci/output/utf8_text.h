@@ -25,6 +25,10 @@ std::string terminalText(std::string_view bytes);
 // terminalText appended to `text`, for output made in one string.
 void appendTerminalText(std::string& text, std::string_view bytes);
 
+// True when every byte is printable ASCII (0x20 to 0x7E): then the bytes
+// are their own terminalText.
+bool isPrintableAscii(std::string_view bytes);
+
 // Lower-case hexadecimal digits of every byte, two a byte, no separator.
 std::string hexBytes(std::string_view bytes);
 
