@@ -14,12 +14,16 @@ std::optional<size_t> firstDifference(absl::Span<const uint8_t> a, absl::Span<co
   return static_cast<size_t>(mismatch.first - a.begin());
 }
 
-void appendBytesFrom(std::string& text, absl::Span<const uint8_t> bytes, size_t offset,
-                     bool spaced) {
+namespace {
+
+// Room for the digits of kShownBytes bytes, spaced.
+using ShownDigits = char[kShownBytes * 3];
+
+// Writes the digits into `digits`; returns how many.
+size_t writeBytesFrom(ShownDigits& digits, absl::Span<const uint8_t> bytes, size_t offset,
+                      bool spaced) {
   static constexpr char kDigits[] = "0123456789abcdef";
   const size_t end = std::min(bytes.size(), offset + kShownBytes);
-  // Made on the stack and appended at once: a line shows a few bytes.
-  char digits[kShownBytes * 3];
   char* at = digits;
   for (size_t i = offset; i < end; ++i) {
     if (spaced && i != offset) {
@@ -28,7 +32,21 @@ void appendBytesFrom(std::string& text, absl::Span<const uint8_t> bytes, size_t 
     *at++ = kDigits[bytes[i] >> 4];
     *at++ = kDigits[bytes[i] & 0xf];
   }
-  text.append(digits, static_cast<size_t>(at - digits));
+  return static_cast<size_t>(at - digits);
+}
+
+}  // namespace
+
+// Made on the stack and appended at once: a line shows a few bytes.
+void appendBytesFrom(std::string& text, absl::Span<const uint8_t> bytes, size_t offset,
+                     bool spaced) {
+  ShownDigits digits;
+  text.append(digits, writeBytesFrom(digits, bytes, offset, spaced));
+}
+
+void appendBytesFrom(LineText& text, absl::Span<const uint8_t> bytes, size_t offset, bool spaced) {
+  ShownDigits digits;
+  text.append(std::string_view(digits, writeBytesFrom(digits, bytes, offset, spaced)));
 }
 
 std::string bytesFrom(absl::Span<const uint8_t> bytes, size_t offset, bool spaced) {

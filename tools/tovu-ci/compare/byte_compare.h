@@ -9,6 +9,7 @@
 #include <string>
 
 #include "absl/types/span.h"
+#include "compare/line_text.h"
 
 namespace tovu_tool {
 
@@ -23,6 +24,7 @@ std::string bytesFrom(absl::Span<const uint8_t> bytes, size_t offset, bool space
 // The same, appended to `text`.
 void appendBytesFrom(std::string& text, absl::Span<const uint8_t> bytes, size_t offset,
                      bool spaced);
+void appendBytesFrom(LineText& text, absl::Span<const uint8_t> bytes, size_t offset, bool spaced);
 
 }  // namespace tovu_tool
 

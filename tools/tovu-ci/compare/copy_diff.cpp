@@ -138,7 +138,7 @@ void addPresence(const CopySection& section, bool added, std::string& room, Diff
   const uint64_t size = section.size;
   out.add(
       DiffClass::kContents, label,
-      [&](std::string& line) {
+      [&](LineText& line) {
         line.append(label).append(added ? " added (" : " removed (");
         appendDecimal(line, size);
         line.append(size == 1 ? " byte)" : " bytes)");
@@ -241,7 +241,7 @@ void diffOutside(absl::Span<const uint8_t> oldCopy, const Ranges& oldOutside,
   const uint64_t newOffset = newBytes.offset();
   out.add(
       DiffClass::kContents, what,
-      [&](std::string& line) {
+      [&](LineText& line) {
         line.append(what).append(" differ from offset ").append(tovu_reason::hexText(oldOffset));
         if (newOffset != oldOffset) {
           line.append(" (").append(tovu_reason::hexText(newOffset)).append(" in the new copy)");

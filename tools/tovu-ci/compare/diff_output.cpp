@@ -49,7 +49,7 @@ std::string diffText(const FilePair& pair, const PairResult& result,
     case PairOutcome::kDifferent:
       break;
   }
-  const std::string& lines = differences.lines();
+  const std::string_view lines = differences.lines();
   text.reserve(pair.oldFile.path.size() + pair.newFile.path.size() + 5 + lines.size());
   appendTerminalText(text, pair.oldFile.path);
   text.append(" -> ");

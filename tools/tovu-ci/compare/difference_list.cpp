@@ -32,11 +32,12 @@ void DifferenceList::endLine(size_t said) {
   // The words are said straight into the lines; the names an image holds
   // are among them, and only a line with a byte that is not printable ASCII
   // is made again, escaped.
-  const std::string_view words(lines_.data() + said, lines_.size() - said);
+  const std::string_view words = lines_.view().substr(said);
   if (!isPrintableAscii(words)) {
-    line_.assign(words);
-    lines_.resize(said);
-    appendTerminalText(lines_, line_);
+    line_.clear();
+    appendTerminalText(line_, words);
+    lines_.truncate(said);
+    lines_.append(line_);
   }
   lines_ += '\n';
 }
@@ -68,7 +69,7 @@ void DifferenceList::number(DiffClass diffClass, std::string_view label, int64_t
   if (oldValue != newValue) {
     add(
         diffClass, label,
-        [&](std::string& line) {
+        [&](LineText& line) {
           line.append(label).append(" ");
           appendDecimal(line, oldValue);
           line.append(" -> ");
@@ -85,7 +86,7 @@ void DifferenceList::size(DiffClass diffClass, std::string_view label, uint64_t 
   if (oldSize != newSize) {
     add(
         diffClass, label,
-        [&](std::string& line) {
+        [&](LineText& line) {
           line.append(label).append(" ");
           appendSizeChange(line, oldSize, newSize);
         },
@@ -101,7 +102,7 @@ void DifferenceList::bytes(std::string_view label, absl::Span<const uint8_t> old
   if (!at) {
     return;
   }
-  const auto sayWhat = [&](std::string& text) {
+  const auto sayWhat = [&](auto& text) {
     text.append(label).append(", bytes from offset ");
     appendHex(text, *at);
   };
@@ -113,7 +114,7 @@ void DifferenceList::bytes(std::string_view label, absl::Span<const uint8_t> old
   }
   add(
       DiffClass::kContents, what_,
-      [&](std::string& line) {
+      [&](LineText& line) {
         sayWhat(line);
         line.append(": ");
         appendBytesFrom(line, oldBytes, *at, true);
@@ -125,7 +126,7 @@ void DifferenceList::bytes(std::string_view label, absl::Span<const uint8_t> old
       });
 }
 
-void appendSizeChange(std::string& text, uint64_t oldSize, uint64_t newSize) {
+void appendSizeChange(LineText& text, uint64_t oldSize, uint64_t newSize) {
   const bool grew = newSize > oldSize;
   appendDecimal(text, oldSize);
   text.append(" -> ");

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "absl/types/span.h"
+#include "compare/line_text.h"
 #include "output/diff_class.h"
 #include "output/json_line.h"
 
@@ -32,7 +33,7 @@ class DifferenceList {
   // One difference: its class, what differs in `info`'s words ("VPU stack
   // size", "function kernel_entry, argument 3"), and in text the line that
   // says how ("VPU stack size 308 -> 512 bytes (+204)"), which say(line)
-  // appends to an empty string, or in JSON its values from values().
+  // appends to the line's text, or in JSON its values from values().
   template <typename SayLine, typename MakeValues>
   void add(DiffClass diffClass, std::string_view what, const SayLine& say,
            const MakeValues& values) {
@@ -66,7 +67,7 @@ class DifferenceList {
   const DiffClassSet& classes() const { return found_; }
 
   // Text: "  CLASS      LINE\n" a difference, in the order found.
-  const std::string& lines() const { return lines_; }
+  std::string_view lines() const { return lines_.view(); }
   // JSON: [{"class", "what", "old", "new"}], in the order found.
   Json takeEntries();
 
@@ -82,14 +83,14 @@ class DifferenceList {
   // "  CLASS      " for each class, by its value.
   std::array<std::string, kDiffClassNames.size()> lineStarts_;
   DiffClassSet found_;
-  std::string line_;  // room for a line's words that are escaped
+  std::string line_;  // room for the words of a line, escaped
   std::string what_;  // what a difference of bytes is, being made
-  std::string lines_;
+  LineText lines_;
   Json entries_;  // null until the first entry
 };
 
 // Appends "OLD -> NEW bytes (+CHANGE)" or "(-CHANGE)".
-void appendSizeChange(std::string& text, uint64_t oldSize, uint64_t newSize);
+void appendSizeChange(LineText& text, uint64_t oldSize, uint64_t newSize);
 
 }  // namespace tovu_tool
 

@@ -119,7 +119,7 @@ void diffFlags(uint64_t oldFlags, uint64_t newFlags, DifferenceList& out) {
   const std::string newText = tovu_reason::hexText(newFlags);
   out.add(
       DiffClass::kInterface, "exe info flags",
-      [&](std::string& line) {
+      [&](LineText& line) {
         const std::string changes = flagChanges(oldFlags, newFlags);
         line.append("exe info flags ").append(oldText).append(" -> ").append(newText);
         if (!changes.empty()) {
@@ -133,7 +133,7 @@ void diffFlags(uint64_t oldFlags, uint64_t newFlags, DifferenceList& out) {
 
 // "u16 (2 bytes)", and the descriptor when the type and size do not tell
 // two apart.
-void appendArgument(std::string& line, const ArgumentReport& arg, bool withDescriptor) {
+void appendArgument(LineText& line, const ArgumentReport& arg, bool withDescriptor) {
   appendReadableType(line, arg.descriptor);
   line.append(" (");
   appendDecimal(line, arg.size);
@@ -151,7 +151,7 @@ void addCountChange(const std::string& label, const std::string& noun, size_t ol
   if (oldCount != newCount) {
     out.add(
         DiffClass::kInterface, label + ", " + noun + "s",
-        [&](std::string& line) {
+        [&](LineText& line) {
           line.append(label).append(", ").append(std::to_string(oldCount)).append(" -> ");
           line.append(std::to_string(newCount)).append(" ").append(noun);
           line.append(newCount == 1 ? "" : "s");
@@ -167,7 +167,7 @@ void addArgumentPresence(const std::string& what, size_t k, const ArgumentReport
                          DifferenceList& out) {
   out.add(
       DiffClass::kInterface, what,
-      [&](std::string& line) {
+      [&](LineText& line) {
         line.append(what).append(added ? " added: " : " removed: ");
         appendArgument(line, arg, false);
       },
@@ -183,7 +183,7 @@ void addArgumentChange(const std::string& what, size_t k, const ArgumentReport& 
                        const ArgumentReport& newArg, DifferenceList& out) {
   out.add(
       DiffClass::kInterface, what,
-      [&](std::string& line) {
+      [&](LineText& line) {
         const bool alike =
             sameReadableType(oldArg.descriptor, newArg.descriptor) && oldArg.size == newArg.size;
         line.append(what).append(": ");
@@ -239,7 +239,7 @@ void diffCompileOut(size_t index, const CompileOutReport& oldOut, const CompileO
     const std::string label = labelText();
     out.add(
         DiffClass::kInterface, label,
-        [&](std::string& line) { line.append(label).append(" differs in shape"); },
+        [&](LineText& line) { line.append(label).append(" differs in shape"); },
         [&] {
           return DiffValues{compileOutJson(index, oldOut), compileOutJson(index, newOut)};
         });
@@ -251,7 +251,7 @@ void diffCompileOut(size_t index, const CompileOutReport& oldOut, const CompileO
     const std::string newText = tovu_reason::hexText(newOut.value);
     out.add(
         DiffClass::kInterface, label + " value",
-        [&](std::string& line) {
+        [&](LineText& line) {
           line.append(label).append(" value ").append(oldText).append(" -> ").append(newText);
         },
         [&] {
@@ -270,7 +270,7 @@ void diffCompileOut(size_t index, const CompileOutReport& oldOut, const CompileO
       const std::string what = labelText() + ", function " + std::to_string(j);
       out.add(
           DiffClass::kInterface, what,
-          [&](std::string& line) {
+          [&](LineText& line) {
             line.append(what).append(": ").append(oldFunction.name).append(" -> ");
             line.append(newFunction.name);
           },
@@ -341,7 +341,7 @@ void ImageDiff::diff(absl::Span<const uint8_t> oldImage, absl::Span<const uint8_
   if (!sameVerdict(oldView, newView)) {
     out.add(
         DiffClass::kVerdict, "verdict",
-        [&](std::string& line) {
+        [&](LineText& line) {
           line.append(verdictText(oldView)).append(" -> ").append(verdictText(newView));
         },
         [&] {

@@ -11,8 +11,9 @@ namespace {
 
 constexpr uint64_t kIntegerWidths = CI_TYB_INT8 | CI_TYB_INT16 | CI_TYB_INT32 | CI_TYB_INT64;
 
-// The base name of a descriptor without its pointer mark, or "?".
-std::string_view baseType(uint64_t descriptor) {
+}  // namespace
+
+std::string_view readableBaseType(uint64_t descriptor) {
   // h32 items always carry the unrecognised bit as well; the width bit is
   // what identifies them, so it is tested first.
   if ((descriptor & CI_TYB_H32) != 0) {
@@ -42,9 +43,7 @@ std::string_view baseType(uint64_t descriptor) {
   }
 }
 
-bool isPointer(uint64_t descriptor) { return (descriptor & CI_TYB_POINTER) != 0; }
-
-}  // namespace
+bool passedByPointer(uint64_t descriptor) { return (descriptor & CI_TYB_POINTER) != 0; }
 
 std::string readableType(uint64_t descriptor) {
   std::string name;
@@ -52,15 +51,8 @@ std::string readableType(uint64_t descriptor) {
   return name;
 }
 
-void appendReadableType(std::string& text, uint64_t descriptor) {
-  text.append(baseType(descriptor));
-  if (isPointer(descriptor)) {
-    text += '*';
-  }
-}
-
 bool sameReadableType(uint64_t a, uint64_t b) {
-  return baseType(a) == baseType(b) && isPointer(a) == isPointer(b);
+  return readableBaseType(a) == readableBaseType(b) && passedByPointer(a) == passedByPointer(b);
 }
 
 std::vector<std::string> exeInfoFlagNames(uint64_t flags) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tovu_tool {
@@ -14,8 +15,19 @@ namespace tovu_tool {
 // descriptor carries CI_TYB_UNRECOGNISED or names no type this tool knows.
 std::string readableType(uint64_t descriptor);
 
-// readableType appended to `text`, made without a string of its own.
-void appendReadableType(std::string& text, uint64_t descriptor);
+// readableType without the pointer mark, and whether it has one.
+std::string_view readableBaseType(uint64_t descriptor);
+bool passedByPointer(uint64_t descriptor);
+
+// readableType appended to `text` (a string, or a line of text), made
+// without a string of its own.
+template <typename Text>
+void appendReadableType(Text& text, uint64_t descriptor) {
+  text.append(readableBaseType(descriptor));
+  if (passedByPointer(descriptor)) {
+    text.append(std::string_view("*"));
+  }
+}
 
 // Whether two descriptors have one readableType.
 bool sameReadableType(uint64_t a, uint64_t b);

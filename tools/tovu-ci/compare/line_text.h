@@ -1,0 +1,50 @@
+// The text of `diff`'s lines, made a piece at a time. A line is a dozen
+// short pieces (words, numbers, a name), and a string's append is a call
+// into the C++ library each time that costs more than copying the piece;
+// here each append is a copy made in place.
+#ifndef TOVU_TOOL_LINE_TEXT_H
+#define TOVU_TOOL_LINE_TEXT_H
+
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+namespace tovu_tool {
+
+class LineText {
+ public:
+  LineText() = default;
+  LineText(const LineText&) = delete;
+  LineText& operator=(const LineText&) = delete;
+
+  LineText& append(std::string_view piece) {
+    if (piece.size() > capacity_ - size_) {
+      grow(piece.size());
+    }
+    if (!piece.empty()) {
+      std::memcpy(bytes_.get() + size_, piece.data(), piece.size());
+      size_ += piece.size();
+    }
+    return *this;
+  }
+  LineText& operator+=(char c) { return append(std::string_view(&c, 1)); }
+
+  size_t size() const { return size_; }
+  std::string_view view() const { return {bytes_.get(), size_}; }
+  // Drops what follows the first `size` bytes; the room stays.
+  void truncate(size_t size) { size_ = size < size_ ? size : size_; }
+  void clear() { size_ = 0; }
+
+ private:
+  // Room for `more` bytes after the text, at least doubling.
+  void grow(size_t more);
+
+  std::unique_ptr<char[]> bytes_;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
+};
+
+}  // namespace tovu_tool
+
+#endif
