@@ -23,6 +23,9 @@ TEST(TerminalText, FindsTheByteThatEndsThePrintableRunWhereverItLies) {
       {std::string("\0bcdefgh", 8), "^@bcdefgh", false},
       {"abcdefg\x1f", "abcdefg^_", false},
       {"abcdefgh\x01ijk", "abcdefgh^Aijk", false},
+      {"\x1b"
+       "bcdefghijk",
+       "^[bcdefghijk", false},
       {"abc\x7f"
        "defghijk",
        "abc^?defghijk", false},

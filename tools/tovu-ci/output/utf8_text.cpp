@@ -1,5 +1,6 @@
 #include "output/utf8_text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -158,21 +159,23 @@ void appendTerminalText(std::string& text, std::string_view bytes) {
 
 bool isPrintableAscii(std::string_view bytes) {
   // The bytes flagged as printableRunEnd flags them, a word at a time with
-  // no branch per word: a line of output is all printable nearly always.
+  // no branch per word, the last word ending at the last byte: a line of
+  // output is all printable nearly always.
   constexpr uint64_t kOnes = 0x0101010101010101;
   constexpr uint64_t kHighBits = 0x8080808080808080;
-  uint64_t flagged = 0;
-  size_t at = 0;
-  for (; bytes.size() - at >= sizeof(uint64_t); at += sizeof(uint64_t)) {
+  if (bytes.size() < sizeof(uint64_t)) {
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return isPrintableAscii(c); });
+  }
+  const auto flags = [](const char* at) {
     uint64_t word = 0;
-    std::memcpy(&word, bytes.data() + at, sizeof word);
-    flagged |= ((word - 0x20 * kOnes) & ~word) | (word + kOnes) | word;
+    std::memcpy(&word, at, sizeof word);
+    return ((word - 0x20 * kOnes) & ~word) | (word + kOnes) | word;
+  };
+  uint64_t flagged = flags(bytes.data() + bytes.size() - sizeof(uint64_t));
+  for (size_t at = 0; bytes.size() - at > sizeof(uint64_t); at += sizeof(uint64_t)) {
+    flagged |= flags(bytes.data() + at);
   }
-  bool printable = (flagged & kHighBits) == 0;
-  for (; at < bytes.size(); ++at) {
-    printable = printable && isPrintableAscii(bytes[at]);
-  }
-  return printable;
+  return (flagged & kHighBits) == 0;
 }
 
 std::string terminalText(std::string_view bytes) {
