@@ -690,6 +690,45 @@ TEST(SectionLookup, FindsTheFirstOfEqualNamesAndComparesWholeNames) {
   EXPECT_EQ(textOf(contentsOf(reader->findSection(""))), "");  // the null section
 }
 
+// A reader started over on other bytes reads them as a fresh reader does:
+// nothing of the image before (its class, table, names or refusal) stays.
+TEST(StartingOver, ReadsTheNextImageAsAFreshReader) {
+  ImageWriter many(32, true);
+  for (const char* name : {".a", ".b", ".c", ".d", ".e"}) {
+    many.addText(name, name);
+  }
+  HeaderOverrides noNames;
+  noNames.shstrndx = 0;
+  Bytes badMagic = twoSections().build();
+  badMagic[1] = 'X';
+  const std::vector<Bytes> images = {many.build(), twoSections().build(),
+                                     twoSections().override(noNames).build(), badMagic,
+                                     many.build()};
+  const std::unique_ptr<ElfReader> reused = ElfReader::overBytes(ByteSpan());
+  for (const Bytes& image : images) {
+    const ByteSpan bytes(image.data(), image.size());
+    const std::unique_ptr<ElfReader> fresh = ElfReader::overBytes(bytes);
+    reused->startOver(bytes);
+    const tovu_reason::Outcome<> freshRead = fresh->read();
+    const tovu_reason::Outcome<> reusedRead = reused->read();
+    ASSERT_EQ(reusedRead.ok(), freshRead.ok());
+    if (!freshRead.ok()) {
+      EXPECT_EQ(tovu_reason::reasonText(reusedRead.reason(), image),
+                tovu_reason::reasonText(freshRead.reason(), image));
+    }
+    EXPECT_EQ(reused->tableRead(), fresh->tableRead());
+    EXPECT_EQ(reused->header().elfClass, fresh->header().elfClass);
+    EXPECT_EQ(reused->header().shstrndx, fresh->header().shstrndx);
+    ASSERT_EQ(reused->sectionCount(), fresh->sectionCount());
+    for (size_t i = 0; i < fresh->sectionCount(); ++i) {
+      EXPECT_EQ(reused->sectionName(i), fresh->sectionName(i)) << i;
+      EXPECT_EQ(reused->sectionSize(i), fresh->sectionSize(i)) << i;
+      EXPECT_EQ(reused->sectionContents(i).data(), fresh->sectionContents(i).data()) << i;
+      EXPECT_EQ(reused->sectionContents(i).size(), fresh->sectionContents(i).size()) << i;
+    }
+  }
+}
+
 TEST(CopyingRead, ViewsPointIntoThePrivateCopy) {
   Bytes image = twoSections().build();
   const std::unique_ptr<ElfReader> reader = readOf(image);
