@@ -79,12 +79,6 @@ using Partners = std::vector<std::optional<size_t>>;
 // occurrence, or none.
 void findPartners(Sections& oldSections, Sections& newSections, Partners& partners) {
   partners.assign(oldSections.size(), std::nullopt);
-  if (sameNamesInOrder(oldSections, newSections)) {
-    for (size_t i = 0; i < partners.size(); ++i) {
-      partners[i] = i;
-    }
-    return;
-  }
   countOccurrences(oldSections);
   countOccurrences(newSections);
   std::vector<const CopySection*> oldByKey;
@@ -266,6 +260,31 @@ struct CopyDiff::Room {
   std::string label;
 };
 
+namespace {
+
+// The sections paired by name and occurrence: each pair compared, in the
+// old table's order, then each section of one table only.
+void diffByName(Sections& oldSections, Sections& newSections, Partners& partners,
+                std::vector<uint8_t>& paired, std::string& label, DifferenceList& out) {
+  findPartners(oldSections, newSections, partners);
+  paired.assign(newSections.size(), 0);
+  for (size_t i = 0; i < oldSections.size(); ++i) {
+    if (const std::optional<size_t> partner = partners[i]) {
+      paired[*partner] = 1;
+      diffSection(oldSections[i], newSections[*partner], label, out);
+    } else {
+      addPresence(oldSections[i], false, label, out);
+    }
+  }
+  for (size_t j = 0; j < newSections.size(); ++j) {
+    if (paired[j] == 0) {
+      addPresence(newSections[j], true, label, out);
+    }
+  }
+}
+
+}  // namespace
+
 CopyDiff::CopyDiff() : room_(std::make_unique<Room>()) {}
 
 CopyDiff::~CopyDiff() = default;
@@ -286,20 +305,12 @@ void CopyDiff::diff(absl::Span<const uint8_t> oldCopy, const tovu_elf::ElfReader
   readSections(newCopy, *newReader, room.newSections);
   const Sections& oldSections = room.oldSections;
   const Sections& newSections = room.newSections;
-  findPartners(room.oldSections, room.newSections, room.partners);
-  room.paired.assign(newSections.size(), 0);
-  for (size_t i = 0; i < oldSections.size(); ++i) {
-    if (const std::optional<size_t> partner = room.partners[i]) {
-      room.paired[*partner] = 1;
-      diffSection(oldSections[i], newSections[*partner], room.label, out);
-    } else {
-      addPresence(oldSections[i], false, room.label, out);
+  if (sameNamesInOrder(oldSections, newSections)) {
+    for (size_t i = 0; i < oldSections.size(); ++i) {
+      diffSection(oldSections[i], newSections[i], room.label, out);
     }
-  }
-  for (size_t j = 0; j < newSections.size(); ++j) {
-    if (room.paired[j] == 0) {
-      addPresence(newSections[j], true, room.label, out);
-    }
+  } else {
+    diffByName(room.oldSections, room.newSections, room.partners, room.paired, room.label, out);
   }
   findOutside(oldSections, oldCopy.size(), room.covered, room.oldOutside);
   if (sameLayout(oldSections, oldCopy.size(), newSections, newCopy.size())) {
