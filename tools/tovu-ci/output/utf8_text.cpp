@@ -137,6 +137,12 @@ std::string validUtf8(std::string_view bytes) {
 }
 
 void appendTerminalText(std::string& text, std::string_view bytes) {
+  // Names and paths are nearly always printable ASCII throughout: then they
+  // are appended at once.
+  if (isPrintableAscii(bytes)) {
+    text.append(bytes);
+    return;
+  }
   for (size_t at = 0; at < bytes.size();) {
     // A run of printable ASCII, most of any name or message, is kept as it
     // is in one append.
