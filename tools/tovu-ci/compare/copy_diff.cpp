@@ -105,30 +105,31 @@ void findPartners(Sections& oldSections, Sections& newSections, Partners& partne
 
 // "image copy, section NAME", or by its index when it has no name, made in
 // `label`, which keeps its room from one section to the next.
-const std::string& labelOf(const CopySection& section, std::string& label) {
-  label.assign(kCopy).append(", section ");
+std::string_view labelOf(const CopySection& section, LineText& label) {
+  label.clear();
+  label.append(kCopy).append(", section ");
   if (section.name.empty()) {
     label.append("at index ");
     appendDecimal(label, section.index);
   } else {
     label.append(section.name);
   }
-  return label;
+  return label.view();
 }
 
-void diffSection(const CopySection& oldSection, const CopySection& newSection, std::string& room,
+void diffSection(const CopySection& oldSection, const CopySection& newSection, LineText& room,
                  DifferenceList& out) {
   if (oldSection.size == newSection.size && oldSection.contents == newSection.contents) {
     return;
   }
-  const std::string& label = labelOf(oldSection, room);
+  const std::string_view label = labelOf(oldSection, room);
   out.size(DiffClass::kContents, label, oldSection.size, newSection.size);
   out.bytes(label, oldSection.contents, newSection.contents);
 }
 
 // "image copy, section NAME added (N bytes)", or removed.
-void addPresence(const CopySection& section, bool added, std::string& room, DifferenceList& out) {
-  const std::string& label = labelOf(section, room);
+void addPresence(const CopySection& section, bool added, LineText& room, DifferenceList& out) {
+  const std::string_view label = labelOf(section, room);
   const uint64_t size = section.size;
   out.add(
       DiffClass::kContents, label,
@@ -257,7 +258,7 @@ struct CopyDiff::Room {
   Ranges covered;
   Ranges oldOutside;
   Ranges newOutside;
-  std::string label;
+  LineText label;
 };
 
 namespace {
@@ -265,7 +266,7 @@ namespace {
 // The sections paired by name and occurrence: each pair compared, in the
 // old table's order, then each section of one table only.
 void diffByName(Sections& oldSections, Sections& newSections, Partners& partners,
-                std::vector<uint8_t>& paired, std::string& label, DifferenceList& out) {
+                std::vector<uint8_t>& paired, LineText& label, DifferenceList& out) {
   findPartners(oldSections, newSections, partners);
   paired.assign(newSections.size(), 0);
   for (size_t i = 0; i < oldSections.size(); ++i) {

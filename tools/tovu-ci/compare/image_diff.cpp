@@ -146,15 +146,18 @@ void appendArgument(LineText& line, const ArgumentReport& arg, bool withDescript
 }
 
 // "LABEL, 3 -> 4 arguments": the count of a list of the interface changed.
-void addCountChange(const std::string& label, const std::string& noun, size_t oldCount,
-                    size_t newCount, DifferenceList& out) {
+void addCountChange(std::string_view label, std::string_view noun, size_t oldCount, size_t newCount,
+                    DifferenceList& out) {
   if (oldCount != newCount) {
+    const std::string what = std::string(label).append(", ").append(noun).append("s");
     out.add(
-        DiffClass::kInterface, label + ", " + noun + "s",
+        DiffClass::kInterface, what,
         [&](LineText& line) {
-          line.append(label).append(", ").append(std::to_string(oldCount)).append(" -> ");
-          line.append(std::to_string(newCount)).append(" ").append(noun);
-          line.append(newCount == 1 ? "" : "s");
+          line.append(label).append(", ");
+          appendDecimal(line, oldCount);
+          line.append(" -> ");
+          appendDecimal(line, newCount);
+          line.append(" ").append(noun).append(newCount == 1 ? "" : "s");
         },
         [&] {
           return DiffValues{oldCount, newCount};
@@ -163,7 +166,7 @@ void addCountChange(const std::string& label, const std::string& noun, size_t ol
 }
 
 // "LABEL, argument K added: u32 (4 bytes)", or removed.
-void addArgumentPresence(const std::string& what, size_t k, const ArgumentReport& arg, bool added,
+void addArgumentPresence(std::string_view what, size_t k, const ArgumentReport& arg, bool added,
                          DifferenceList& out) {
   out.add(
       DiffClass::kInterface, what,
@@ -179,7 +182,7 @@ void addArgumentPresence(const std::string& what, size_t k, const ArgumentReport
 }
 
 // "LABEL, argument K: u16 (2 bytes) -> u32 (4 bytes)".
-void addArgumentChange(const std::string& what, size_t k, const ArgumentReport& oldArg,
+void addArgumentChange(std::string_view what, size_t k, const ArgumentReport& oldArg,
                        const ArgumentReport& newArg, DifferenceList& out) {
   out.add(
       DiffClass::kInterface, what,
@@ -200,17 +203,20 @@ bool sameDescriptor(const ArgumentReport& a, const ArgumentReport& b) {
   return a.descriptor == b.descriptor;
 }
 
+// `room` keeps the room of what is made from pair to pair.
 void diffArguments(const FunctionReport& oldFunction, const FunctionReport& newFunction,
-                   DifferenceList& out) {
+                   LineText& room, DifferenceList& out) {
   if (std::equal(oldFunction.arguments.begin(), oldFunction.arguments.end(),
                  newFunction.arguments.begin(), newFunction.arguments.end(), sameDescriptor)) {
     return;
   }
-  // The label, then what each changed argument is: one string for both.
-  std::string what = "function " + oldFunction.name;
+  // The label, then what each changed argument is: one text for both.
+  LineText& what = room;
+  what.clear();
+  what.append("function ").append(oldFunction.name);
   const size_t oldCount = oldFunction.arguments.size();
   const size_t newCount = newFunction.arguments.size();
-  addCountChange(what, "argument", oldCount, newCount, out);
+  addCountChange(what.view(), "argument", oldCount, newCount, out);
   what.append(", argument ");
   const size_t labelEnd = what.size();
   for (size_t k = 0; k < std::max(oldCount, newCount); ++k) {
@@ -219,20 +225,20 @@ void diffArguments(const FunctionReport& oldFunction, const FunctionReport& newF
     if (!changed) {
       continue;
     }
-    what.resize(labelEnd);
+    what.truncate(labelEnd);
     appendDecimal(what, k);
     if (k >= newCount) {
-      addArgumentPresence(what, k, oldFunction.arguments[k], false, out);
+      addArgumentPresence(what.view(), k, oldFunction.arguments[k], false, out);
     } else if (k >= oldCount) {
-      addArgumentPresence(what, k, newFunction.arguments[k], true, out);
+      addArgumentPresence(what.view(), k, newFunction.arguments[k], true, out);
     } else {
-      addArgumentChange(what, k, oldFunction.arguments[k], newFunction.arguments[k], out);
+      addArgumentChange(what.view(), k, oldFunction.arguments[k], newFunction.arguments[k], out);
     }
   }
 }
 
 void diffCompileOut(size_t index, const CompileOutReport& oldOut, const CompileOutReport& newOut,
-                    DifferenceList& out) {
+                    LineText& room, DifferenceList& out) {
   // Made only for a difference: most pairs have none here.
   const auto labelText = [index] { return "compile-out " + std::to_string(index); };
   if (oldOut.present != newOut.present || oldOut.hasFunctionList != newOut.hasFunctionList) {
@@ -278,17 +284,17 @@ void diffCompileOut(size_t index, const CompileOutReport& oldOut, const CompileO
             return DiffValues{jsonText(oldFunction.name), jsonText(newFunction.name)};
           });
     }
-    diffArguments(oldFunction, newFunction, out);
+    diffArguments(oldFunction, newFunction, room, out);
   }
 }
 
 void diffCompileOuts(const CompileOutListReport& oldList, const CompileOutListReport& newList,
-                     DifferenceList& out) {
+                     LineText& room, DifferenceList& out) {
   out.number(DiffClass::kInterface, "compile-outs",
              static_cast<int64_t>(oldList.compileOuts.size()),
              static_cast<int64_t>(newList.compileOuts.size()));
   for (size_t i = 0; i < std::min(oldList.compileOuts.size(), newList.compileOuts.size()); ++i) {
-    diffCompileOut(i, oldList.compileOuts[i], newList.compileOuts[i], out);
+    diffCompileOut(i, oldList.compileOuts[i], newList.compileOuts[i], room, out);
   }
 }
 
@@ -299,7 +305,7 @@ void diffBlock(const char* label, absl::Span<const uint8_t> oldBlock,
   out.bytes(label, oldBlock, newBlock);
 }
 
-void diffKernels(const HostView& oldView, const HostView& newView, CopyDiff& copies,
+void diffKernels(const HostView& oldView, const HostView& newView, CopyDiff& copies, LineText& room,
                  DifferenceList& out) {
   const KernelReport& o = oldView.report;
   const KernelReport& n = newView.report;
@@ -313,7 +319,7 @@ void diffKernels(const HostView& oldView, const HostView& newView, CopyDiff& cop
   diffBlock("local data block", oldView.blocks.local, newView.blocks.local, out);
   copies.diff(oldView.blocks.imageCopy, oldView.copyReading(), newView.blocks.imageCopy,
               newView.copyReading(), out);
-  diffCompileOuts(o.compileOutList, n.compileOutList, out);
+  diffCompileOuts(o.compileOutList, n.compileOutList, room, out);
 }
 
 }  // namespace
@@ -322,6 +328,7 @@ struct ImageDiff::Views {
   HostView oldView;
   HostView newView;
   CopyDiff copies;
+  LineText room;  // what a difference of an argument is, being made
 };
 
 ImageDiff::ImageDiff() : views_(std::make_unique<Views>()) {}
@@ -352,7 +359,7 @@ void ImageDiff::diff(absl::Span<const uint8_t> oldImage, absl::Span<const uint8_
              newView.queries.binaryVersion);
   diffFlags(oldView.queries.exeInfo, newView.queries.exeInfo, out);
   if (oldView.isKernel() && newView.isKernel()) {
-    diffKernels(oldView, newView, views_->copies, out);
+    diffKernels(oldView, newView, views_->copies, views_->room, out);
   }
 }
 
