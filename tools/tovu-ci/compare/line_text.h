@@ -17,6 +17,9 @@ class LineText {
   LineText() = default;
   LineText(const LineText&) = delete;
   LineText& operator=(const LineText&) = delete;
+  LineText(LineText&&) noexcept = default;
+  LineText& operator=(LineText&&) noexcept = default;
+  ~LineText() = default;
 
   LineText& append(std::string_view piece) {
     if (piece.size() > capacity_ - size_) {
