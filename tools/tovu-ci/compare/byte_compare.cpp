@@ -24,11 +24,17 @@ size_t writeBytesFrom(ShownDigits& digits, absl::Span<const uint8_t> bytes, size
                       bool spaced) {
   static constexpr char kDigits[] = "0123456789abcdef";
   const size_t end = std::min(bytes.size(), offset + kShownBytes);
+  if (offset >= end) {
+    return 0;
+  }
+  // The first byte's digits, then a space (when spaced) and the digits of
+  // each byte after it.
   char* at = digits;
-  for (size_t i = offset; i < end; ++i) {
-    if (spaced && i != offset) {
-      *at++ = ' ';
-    }
+  *at++ = kDigits[bytes[offset] >> 4];
+  *at++ = kDigits[bytes[offset] & 0xf];
+  for (size_t i = offset + 1; i < end; ++i) {
+    *at = ' ';
+    at += spaced ? 1 : 0;
     *at++ = kDigits[bytes[i] >> 4];
     *at++ = kDigits[bytes[i] & 0xf];
   }

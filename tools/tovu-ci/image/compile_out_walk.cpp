@@ -1,5 +1,7 @@
 #include "image/compile_out_walk.h"
 
+#include <string_view>
+
 namespace tovu_tool {
 namespace {
 
@@ -9,7 +11,11 @@ bool fillFunction(const ciFuncOut* funcs, uint32_t index, FunctionReport& functi
   if (info.argCount > 0 && info.argTypes == nullptr) {
     return false;
   }
-  function.name.assign(info.name != nullptr ? info.name : "");
+  // A name kept from the walk before is mostly the same name.
+  const std::string_view name = info.name != nullptr ? info.name : "";
+  if (function.name != name) {
+    function.name.assign(name);
+  }
   // Each count is that of an array the list holds, so the room taken for a
   // report is bounded by memory the list already takes.
   const size_t kept = function.arguments.size();
