@@ -52,7 +52,8 @@ bool readCopy(absl::Span<const uint8_t> copy, HostView& view) {
 void readView(absl::Span<const uint8_t> image, HostView& view) {
   view.copyRead = false;
   view.blocks = {};
-  view.creation = kernelCreationOf(image);
+  // A difference of verdicts names the refusal's code alone.
+  view.creation = kernelCreationOf(image, RefusalWords::kLeftOut);
   if (!view.isKernel()) {
     view.queries = queryImage(image);
     return;

@@ -38,7 +38,7 @@ const void* imageBytes(absl::Span<const uint8_t> image) {
   return image.empty() ? &kNoBytes : image.data();
 }
 
-KernelCreation kernelCreationOf(absl::Span<const uint8_t> image) {
+KernelCreation kernelCreationOf(absl::Span<const uint8_t> image, RefusalWords words) {
   KernelCreation creation;
   tovu_reason::Outcome<tovu_kernel::CreatedKernel> created =
       tovu_kernel::createKernel(imageBytes(image), image.size());
@@ -48,7 +48,9 @@ KernelCreation kernelCreationOf(absl::Span<const uint8_t> image) {
     return creation;
   }
   // Composed once, while the image is at hand, for every form that shows it.
-  creation.refusalText = tovu_reason::reasonText(created.reason(), image);
+  if (words == RefusalWords::kComposed) {
+    creation.refusalText = tovu_reason::reasonText(created.reason(), image);
+  }
   creation.reason = created.reason();
   creation.verdict =
       madeByImageLoad(created.reason()) ? ImageVerdict::kNotLoadable : ImageVerdict::kRefused;

@@ -23,8 +23,8 @@ enum class ImageVerdict {
 
 struct KernelCreation {
   ImageVerdict verdict = ImageVerdict::kNotLoadable;
-  tovu_kernel::LinkOutOwner linkOut;          // set for kKernel only
-  std::string refusalText;                    // the reason's words, when no kernel was made
+  tovu_kernel::LinkOutOwner linkOut;  // set for kKernel only
+  std::string refusalText;  // the reason's words, when no kernel was made and they are composed
   std::optional<tovu_reason::Reason> reason;  // its reason, when no kernel was made
 };
 
@@ -32,9 +32,14 @@ struct KernelCreation {
 // is refused for its size of 0 rather than for a null pointer.
 const void* imageBytes(absl::Span<const uint8_t> image);
 
+// Whether a refusal's words are composed: a caller that shows only its
+// code leaves them out.
+enum class RefusalWords { kComposed, kLeftOut };
+
 // Creates the kernel with the library's reason for a refusal, and which
 // step made it: the image load, or kernel creation itself.
-KernelCreation kernelCreationOf(absl::Span<const uint8_t> image);
+KernelCreation kernelCreationOf(absl::Span<const uint8_t> image,
+                                RefusalWords words = RefusalWords::kComposed);
 
 // "not a loadable device image" or "kernel creation refused the image":
 // the words of the step that refused, for a creation that made no kernel.
