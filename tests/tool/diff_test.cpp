@@ -124,6 +124,15 @@ std::string vpuLine(const std::string& oldPath, const std::string& newPath) {
          " bytes (+" + std::to_string(newSize - oldSize) + ")";
 }
 
+// "? (0 bytes, 0x2)": argument `k` as info gives it, with its descriptor.
+std::string argumentShown(const std::string& path, size_t k) {
+  const nlohmann::json arg =
+      infoOf(path).at("compileOuts").at(0).at("functions").at(0).at("arguments").at(k);
+  const uint64_t size = arg.at("size");
+  return arg.at("type").get<std::string>() + " (" + std::to_string(size) +
+         (size == 1 ? " byte, " : " bytes, ") + arg.at("descriptor").get<std::string>() + ")";
+}
+
 // The image copy's size line: the copy is the whole file.
 std::string copySizeLine(const std::string& oldPath, const std::string& newPath) {
   const size_t oldSize = readBytes(oldPath).size();
@@ -171,6 +180,17 @@ std::vector<PairCase> pairCases() {
              "contents   image copy, section .tovu.kernel.info, bytes from offset 0x5: 31 36 -> "
              "33 32",
              "interface  function kernel_entry, argument 1: u16 (2 bytes) -> u32 (4 bytes)"};
+       }},
+      // Two unrecognised items: one readable type and size, so the line
+      // tells the descriptors apart.
+      {"alike-types", buildKernelImage(withArguments("u8p,u7")),
+       buildKernelImage(withArguments("u8p,s7")),
+       [](const std::string& oldPath, const std::string& newPath) {
+         return std::vector<std::string>{
+             "contents   image copy, section .tovu.kernel.info, bytes from offset 0x4: 75 37 -> "
+             "73 37",
+             "interface  function kernel_entry, argument 1: " + argumentShown(oldPath, 1) + " -> " +
+                 argumentShown(newPath, 1)};
        }},
       {"arguments", buildKernelImage(withArguments("u8p,u16")),
        buildKernelImage(withArguments("u8p")),
