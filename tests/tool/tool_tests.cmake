@@ -42,6 +42,7 @@ function(tovu_add_tool_tests)
     ${src}/reading_test.cpp
     ${src}/save_load_test.cpp
     ${src}/sections_test.cpp
+    ${src}/line_text_test.cpp
     ${src}/terminal_text_test.cpp
     ${src}/refusal_test.cpp
     ${src}/usage_test.cpp)

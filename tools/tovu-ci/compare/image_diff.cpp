@@ -25,8 +25,8 @@ struct HostView {
   ImageQueries queries;
   KernelReport report;
   KernelBlocks blocks;
-  // Kept from image to image with the room of its table; it has read the
-  // copy when copyRead is set, and views nothing else.
+  // Kept from image to image with the room of its table; what it read is
+  // the copy's reading only while copyRead is set.
   std::unique_ptr<tovu_elf::ElfReader> copyReader;
   bool copyRead = false;
 

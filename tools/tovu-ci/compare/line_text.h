@@ -23,7 +23,7 @@ class LineText {
 
   LineText& append(std::string_view piece) {
     if (piece.size() > capacity_ - size_) {
-      grow(piece.size());
+      return appendGrowing(piece);
     }
     if (!piece.empty()) {
       std::memcpy(bytes_.get() + size_, piece.data(), piece.size());
@@ -40,8 +40,9 @@ class LineText {
   void clear() { size_ = 0; }
 
  private:
-  // Room for `more` bytes after the text, at least doubling.
-  void grow(size_t more);
+  // append into new room, at least twice the old; the piece may lie in the
+  // old room, which goes only once the piece is copied.
+  LineText& appendGrowing(std::string_view piece);
 
   std::unique_ptr<char[]> bytes_;
   size_t size_ = 0;
