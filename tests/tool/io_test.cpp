@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "jobs/check_run.h"
 #include "tool_runner.h"
 
 namespace tovu_test {
@@ -173,12 +174,15 @@ std::set<std::string> openedFiles(int watch) {
   return names;
 }
 
-// A standard output that fails ends a long check soon after: the files
-// after the first failed write are never opened, on one worker or several
-// (each runs at most a few files ahead of the output).
+// A standard output that fails ends a long check soon after, on one worker
+// or several: no file is opened beyond those whose lines fill the output's
+// buffer (64 KiB, a few hundred files) and the window the jobs may run
+// ahead of the output.
 TEST(ToolOutputs, ACheckStopsSoonAfterStandardOutputFails) {
   const std::string dir = scratchDirectory();
-  constexpr size_t kFiles = 4000;
+  constexpr size_t kFillTheBuffer = 1000;
+  constexpr size_t kMostOpened = kFillTheBuffer + 4 * tovu_tool::kFilesAheadPerJob;
+  constexpr size_t kFiles = 3 * kMostOpened;
   for (size_t i = 0; i < kFiles; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "/f%05zu", i);
@@ -192,10 +196,9 @@ TEST(ToolOutputs, ACheckStopsSoonAfterStandardOutputFails) {
     const ToolRun run = runToolWithStdout({"check", "--jobs", jobs, dir}, "/dev/full");
     EXPECT_EQ(run.exitStatus, 2) << jobs;
     EXPECT_EQ(run.err, "tovu-ci: standard output: cannot write: No space left on device\n");
-    // 64 KiB of lines fill the output's buffer after a few hundred files.
     const size_t opened = openedFiles(watch).size();
     EXPECT_GT(opened, 0U) << jobs;
-    EXPECT_LT(opened, kFiles / 4) << jobs;
+    EXPECT_LT(opened, kMostOpened) << jobs;
   }
   ::close(watch);
   // Into an output that takes them, every file is checked.

@@ -19,16 +19,6 @@
 namespace tovu_tool {
 namespace {
 
-// How far the jobs may run ahead of the results passed on, per job. Waking a
-// thread that waits for room costs more than checking a small file, so the
-// window is wide enough that a worker sleeps once per many files; the results
-// it holds are a line of text each. With more jobs than cores, a thread that
-// is preempted holding the lowest index stops the results for its time
-// slice while the others go on: the window lasts them that long over small
-// files (four jobs on two cores sleep about a tenth as often as with a
-// quarter of it).
-constexpr size_t kFilesAheadPerJob = 512;
-
 CheckResult checkOne(const WalkedFile& file, FileReader& reader) {
   CheckResult result;
   if (!file.error.empty()) {
