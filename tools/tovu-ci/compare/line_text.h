@@ -1,7 +1,7 @@
 // The text of `diff`'s lines, made a piece at a time. A line is a dozen
 // short pieces (words, numbers, a name); each append to a std::string is a
 // call into the C++ library, where an append here is a copy made in place
-// (over the bench's trees, a thirtieth of diff's instructions).
+// (over the bench's trees, 3% of diff's instructions).
 #ifndef TOVU_TOOL_LINE_TEXT_H
 #define TOVU_TOOL_LINE_TEXT_H
 
