@@ -63,7 +63,7 @@ void readView(absl::Span<const uint8_t> image, HostView& view) {
   // the queries and names the sections the copies are compared by.
   view.copyRead = readCopy(view.blocks.imageCopy, view);
   view.queries = view.copyRead ? queryReading(*view.copyReader) : queryImage(image);
-  fillKernelReport(*view.creation.linkOut, view.queries, view.report);
+  fillKernelReport(*view.creation.linkOut, view.blocks, view.queries, view.report);
 }
 
 // "kernel", or the refusal's code, as `check` names it.

@@ -103,11 +103,12 @@ ImageQueries queryReading(const tovu_elf::ElfReader& reader) {
 
 KernelReport describeKernel(const ciLinkOut& linkOut, const ImageQueries& queries) {
   KernelReport report;
-  fillKernelReport(linkOut, queries, report);
+  fillKernelReport(linkOut, kernelBlocks(linkOut), queries, report);
   return report;
 }
 
-void fillKernelReport(const ciLinkOut& linkOut, const ImageQueries& queries, KernelReport& report) {
+void fillKernelReport(const ciLinkOut& linkOut, const KernelBlocks& blocks,
+                      const ImageQueries& queries, KernelReport& report) {
   report.binaryVersion = queries.binaryVersion;
   report.exeInfo = queries.exeInfo;
   ciLinkOutInfo info{};
@@ -118,7 +119,6 @@ void fillKernelReport(const ciLinkOut& linkOut, const ImageQueries& queries, Ker
   report.localMemSize = info.localMemSize;
   report.asyncCopy = info.asyncCopy;
   // Sizes of at most 32 bits: the accessors hand them out so.
-  const KernelBlocks blocks = kernelBlocks(linkOut);
   report.instrBufSize = static_cast<uint32_t>(blocks.instrBuf.size());
   report.constPoolSize = static_cast<uint32_t>(blocks.constPool.size());
   report.localSize = static_cast<uint32_t>(blocks.local.size());

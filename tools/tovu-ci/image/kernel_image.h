@@ -78,8 +78,10 @@ KernelBlocks kernelBlocks(const ciLinkOut& linkOut);
 // Everything `info` shows of a created kernel, with what the queries answer
 // of its image.
 KernelReport describeKernel(const ciLinkOut& linkOut, const ImageQueries& queries);
-// The same into a report the caller owns, which keeps the room of its lists.
-void fillKernelReport(const ciLinkOut& linkOut, const ImageQueries& queries, KernelReport& report);
+// The same into a report the caller owns, which keeps the room of its lists,
+// from the kernel's blocks the caller took already (kernelBlocks).
+void fillKernelReport(const ciLinkOut& linkOut, const KernelBlocks& blocks,
+                      const ImageQueries& queries, KernelReport& report);
 
 }  // namespace tovu_tool
 
