@@ -5,7 +5,7 @@
 set -euo pipefail
 
 declare -A groups=(
-  [build]="cmake ninja-build g++ libabsl-dev libgtest-dev binutils binutils-riscv64-linux-gnu pkg-config nlohmann-json3-dev"
+  [build]="cmake ninja-build g++ libabsl-dev libgtest-dev binutils binutils-riscv64-linux-gnu pkg-config nlohmann-json3-dev groff-base"
   [cross]="g++-aarch64-linux-gnu qemu-user googletest"
   [libcxx]="clang libc++-14-dev libc++abi-14-dev googletest"
   [fuzz]="clang libclang-rt-14-dev"

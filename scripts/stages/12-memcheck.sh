@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # valgrind memcheck over the tests that exercise the shared library, kernel
-# records and the streams, over the README's host on the sample, and over
+# records and the streams, over the complete host of examples/ on the sample, and over
 # the tool saving and restoring the sample's compile-out list (the saved file
 # is written with write(2), which memcheck checks byte for byte). Any read
 # of an uninitialised byte, invalid access or definite leak fails the stage.
@@ -13,7 +13,7 @@ bash scripts/install-deps.sh memcheck
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVU_WERROR=ON >/dev/null
 cmake --build build -j "$TOVU_JOBS" --target stream_test stream_library_test dlopen_test \
   stream_allocation_test api_test api_allocation_test kernel_test kernel_allocation_test \
-  concurrency_test readme_host tovu_ci_tool tovu_sample_image
+  concurrency_test example_host tovu_ci_tool tovu_sample_image
 
 logs=build/memcheck
 rm -rf "$logs"
@@ -33,8 +33,8 @@ check() {
   local sample=build/tools/sample/sample_kernel.elf
   case $1 in
     tool_info) memcheck tool_info build/tools/tovu-ci info "$sample" ;;
-    readme_host)
-      memcheck readme_host build/tests/abi/readme_host build/src/libtovu_cic_ci_compiler_31.zab.so \
+    example_host)
+      memcheck example_host build/tests/abi/example_host build/src/libtovu_cic_ci_compiler_31.zab.so \
         "$sample" ;;
     tool_save_load)
       memcheck tool_save build/tools/tovu-ci save "$sample" "$logs/sample.cil" &&
@@ -46,7 +46,7 @@ export -f memcheck check
 export logs
 
 checks=(stream_test stream_library_test dlopen_test stream_allocation_test api_test
-        api_allocation_test kernel_test kernel_allocation_test concurrency_test readme_host
+        api_allocation_test kernel_test kernel_allocation_test concurrency_test example_host
         tool_info tool_save_load)
 status=0
 printf '%s\n' "${checks[@]}" | xargs -P "$TOVU_JOBS" -I '{}' bash -c 'check "$1"' _ '{}' || status=$?

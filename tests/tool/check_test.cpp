@@ -453,17 +453,21 @@ TEST(ToolCheckNames, EachStrayByteIsReplacedOnItsOwn) {
   }
 }
 
-// The README's example for right after scripts/run.sh, run as it says in a
-// copy of build/tools/sample: the output is the README's, line for line.
-TEST(ToolCheckReadme, TheExampleAfterRunSh) {
+// The example for right after scripts/run.sh, which the README and the
+// manual show, run as they say in a copy of build/tools/sample: the output
+// is theirs, line for line.
+class ToolCheckExample : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ToolCheckExample, TheExampleAfterRunSh) {
+  const std::string page = GetParam();
   const std::vector<std::string> commands = {
       "$ printf 'this is not a device image\\n' > notes.txt",
       "$ head -c 10 sample/sample_kernel.elf > cut.elf",
       "$ ./tovu-ci check sample notes.txt cut.elf",
   };
-  EXPECT_EQ(readmeLinesAfter(commands[0]).at(0), commands[1]);
-  EXPECT_EQ(readmeLinesAfter(commands[1]).at(0), commands[2]);
-  const std::vector<std::string> expected = readmeLinesAfter(commands[2]);
+  EXPECT_EQ(pageLinesAfter(page, commands[0]).at(0), commands[1]);
+  EXPECT_EQ(pageLinesAfter(page, commands[1]).at(0), commands[2]);
+  const std::vector<std::string> expected = pageLinesAfter(page, commands[2]);
   ASSERT_EQ(expected.size(), 5U);
 
   const std::string dir = scratchDirectory();
@@ -478,6 +482,9 @@ TEST(ToolCheckReadme, TheExampleAfterRunSh) {
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(lines(run.out), expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Pages, ToolCheckExample,
+                         ::testing::Values("README.md", "docs/tovu-ci.md"));
 
 }  // namespace
 }  // namespace tovu_test

@@ -1,4 +1,4 @@
-// `tovu-ci help codes`: the list of codes, and the README's copy of it.
+// `tovu-ci help codes`: the list of codes, and the documentation's copy of it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,15 +9,15 @@
 namespace tovu_test {
 namespace {
 
-// The README's list is the tool's, line for line: a code added, renamed or
-// reworded in the table without the README fails here.
-TEST(ToolCodeList, TheReadmeListIsTheTools) {
+// The list of docs/codes.md is the tool's, line for line: a code added,
+// renamed or reworded in the table without the page fails here.
+TEST(ToolCodeList, TheCodesPageListIsTheTools) {
   const ToolRun run = runTool({"help", "codes"});
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run.err, "");
   const std::vector<std::string> listed = lines(run.out);
   ASSERT_GT(listed.size(), 1U);
-  EXPECT_EQ(readmeLinesAfter("$ ./tovu-ci help codes"), listed);
+  EXPECT_EQ(pageLinesAfter("docs/codes.md", "$ ./tovu-ci help codes"), listed);
 }
 
 // Each code stands on a line of its own, its meaning below it, and the

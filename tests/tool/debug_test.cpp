@@ -249,12 +249,12 @@ TEST(ToolDebug, ACutRecordShowsTheSectionsAsFarAsTheLoadReadThem) {
                          "  .tovu.dbg.sym (symbolInfo): not read\n"
                          "  .comment (comment): not read\n");
 
-  // The README shows this run, its refusal after the lines.
+  // The manual shows this run, its refusal after the lines.
   const std::string dir = file.substr(0, file.rfind('/'));
   ASSERT_EQ(std::rename(file.c_str(), (dir + "/cut.elf").c_str()), 0);
   const ToolRun inDirectory = runToolInDirectory(dir, {"debug", "cut.elf"});
   std::vector<std::string> shown = lines(inDirectory.out + inDirectory.err);
-  EXPECT_EQ(readmeLinesAfter("$ ./tovu-ci debug cut.elf"), shown);
+  EXPECT_EQ(pageLinesAfter("docs/tovu-ci.md", "$ ./tovu-ci debug cut.elf"), shown);
 }
 
 TEST(ToolDebug, ACutRecordAsJsonLines) {

@@ -524,12 +524,12 @@ TEST(ToolDiff, HelpNamesTheOptionThatTakesClasses) {
   }
 }
 
-// The README's example, run from the build tree as it says: the output is
-// the README's, line for line.
-TEST(ToolDiffReadme, TheRebuiltSample) {
+// The manual's example, run from the build tree as it says: the output is
+// the manual's, line for line.
+TEST(ToolDiffManual, TheRebuiltSample) {
   const std::string build =
       kSample.substr(0, kSample.size() - std::string("tools/sample/sample_kernel.elf").size());
-  // The paths the README names, below the build tree.
+  // The paths the manual names, below the build tree.
   ASSERT_EQ(kRebuilt, build + "tests/tool/rebuilt/sample_kernel.elf");
   ASSERT_EQ(kBadStack, build + "tests/tool/images/bad_stack_kernel.elf");
   for (const std::vector<std::string>& args :
@@ -540,7 +540,7 @@ TEST(ToolDiffReadme, TheRebuiltSample) {
     for (const std::string& arg : args) {
       command += " " + arg;
     }
-    const std::vector<std::string> expected = readmeLinesAfter(command);
+    const std::vector<std::string> expected = pageLinesAfter("docs/tovu-ci.md", command);
     ASSERT_FALSE(expected.empty()) << command;
     const ToolRun run = runToolInDirectory(build, args);
     EXPECT_EQ(run.exitStatus, 1) << command;

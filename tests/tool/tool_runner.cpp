@@ -250,8 +250,8 @@ void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
             static_cast<std::streamsize>(bytes.size()));
 }
 
-std::vector<std::string> readmeLinesAfter(const std::string& first) {
-  std::ifstream readme(TOVU_README);
+std::vector<std::string> pageLinesAfter(const std::string& page, const std::string& first) {
+  std::ifstream readme(std::string(TOVU_SOURCE_DIR) + "/" + page);
   std::vector<std::string> found;
   bool inside = false;
   for (std::string line; std::getline(readme, line);) {

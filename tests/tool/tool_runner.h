@@ -48,9 +48,10 @@ std::vector<nlohmann::json> jsonLines(const std::string& text);
 // The lines of a text, without their line feeds.
 std::vector<std::string> lines(const std::string& text);
 
-// The README's lines of a block: those after the line `first`, up to the
-// block's end.
-std::vector<std::string> readmeLinesAfter(const std::string& first);
+// The lines of a fenced block of a page of the documentation (`page` from
+// the source tree's root, such as "docs/tovu-ci.md"): those after the line
+// `first`, up to the block's end.
+std::vector<std::string> pageLinesAfter(const std::string& page, const std::string& first);
 
 // A fresh, empty directory of the current test's own under the build tree;
 // called once per test, since each call empties it.

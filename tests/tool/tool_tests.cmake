@@ -58,7 +58,7 @@ function(tovu_add_tool_tests)
     TOVU_BAD_DEBUG_IMAGE="${bad_debug_image}"
     TOVU_REBUILT_IMAGE="${rebuilt_image}"
     TOVU_SCRATCH_DIR="${bin}/scratch"
-    TOVU_README="${PROJECT_SOURCE_DIR}/README.md")
+    TOVU_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   add_dependencies(tool_test tovu_ci_tool tovu_sample_image tovu_tool_test_images)
   gtest_discover_tests(tool_test DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
   set_property(GLOBAL PROPERTY TOVU_TOOL_TESTS_ADDED ON)

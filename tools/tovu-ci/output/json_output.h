@@ -1,5 +1,5 @@
 // The JSON form of `info` and `load`: one document per file, on one line,
-// with the key names documented in the README. 64-bit words (flag words,
+// with the key names documented in docs/tovu-ci.md. 64-bit words (flag words,
 // descriptors, compile-out values) are hexadecimal strings, since JSON
 // numbers do not carry 64 bits exactly; sizes and counts are numbers.
 #ifndef TOVU_TOOL_JSON_OUTPUT_H

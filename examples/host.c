@@ -1,7 +1,7 @@
-/* A complete host, as the README shows it: it loads the library with dlopen,
+/* A complete host: it loads the library with dlopen,
  * creates a kernel from a device image, reads every result, saves the
  * kernel's compile-out list, restores it and releases everything.
- *   readme_host LIBRARY IMAGE
+ *   example_host LIBRARY IMAGE
  * C11, with the GNU extensions of dlfcn.h for dlvsym. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
