@@ -195,7 +195,9 @@ Outcome<> attachCopy(TOVUELF* elf, KernelSection section, void*& block, uint32_t
   return Done{};
 }
 
-Outcome<CreatedKernel> buildKernel(const void* image, uint32_t size) {
+// The kernel of an image whose arguments are checked and whose size fits the
+// image copy's 32-bit size field.
+Outcome<CreatedKernel> createKernelOfCheckedSize(const void* image, uint32_t size) {
   LinkOutOwner linkOut = allocateRecords(size);
   if (!linkOut) {
     return Reason(AllocationFailed{AllocationFor::kKernelRecords, size});
@@ -307,7 +309,7 @@ Outcome<CreatedKernel> createKernel(const void* image, uint64_t size) noexcept {
   if (size > kLargestSize) {
     return Reason(tovu_reason::KernelImageTooLarge{size});
   }
-  return buildKernel(image, static_cast<uint32_t>(size));
+  return createKernelOfCheckedSize(image, static_cast<uint32_t>(size));
 }
 
 }  // namespace tovu_kernel

@@ -66,7 +66,7 @@ class QueryReadingTest : public testing::TestWithParam<QueryCase> {};
 
 TEST_P(QueryReadingTest, AnswersAsTheExportedQueries) {
   const Bytes& image = GetParam().image;
-  const tovu_tool::KernelCreation creation = tovu_tool::kernelCreationOf(image);
+  const tovu_tool::KernelCreation creation = tovu_tool::createKernel(image);
   ASSERT_NE(creation.linkOut, nullptr) << "the case must make a kernel";
   const tovu_tool::KernelBlocks blocks = tovu_tool::kernelBlocks(*creation.linkOut);
   const std::unique_ptr<tovu_elf::ElfReader> reader = tovu_elf::ElfReader::overBytes(

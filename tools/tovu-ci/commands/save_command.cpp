@@ -23,7 +23,7 @@ KernelCreation openKernel(const std::string& path, std::vector<uint8_t>& image, 
     return {};
   }
   image = std::move(contents.bytes);
-  KernelCreation creation = kernelCreationOf(image);
+  KernelCreation creation = createKernel(image);
   if (creation.verdict != ImageVerdict::kKernel) {
     refuse(err, path, terminalText(refusalLine(creation)));
   }

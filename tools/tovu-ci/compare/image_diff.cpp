@@ -53,7 +53,7 @@ void readView(absl::Span<const uint8_t> image, HostView& view) {
   view.copyRead = false;
   view.blocks = {};
   // A difference of verdicts names the refusal's code alone.
-  view.creation = kernelCreationOf(image, RefusalWords::kLeftOut);
+  view.creation = createKernel(image, RefusalWords::kLeftOut);
   if (!view.isKernel()) {
     view.queries = queryImage(image);
     return;

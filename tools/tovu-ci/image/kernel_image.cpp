@@ -12,14 +12,14 @@ namespace tovu_tool {
 
 namespace {
 
-// Whether the image load, the step inside kernel creation that reads the
-// container and decodes the debug sections, made the reason; kernel creation
-// makes the others, before the load (its arguments, the image's size) or
-// after it.
 absl::Span<const uint8_t> spanOf(ciBuffer buffer) {
   return {static_cast<const uint8_t*>(buffer.data), buffer.size};
 }
 
+// Whether the image load, the step inside kernel creation that reads the
+// container and decodes the debug sections, made the reason; kernel creation
+// makes the others, before the load (its arguments, the image's size) or
+// after it.
 bool madeByImageLoad(const tovu_reason::Reason& reason) {
   using tovu_reason::AllocationFor;
   using tovu_reason::Code;
@@ -38,13 +38,14 @@ const void* imageBytes(absl::Span<const uint8_t> image) {
   return image.empty() ? &kNoBytes : image.data();
 }
 
-KernelCreation kernelCreationOf(absl::Span<const uint8_t> image, RefusalWords words) {
+KernelCreation createKernel(absl::Span<const uint8_t> image, RefusalWords words) {
   KernelCreation creation;
   tovu_reason::Outcome<tovu_kernel::CreatedKernel> created =
       tovu_kernel::createKernel(imageBytes(image), image.size());
   if (created.ok()) {
     creation.verdict = ImageVerdict::kKernel;
     creation.linkOut = std::move(created.value().linkOut);
+    creation.notes = created.value().notes;
     return creation;
   }
   // Composed once, while the image is at hand, for every form that shows it.

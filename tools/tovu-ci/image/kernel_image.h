@@ -15,17 +15,21 @@
 
 namespace tovu_tool {
 
+// What came of a file: the one verdict of every command that creates a
+// kernel.
 enum class ImageVerdict {
   kKernel,       // kernel creation succeeded
   kNotLoadable,  // the image load refused the image
   kRefused,      // kernel creation refused it, before the load or after it
+  kUnreadable,   // the file could not be read, so no kernel creation was tried
 };
 
 struct KernelCreation {
-  ImageVerdict verdict = ImageVerdict::kNotLoadable;
+  ImageVerdict verdict = ImageVerdict::kUnreadable;
   tovu_kernel::LinkOutOwner linkOut;  // set for kKernel only
   std::string refusalText;  // the reason's words, when no kernel was made and they are composed
   std::optional<tovu_reason::Reason> reason;  // its reason, when no kernel was made
+  tovu_reason::Notes notes;                   // kKernel: what the steps noted, in their order
 };
 
 // The image's bytes for kernel creation: never null, so that an empty file
@@ -38,8 +42,8 @@ enum class RefusalWords { kComposed, kLeftOut };
 
 // Creates the kernel with the library's reason for a refusal, and which
 // step made it: the image load, or kernel creation itself.
-KernelCreation kernelCreationOf(absl::Span<const uint8_t> image,
-                                RefusalWords words = RefusalWords::kComposed);
+KernelCreation createKernel(absl::Span<const uint8_t> image,
+                            RefusalWords words = RefusalWords::kComposed);
 
 // "not a loadable device image" or "kernel creation refused the image":
 // the words of the step that refused, for a creation that made no kernel.

@@ -30,7 +30,7 @@ CheckResult checkOne(const WalkedFile& file, FileReader& reader) {
     if (!read.ok()) {
       result.readError = read.error;
     } else {
-      result = checkImage(read.bytes);
+      result = checkResultOf(createKernel(read.bytes), read.bytes);
     }
   } catch (...) {
     // Only memory exhaustion while reading gets here; the run goes on.

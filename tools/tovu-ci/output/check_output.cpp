@@ -39,13 +39,14 @@ std::string notesText(const std::vector<WordedReason>& notes) {
 void writeCheckText(std::ostream& out, const std::string& file, const CheckResult& result) {
   std::string line = terminalText(file) + ": ";
   switch (result.verdict) {
-    case CheckVerdict::kOk:
+    case ImageVerdict::kKernel:
       line += "ok" + notesText(result.notes);
       break;
-    case CheckVerdict::kRefused:
+    case ImageVerdict::kNotLoadable:
+    case ImageVerdict::kRefused:
       line += "refused: " + terminalText(reasonLine(*result.refusal));
       break;
-    case CheckVerdict::kUnreadable:
+    case ImageVerdict::kUnreadable:
       line += result.readError;
       break;
   }
@@ -55,7 +56,7 @@ void writeCheckText(std::ostream& out, const std::string& file, const CheckResul
 void writeCheckJson(std::ostream& out, const std::string& file, const CheckResult& result) {
   Json document = fileDocument(file);
   switch (result.verdict) {
-    case CheckVerdict::kOk:
+    case ImageVerdict::kKernel:
       document["verdict"] = "ok";
       if (!result.notes.empty()) {
         document["noteCode"] = codeOf(result.notes.front());
@@ -70,12 +71,13 @@ void writeCheckJson(std::ostream& out, const std::string& file, const CheckResul
         document["notes"] = std::move(notes);
       }
       break;
-    case CheckVerdict::kRefused:
+    case ImageVerdict::kNotLoadable:
+    case ImageVerdict::kRefused:
       document["verdict"] = "refused";
       document["code"] = codeOf(*result.refusal);
       document["message"] = jsonText(result.refusal->text);
       break;
-    case CheckVerdict::kUnreadable:
+    case ImageVerdict::kUnreadable:
       document["verdict"] = "unreadable";
       document["reason"] = jsonText(result.readError);
       break;
@@ -86,14 +88,15 @@ void writeCheckJson(std::ostream& out, const std::string& file, const CheckResul
 void CheckSummary::add(const CheckResult& result) {
   ++files_;
   switch (result.verdict) {
-    case CheckVerdict::kOk:
+    case ImageVerdict::kKernel:
       ++ok_;
       break;
-    case CheckVerdict::kRefused:
+    case ImageVerdict::kNotLoadable:
+    case ImageVerdict::kRefused:
       ++refused_;
       ++codes_[codeOf(*result.refusal)];
       break;
-    case CheckVerdict::kUnreadable:
+    case ImageVerdict::kUnreadable:
       ++unreadable_;
       break;
   }
