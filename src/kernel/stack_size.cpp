@@ -49,21 +49,6 @@ StackRule ruleOf(StackCore core) {
   return kSpuStack;
 }
 
-constexpr std::string_view kNotDecimalSuffix = " is not a decimal integer\n";
-constexpr std::string_view kOutOfRangeSuffix = " is out of range\n";
-
-std::string_view errorPrefix(StackCore core) {
-  switch (core) {
-    case StackCore::kSpu:
-      return "[C+I Error] SPU stack size : ";
-    case StackCore::kVcu:
-      return "[C+I Error] VCU stack size : ";
-    case StackCore::kVpu:
-      return "[C+I Error] VPU stack size : ";
-  }
-  return {};
-}
-
 uint64_t roundDown(uint64_t value, uint64_t granule) { return value / granule * granule; }
 
 // One line, composed whole and handed to std::cerr in one unformatted write:
@@ -73,16 +58,21 @@ uint64_t roundDown(uint64_t value, uint64_t granule) { return value / granule * 
 // from threads creating kernels at once do not interleave. A line that cannot
 // be composed or written is dropped: a diagnostic is no reason to change the
 // call's result.
-void writeErrorLine(StackCore core, std::string_view text, std::string_view suffix) noexcept {
-  const std::string_view prefix = errorPrefix(core);
-  const size_t size = prefix.size() + text.size() + suffix.size();
+void writeErrorLine(StackCore core, std::string_view text, std::string_view end) noexcept {
+  using tovu_reason::kStackLineMiddle;
+  using tovu_reason::kStackLineStart;
+  const std::string_view name = tovu_reason::coreName(core);
+  const size_t size =
+      kStackLineStart.size() + name.size() + kStackLineMiddle.size() + text.size() + end.size() + 1;
   const std::unique_ptr<char[]> line(new (std::nothrow) char[size]);
   if (!line) {
     return;
   }
-  char* end = std::copy(prefix.begin(), prefix.end(), line.get());
-  end = std::copy(text.begin(), text.end(), end);
-  std::copy(suffix.begin(), suffix.end(), end);
+  char* at = std::copy(kStackLineStart.begin(), kStackLineStart.end(), line.get());
+  at = std::copy(name.begin(), name.end(), at);
+  at = std::copy(kStackLineMiddle.begin(), kStackLineMiddle.end(), at);
+  at = std::copy(text.begin(), text.end(), at);
+  *std::copy(end.begin(), end.end(), at) = '\n';
   try {
     std::cerr.write(line.get(), static_cast<std::streamsize>(size));
   } catch (...) {
@@ -141,7 +131,9 @@ Outcome<uint32_t> checkStackSize(StackCore core, std::string_view text, uint64_t
 
 void writeStackSizeLine(StackCore core, std::string_view text, Code refusal) noexcept {
   writeErrorLine(core, text,
-                 refusal == Code::kKernelStackOutOfRange ? kOutOfRangeSuffix : kNotDecimalSuffix);
+                 refusal == Code::kKernelStackOutOfRange
+                     ? tovu_reason::KernelStackOutOfRange::kStackLineEnd
+                     : tovu_reason::kNotDecimalLineEnd);
 }
 
 }  // namespace tovu_kernel

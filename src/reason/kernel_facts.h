@@ -31,6 +31,14 @@ enum class KernelSection : uint8_t {
 // The cores that have a stack size section.
 enum class StackCore : uint8_t { kSpu, kVcu, kVpu };
 
+// The name of each core, in the order of StackCore, as the host's line and
+// the words write it.
+inline constexpr char kCoreNames[][4] = {"SPU", "VCU", "VPU"};
+
+constexpr std::string_view coreName(StackCore core) {
+  return kCoreNames[static_cast<uint8_t>(core)];
+}
+
 enum class BadArgument : uint8_t { kNullImage, kEmptyImage };
 
 struct KernelBadArguments {
@@ -67,32 +75,34 @@ struct StackText {
 };
 
 // The line a host's standard error shows for a refused stack text, written
-// by the exported kernel creation: CORE is SPU, VCU or VPU, TEXT the
-// section's text byte for byte. An empty text gives the not-decimal line
+// by the exported kernel creation: kStackLineStart, the core's name,
+// kStackLineMiddle, the section's text byte for byte, the facts'
+// kStackLineEnd and a line feed. An empty text gives the not-decimal line
 // with nothing between the colon's space and " is".
+constexpr std::string_view kStackLineStart = "[C+I Error] ";
+constexpr std::string_view kStackLineMiddle = " stack size : ";
+constexpr std::string_view kNotDecimalLineEnd = " is not a decimal integer";
+
 struct KernelStackEmpty : StackText {
   static constexpr Code kCode = Code::kKernelStackEmpty;
   static constexpr std::string_view kName = "kernel/stack-empty";
   static constexpr std::string_view kMeaning =
       "a stack size section holds one line feed and nothing else";
-  static constexpr std::string_view kHostLine =
-      "[C+I Error] CORE stack size :  is not a decimal integer";
+  static constexpr std::string_view kStackLineEnd = kNotDecimalLineEnd;
 };
 struct KernelStackNotDecimal : StackText {
   static constexpr Code kCode = Code::kKernelStackNotDecimal;
   static constexpr std::string_view kName = "kernel/stack-not-decimal";
   static constexpr std::string_view kMeaning =
       "a stack size text (less one line feed at its end) is not digits 0 to 9 alone";
-  static constexpr std::string_view kHostLine =
-      "[C+I Error] CORE stack size : TEXT is not a decimal integer";
+  static constexpr std::string_view kStackLineEnd = kNotDecimalLineEnd;
 };
 struct KernelStackOutOfRange : StackText {
   static constexpr Code kCode = Code::kKernelStackOutOfRange;
   static constexpr std::string_view kName = "kernel/stack-out-of-range";
   static constexpr std::string_view kMeaning =
       "a stack size passes 2147483647, or its reservation passes 32 bits";
-  static constexpr std::string_view kHostLine =
-      "[C+I Error] CORE stack size : TEXT is out of range";
+  static constexpr std::string_view kStackLineEnd = " is out of range";
   bool valueTooLarge;  // else the reservation made from it is
 };
 

@@ -8,6 +8,31 @@
 namespace tovu_reason {
 namespace {
 
+// A text joined at compile time, for the lines the table shows.
+struct JoinedText {
+  static constexpr size_t kCapacity = 80;
+  char chars[kCapacity] = {};
+  size_t size = 0;
+
+  constexpr JoinedText& operator<<(std::string_view part) {
+    for (const char c : part) {
+      chars[size++] = c;
+    }
+    return *this;
+  }
+};
+
+// "[C+I Error] CORE stack size : TEXT is not a decimal integer": the line a
+// refused stack text writes, from its parts, with CORE for the core's name
+// and TEXT for the text, which an empty one leaves out.
+template <typename Facts>
+constexpr JoinedText stackLineOf() {
+  JoinedText line;
+  line << kStackLineStart << "CORE" << kStackLineMiddle
+       << (std::is_same_v<Facts, KernelStackEmpty> ? "" : "TEXT") << Facts::kStackLineEnd;
+  return line;
+}
+
 // The host's line of the codes whose refusal writes one; empty for the
 // others.
 template <typename Facts, typename = void>
@@ -15,8 +40,9 @@ struct HostLineOf {
   static constexpr std::string_view kLine = {};
 };
 template <typename Facts>
-struct HostLineOf<Facts, std::void_t<decltype(Facts::kHostLine)>> {
-  static constexpr std::string_view kLine = Facts::kHostLine;
+struct HostLineOf<Facts, std::void_t<decltype(Facts::kStackLineEnd)>> {
+  static constexpr JoinedText kText = stackLineOf<Facts>();
+  static constexpr std::string_view kLine = {kText.chars, kText.size};
 };
 
 template <size_t... I>

@@ -12,18 +12,6 @@ namespace tovu_reason {
 
 namespace {
 
-std::string coreName(StackCore core) {
-  switch (core) {
-    case StackCore::kSpu:
-      return "SPU";
-    case StackCore::kVcu:
-      return "VCU";
-    case StackCore::kVpu:
-      return "VPU";
-  }
-  return {};
-}
-
 std::string stackSectionName(StackCore core) {
   return kernelSectionText(tovu_kernel::stackSection(core));
 }
@@ -116,8 +104,8 @@ std::string textOf(const StackText& at, absl::Span<const uint8_t> image) {
 }
 
 std::string stackWords(const StackText& at, const std::string& what) {
-  return coreName(at.core) + " stack size text" + what + " (section " + stackSectionName(at.core) +
-         ")";
+  return std::string(coreName(at.core)) + " stack size text" + what + " (section " +
+         stackSectionName(at.core) + ")";
 }
 
 // ".data 5 bytes": a kernel section and its size.
