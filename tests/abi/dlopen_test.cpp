@@ -130,6 +130,25 @@ TEST(Header, NamesTheLibraryAndItsVersionAsBuilt) {
   EXPECT_EQ(parts.str(), TOVU_CI_PROJECT_VERSION);
 }
 
+// The one number orders versions as their parts do: the build's version
+// read from its text, with two decimal digits each for minor and patch.
+TEST(Header, GivesTheVersionAsOneNumber) {
+  long major = 0;
+  long minor = 0;
+  long patch = 0;
+  char dot = 0;
+  std::istringstream text(TOVU_CI_PROJECT_VERSION);
+  ASSERT_TRUE(text >> major >> dot >> minor >> dot >> patch);
+  ASSERT_LT(minor, 100);
+  ASSERT_LT(patch, 100);
+  EXPECT_EQ(TOVU_CI_VERSION_NUMBER, major * 10000 + minor * 100 + patch);
+  static_assert(std::is_same<decltype(TOVU_CI_VERSION_NUMBER), long>::value,
+                "a long constant, as the header says");
+#if TOVU_CI_VERSION_NUMBER < 10400
+  ADD_FAILURE() << "the preprocessor sees a number below 1.4.0's";
+#endif
+}
+
 TEST_F(LoadedLibrary, InternalSymbolsStayHidden) {
   for (const char* name :
        {"tovuELFLoad_ci", "tovuELFFree_ci", "tovuELFGetSection_ci", "tovuELFGetSectionSize_ci"}) {

@@ -8,9 +8,11 @@
 static const char* const libraryNames[] = {TOVU_CI_LIBRARY_NAME, TOVU_CI_VERSION_NODE,
                                            TOVU_CI_EMPTY_VERSION_NODE, TOVU_CI_VERSION_STRING};
 
-static int version(void) {
-  return TOVU_CI_VERSION_MAJOR * 10000 + TOVU_CI_VERSION_MINOR * 100 + TOVU_CI_VERSION_PATCH;
-}
+#if TOVU_CI_VERSION_NUMBER < 10400
+#error "the version number is for the preprocessor too"
+#endif
+
+static int version(void) { return (int)(TOVU_CI_VERSION_NUMBER % 10000L); }
 
 static uint32_t sizeOf(PFN_ciGetTySize tySize, const ciArgOutInfo* info) {
   return tySize(info->type | (CI_TYB_INT32 & CI_TYB_J64));

@@ -111,6 +111,27 @@ TEST(PrintExeInfo, TheHostsGroupingLocaleLeavesTheDigitsUngrouped) {
             "1,234,567\n");
 }
 
+// A global locale that groups digits, set around the report as a host may
+// set it for its whole process: every stream made while it holds groups its
+// numbers (the check on a fresh stream shows that it does), the report's
+// numbers stay bare digits.
+TEST(PrintExeInfo, AGroupingGlobalLocaleLeavesTheDigitsUngrouped) {
+  const CapturedCout captured;
+  const std::locale saved =
+      std::locale::global(std::locale(std::locale::classic(), new GroupingThousands()));
+  _ciPrintExeInfo(CI_EXFB_UNKNOWN | 0x16);
+  std::ostringstream fresh;
+  fresh << 1234567;
+  std::locale::global(saved);
+  EXPECT_EQ(fresh.str(), "1,234,567");
+  EXPECT_EQ(captured.text(),
+            "[C+I] ciExeInfoFlag is 8000000000000016\n"
+            "[C+I] Found Unknown Exe Info: 8000000000000000\n"
+            "[C+I] Found CI_EXFB_HAS_ASYNC_COPY\n"
+            "[C+I] Found CI_EXFB_HAS_EDMA\n"
+            "[C+I] Found CI_EXFB_HAS_HSE_WAIT\n");
+}
+
 // A width and fill set just before the call act as on any insertion into
 // std::cout: they pad the report's first insertion, the width is then used
 // up, and the fill and the other flags stay as the host set them.

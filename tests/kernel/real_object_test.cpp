@@ -66,4 +66,30 @@ TEST(CreateKernelFromObject, BuffersEqualWhatObjcopyExtracts) {
   EXPECT_EQ(info.funcs[0].argTypes[2], 0x880U);
 }
 
+// An object the build machine's own assembler wrote, with the same stack
+// and kernel-information sections: neither its e_machine (not RISC-V's 243)
+// nor its e_type (1, a relocatable object) keeps it from making a kernel.
+TEST(CreateKernelFromObject, AnObjectOfAnotherMachineMakesAKernel) {
+#ifndef TOVU_OTHER_MACHINE_OBJECT
+  GTEST_SKIP() << "the build machine's as and objcopy were not found";
+#else
+  std::ifstream in(TOVU_OTHER_MACHINE_OBJECT, std::ios::binary);
+  const std::string object((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(object.size(), 20U);
+  // e_type and e_machine, little-endian halves at offsets 16 and 18.
+  const auto half = [&object](size_t at) {
+    return static_cast<unsigned>(static_cast<unsigned char>(object[at])) |
+           static_cast<unsigned>(static_cast<unsigned char>(object[at + 1])) << 8;
+  };
+  EXPECT_EQ(half(16), 1U);
+  EXPECT_NE(half(18), 243U);
+
+  ciLinkOut* made = nullptr;
+  ASSERT_EQ(_ciCreateKernelWithBinary(object.data(), object.size(), &made), 1);
+  EXPECT_EQ(bytesOf(ciGetLinkOutInstrBuf(made)), std::string("\x01\x02\x03\x04"));
+  EXPECT_EQ(made->spuStackSize, 5632U);  // 1000, as for the RISC-V object
+  ciFreeLinkOut(&made);
+#endif
+}
+
 }  // namespace
