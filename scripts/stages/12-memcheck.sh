@@ -4,6 +4,8 @@
 # the tool saving and restoring the sample's compile-out list (the saved file
 # is written with write(2), which memcheck checks byte for byte). Any read
 # of an uninitialised byte, invalid access or definite leak fails the stage.
+# Then helgrind over a host that prints flag reports on eight threads after
+# one report before them, as the header advises: any report fails it.
 # It uses the normal build (build/, as the unit stage leaves it): the
 # sanitizers' runtimes and valgrind do not mix. The programs run as many at
 # once as there are jobs.
@@ -13,7 +15,7 @@ bash scripts/install-deps.sh memcheck
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVU_WERROR=ON >/dev/null
 cmake --build build -j "$TOVU_JOBS" --target stream_test stream_library_test dlopen_test \
   stream_allocation_test api_test api_allocation_test kernel_test kernel_allocation_test \
-  concurrency_test example_host tovu_ci_tool tovu_sample_image
+  concurrency_test example_host first_report_host tovu_ci_tool tovu_sample_image
 
 logs=build/memcheck
 rm -rf "$logs"
@@ -36,6 +38,10 @@ check() {
     example_host)
       memcheck example_host build/tests/abi/example_host build/src/libtovu_cic_ci_compiler_31.zab.so \
         "$sample" ;;
+    first_report_host)
+      valgrind -q --tool=helgrind --error-exitcode=1 --log-file="$logs/first_report_host.valgrind" \
+        build/tests/concurrency/first_report_host build/src/libtovu_cic_ci_compiler_31.zab.so \
+        >"$logs/first_report_host.out" 2>&1 ;;
     tool_save_load)
       memcheck tool_save build/tools/tovu-ci save "$sample" "$logs/sample.cil" &&
         memcheck tool_load build/tools/tovu-ci load "$logs/sample.cil" ;;
@@ -47,7 +53,7 @@ export logs
 
 checks=(stream_test stream_library_test dlopen_test stream_allocation_test api_test
         api_allocation_test kernel_test kernel_allocation_test concurrency_test example_host
-        tool_info tool_save_load)
+        first_report_host tool_info tool_save_load)
 status=0
 printf '%s\n' "${checks[@]}" | xargs -P "$TOVU_JOBS" -I '{}' bash -c 'check "$1"' _ '{}' || status=$?
 for report in "$logs"/*.valgrind; do
