@@ -34,6 +34,26 @@ struct AllocationFailed {
   uint64_t size;                            // asked for; the image's size for a load
   KernelSection section = KernelSection{};  // kSectionCopy
   ListPlace place = {};                     // kListBlock
+
+  // The step the memory was for.
+  constexpr Step step() const {
+    switch (what) {
+      case AllocationFor::kImageLoad:
+      case AllocationFor::kImageLoadTooLarge:
+        return Step::kImageLoad;
+      case AllocationFor::kAttributeMap:
+        return Step::kAttributeScan;
+      case AllocationFor::kListBlock:
+        return Step::kListRestore;
+      case AllocationFor::kKernelRecords:
+      case AllocationFor::kFunctionList:
+      case AllocationFor::kArgumentDescriptors:
+      case AllocationFor::kSectionCopy:
+      case AllocationFor::kLocalBlock:
+        break;
+    }
+    return Step::kKernelCreation;
+  }
 };
 
 }  // namespace tovu_reason

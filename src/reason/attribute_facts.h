@@ -15,6 +15,7 @@ enum class AttributeCut : uint8_t { kTag, kValue, kString };
 
 struct AttributeScanStoppedEarly {
   static constexpr Code kCode = Code::kAttributeScanStoppedEarly;
+  static constexpr Step kStep = Step::kAttributeScan;
   static constexpr std::string_view kName = "attributes/scan-stopped-early";
   static constexpr std::string_view kMeaning =
       "a note: the attribute scan ended before its section did";

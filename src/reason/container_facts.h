@@ -37,6 +37,7 @@ struct ClassChoice {
 
 struct ShorterThanIdent {
   static constexpr Code kCode = Code::kContainerShorterThanIdent;
+  static constexpr Step kStep = Step::kImageLoad;
   static constexpr std::string_view kName = "container/shorter-than-ident";
   static constexpr std::string_view kMeaning = "the file is shorter than the 16 bytes of e_ident";
   uint64_t imageSize;
@@ -44,6 +45,7 @@ struct ShorterThanIdent {
 
 struct BadMagic {
   static constexpr Code kCode = Code::kContainerBadMagic;
+  static constexpr Step kStep = Step::kImageLoad;
   static constexpr std::string_view kName = "container/bad-magic";
   static constexpr std::string_view kMeaning = "the file does not start with 7f 45 4c 46";
   std::array<uint8_t, 4> magic;  // e_ident's first four bytes
@@ -51,6 +53,7 @@ struct BadMagic {
 
 struct NoClassFits {
   static constexpr Code kCode = Code::kContainerNoClassFits;
+  static constexpr Step kStep = Step::kImageLoad;
   static constexpr std::string_view kName = "container/no-class-fits";
   static constexpr std::string_view kMeaning =
       "neither a 32-bit nor a 64-bit reading of the header fits the file";
@@ -62,6 +65,7 @@ struct NoClassFits {
 
 struct PhoffOutsideImage {
   static constexpr Code kCode = Code::kContainerPhoffOutsideImage;
+  static constexpr Step kStep = Step::kImageLoad;
   static constexpr std::string_view kName = "container/phoff-outside-image";
   static constexpr std::string_view kMeaning = "e_phoff is not below the image size";
   uint64_t phoff;
@@ -77,6 +81,7 @@ using ExtendedNumber = std::optional<uint64_t>;
 
 struct ShstrndxOutsideTable {
   static constexpr Code kCode = Code::kContainerShstrndxOutsideTable;
+  static constexpr Step kStep = Step::kImageLoad;
   static constexpr std::string_view kName = "container/shstrndx-outside-table";
   static constexpr std::string_view kMeaning =
       "e_shstrndx is not below the number of section entries read";
@@ -93,6 +98,7 @@ struct ShstrndxOutsideTable {
 
 struct PhdrsPastEnd {
   static constexpr Code kCode = Code::kContainerPhdrsPastEnd;
+  static constexpr Step kStep = Step::kImageLoad;
   static constexpr std::string_view kName = "container/phdrs-past-end";
   static constexpr std::string_view kMeaning =
       "a note: the program header table runs past the end of the image";
@@ -105,6 +111,7 @@ struct PhdrsPastEnd {
 
 struct NameTableUnterminated {
   static constexpr Code kCode = Code::kContainerNameTableUnterminated;
+  static constexpr Step kStep = Step::kImageLoad;
   static constexpr std::string_view kName = "container/name-table-unterminated";
   static constexpr std::string_view kMeaning =
       "a note: the section name table's last byte is not zero, so its last name runs to the "

@@ -30,46 +30,55 @@ struct DebugStop {
 
 struct DebugIdCutShort : DebugStop {
   static constexpr Code kCode = Code::kDebugIdCutShort;
+  static constexpr Step kStep = Step::kImageLoad;
   static constexpr std::string_view kName = "debug/id-cut-short";
   static constexpr std::string_view kMeaning = "the .tovu.dbg.id section does not decode";
 };
 struct DebugSpillCutShort : DebugStop {
   static constexpr Code kCode = Code::kDebugSpillCutShort;
+  static constexpr Step kStep = Step::kImageLoad;
   static constexpr std::string_view kName = "debug/spill-cut-short";
   static constexpr std::string_view kMeaning = "the .tovu.dbg.spill section does not decode";
 };
 struct DebugSwpCutShort : DebugStop {
   static constexpr Code kCode = Code::kDebugSwpCutShort;
+  static constexpr Step kStep = Step::kImageLoad;
   static constexpr std::string_view kName = "debug/swp-cut-short";
   static constexpr std::string_view kMeaning = "the .tovu.dbg.swp section does not decode";
 };
 struct DebugInstrCutShort : DebugStop {
   static constexpr Code kCode = Code::kDebugInstrCutShort;
+  static constexpr Step kStep = Step::kImageLoad;
   static constexpr std::string_view kName = "debug/instr-cut-short";
   static constexpr std::string_view kMeaning = "the .tovu.dbg.instr section does not decode";
 };
 struct DebugLatencyCutShort : DebugStop {
   static constexpr Code kCode = Code::kDebugLatencyCutShort;
+  static constexpr Step kStep = Step::kImageLoad;
   static constexpr std::string_view kName = "debug/latency-cut-short";
   static constexpr std::string_view kMeaning = "the .tovu.dbg.latency section does not decode";
 };
 struct DebugCfgCutShort : DebugStop {
   static constexpr Code kCode = Code::kDebugCfgCutShort;
+  static constexpr Step kStep = Step::kImageLoad;
   static constexpr std::string_view kName = "debug/cfg-cut-short";
   static constexpr std::string_view kMeaning = "the .tovu.dbg.cfg section does not decode";
 };
 struct DebugSrcCutShort : DebugStop {
   static constexpr Code kCode = Code::kDebugSrcCutShort;
+  static constexpr Step kStep = Step::kImageLoad;
   static constexpr std::string_view kName = "debug/src-cut-short";
   static constexpr std::string_view kMeaning = "the .tovu.dbg.src section does not decode";
 };
 struct DebugSymCutShort : DebugStop {
   static constexpr Code kCode = Code::kDebugSymCutShort;
+  static constexpr Step kStep = Step::kImageLoad;
   static constexpr std::string_view kName = "debug/sym-cut-short";
   static constexpr std::string_view kMeaning = "the .tovu.dbg.sym section does not decode";
 };
 struct DebugCommentCutShort : DebugStop {
   static constexpr Code kCode = Code::kDebugCommentCutShort;
+  static constexpr Step kStep = Step::kImageLoad;
   static constexpr std::string_view kName = "debug/comment-cut-short";
   static constexpr std::string_view kMeaning = "the .comment section does not decode";
 };

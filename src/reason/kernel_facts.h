@@ -43,6 +43,7 @@ enum class BadArgument : uint8_t { kNullImage, kEmptyImage };
 
 struct KernelBadArguments {
   static constexpr Code kCode = Code::kKernelBadArguments;
+  static constexpr Step kStep = Step::kKernelCreation;
   static constexpr std::string_view kName = "kernel/bad-arguments";
   static constexpr std::string_view kMeaning =
       "kernel creation was given a null image or a size of 0";
@@ -51,6 +52,7 @@ struct KernelBadArguments {
 
 struct KernelImageTooLarge {
   static constexpr Code kCode = Code::kKernelImageTooLarge;
+  static constexpr Step kStep = Step::kKernelCreation;
   static constexpr std::string_view kName = "kernel/image-too-large";
   static constexpr std::string_view kMeaning = "the image's size does not fit 32 bits";
   uint64_t imageSize;
@@ -58,6 +60,7 @@ struct KernelImageTooLarge {
 
 struct KernelStackSectionMissing {
   static constexpr Code kCode = Code::kKernelStackSectionMissing;
+  static constexpr Step kStep = Step::kKernelCreation;
   static constexpr std::string_view kName = "kernel/stack-section-missing";
   static constexpr std::string_view kMeaning = "a stack size section is absent or has no bytes";
   StackCore core;
@@ -85,6 +88,7 @@ constexpr std::string_view kNotDecimalLineEnd = " is not a decimal integer";
 
 struct KernelStackEmpty : StackText {
   static constexpr Code kCode = Code::kKernelStackEmpty;
+  static constexpr Step kStep = Step::kKernelCreation;
   static constexpr std::string_view kName = "kernel/stack-empty";
   static constexpr std::string_view kMeaning =
       "a stack size section holds one line feed and nothing else";
@@ -92,6 +96,7 @@ struct KernelStackEmpty : StackText {
 };
 struct KernelStackNotDecimal : StackText {
   static constexpr Code kCode = Code::kKernelStackNotDecimal;
+  static constexpr Step kStep = Step::kKernelCreation;
   static constexpr std::string_view kName = "kernel/stack-not-decimal";
   static constexpr std::string_view kMeaning =
       "a stack size text (less one line feed at its end) is not digits 0 to 9 alone";
@@ -99,6 +104,7 @@ struct KernelStackNotDecimal : StackText {
 };
 struct KernelStackOutOfRange : StackText {
   static constexpr Code kCode = Code::kKernelStackOutOfRange;
+  static constexpr Step kStep = Step::kKernelCreation;
   static constexpr std::string_view kName = "kernel/stack-out-of-range";
   static constexpr std::string_view kMeaning =
       "a stack size passes 2147483647, or its reservation passes 32 bits";
@@ -108,6 +114,7 @@ struct KernelStackOutOfRange : StackText {
 
 struct KernelTooManyArguments {
   static constexpr Code kCode = Code::kKernelTooManyArguments;
+  static constexpr Step kStep = Step::kKernelCreation;
   static constexpr std::string_view kName = "kernel/too-many-arguments";
   static constexpr std::string_view kMeaning =
       "the kernel information's argument count does not fit 32 bits";
@@ -116,6 +123,7 @@ struct KernelTooManyArguments {
 
 struct KernelSectionTooLarge {
   static constexpr Code kCode = Code::kKernelSectionTooLarge;
+  static constexpr Step kStep = Step::kKernelCreation;
   static constexpr std::string_view kName = "kernel/section-too-large";
   static constexpr std::string_view kMeaning =
       "a section kernel creation copies does not fit 32 bits";
@@ -125,6 +133,7 @@ struct KernelSectionTooLarge {
 
 struct KernelLocalBlockTooLarge {
   static constexpr Code kCode = Code::kKernelLocalBlockTooLarge;
+  static constexpr Step kStep = Step::kKernelCreation;
   static constexpr std::string_view kName = "kernel/local-block-too-large";
   static constexpr std::string_view kMeaning = "the local data block does not fit 32 bits";
   uint64_t dataSize;
@@ -134,6 +143,7 @@ struct KernelLocalBlockTooLarge {
 
 struct KernelLocalMemTooLarge {
   static constexpr Code kCode = Code::kKernelLocalMemTooLarge;
+  static constexpr Step kStep = Step::kKernelCreation;
   static constexpr std::string_view kName = "kernel/local-mem-too-large";
   static constexpr std::string_view kMeaning = "the local memory size does not fit 32 bits";
   uint32_t localBlockSize;
@@ -143,6 +153,7 @@ struct KernelLocalMemTooLarge {
 
 struct KernelSectionPartlyInFile {
   static constexpr Code kCode = Code::kKernelSectionPartlyInFile;
+  static constexpr Step kStep = Step::kKernelCreation;
   static constexpr std::string_view kName = "kernel/section-partly-in-file";
   static constexpr std::string_view kMeaning =
       "a note: a section kernel creation copies or reads has fewer bytes in the file than its "

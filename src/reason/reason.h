@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -29,18 +30,21 @@
 
 namespace tovu_reason {
 
+namespace detail {
+// The facts of the list, then a marker after the list's last comma.
+struct EndOfList {};
+#define TOVU_REASON_FACTS_TYPE(code, facts) facts,
+using ListedFacts = std::tuple<TOVU_REASON_ALL_CODES(TOVU_REASON_FACTS_TYPE) EndOfList>;
+#undef TOVU_REASON_FACTS_TYPE
+
+template <size_t... I>
+std::variant<std::tuple_element_t<I, ListedFacts>...> variantOf(
+    std::index_sequence<I...> /*unused*/);
+}  // namespace detail
+
 // Every code's facts, in the order of Code.
-using Facts =
-    std::variant<AllocationFailed, ShorterThanIdent, BadMagic, NoClassFits, PhoffOutsideImage,
-                 ShstrndxOutsideTable, PhdrsPastEnd, NameTableUnterminated, DebugIdCutShort,
-                 DebugSpillCutShort, DebugSwpCutShort, DebugInstrCutShort, DebugLatencyCutShort,
-                 DebugCfgCutShort, DebugSrcCutShort, DebugSymCutShort, DebugCommentCutShort,
-                 KernelBadArguments, KernelImageTooLarge, KernelStackSectionMissing,
-                 KernelStackEmpty, KernelStackNotDecimal, KernelStackOutOfRange,
-                 KernelTooManyArguments, KernelSectionTooLarge, KernelLocalBlockTooLarge,
-                 KernelLocalMemTooLarge, KernelSectionPartlyInFile, AttributeScanStoppedEarly,
-                 StreamTruncated, StreamBadHeader, StreamWrongKind, StreamWrongLength, StreamFailed,
-                 ListMappingStream, ListBlockTooLong, ListBlockMissing>;
+using Facts = decltype(detail::variantOf(
+    std::make_index_sequence<std::tuple_size_v<detail::ListedFacts> - 1>()));
 
 constexpr size_t kCodeCount = std::variant_size_v<Facts>;
 
@@ -55,9 +59,7 @@ constexpr bool inCodeOrder(std::index_sequence<I...> /*unused*/) {
 }
 }  // namespace detail
 static_assert(detail::inCodeOrder(std::make_index_sequence<kCodeCount>()),
-              "Facts lists each code's facts once, in the order of Code");
-static_assert(static_cast<size_t>(Code::kListBlockMissing) + 1 == kCodeCount,
-              "every code has its facts");
+              "each code's facts name that code");
 
 namespace detail {
 template <typename F, typename Variant>
@@ -87,6 +89,29 @@ class Reason {
  private:
   Facts facts_;
 };
+
+namespace detail {
+template <typename F, typename = void>
+struct HasStepOfItsOwn : std::false_type {};
+template <typename F>
+struct HasStepOfItsOwn<F, std::void_t<decltype(std::declval<const F&>().step())>> : std::true_type {
+};
+}  // namespace detail
+
+// The step that made `reason`: its facts' kStep, or the step a failed
+// allocation was for.
+inline Step stepOf(const Reason& reason) {
+  return std::visit(
+      [](const auto& facts) {
+        using F = std::decay_t<decltype(facts)>;
+        if constexpr (detail::HasStepOfItsOwn<F>::value) {
+          return facts.step();
+        } else {
+          return F::kStep;
+        }
+      },
+      reason.facts());
+}
 
 // The notes beside one success, in the order the steps made them: plain
 // data with no allocation. It holds one note of each kind a kernel creation

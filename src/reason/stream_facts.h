@@ -50,22 +50,26 @@ struct ItemRefusal {
 
 struct StreamTruncated : ItemRefusal {
   static constexpr Code kCode = Code::kStreamTruncated;
+  static constexpr Step kStep = Step::kStreamRead;
   static constexpr std::string_view kName = "stream/truncated";
   static constexpr std::string_view kMeaning = "a saved list ends inside an item";
 };
 struct StreamBadHeader : ItemRefusal {
   static constexpr Code kCode = Code::kStreamBadHeader;
+  static constexpr Step kStep = Step::kStreamRead;
   static constexpr std::string_view kName = "stream/bad-header";
   static constexpr std::string_view kMeaning = "an item's header byte is none of 0x00 to 0x03";
 };
 struct StreamWrongKind : ItemRefusal {
   static constexpr Code kCode = Code::kStreamWrongKind;
+  static constexpr Step kStep = Step::kStreamRead;
   static constexpr std::string_view kName = "stream/wrong-kind";
   static constexpr std::string_view kMeaning =
       "a pointer item stands where a value item must, or the other way";
 };
 struct StreamWrongLength : ItemRefusal {
   static constexpr Code kCode = Code::kStreamWrongLength;
+  static constexpr Step kStep = Step::kStreamRead;
   static constexpr std::string_view kName = "stream/wrong-length";
   static constexpr std::string_view kMeaning =
       "an item holds a different number of bytes than its field";
@@ -73,6 +77,7 @@ struct StreamWrongLength : ItemRefusal {
 
 struct StreamFailed {
   static constexpr Code kCode = Code::kStreamFailed;
+  static constexpr Step kStep = Step::kStreamRead;
   static constexpr std::string_view kName = "stream/failed";
   static constexpr std::string_view kMeaning = "the stream had failed before the list was read";
   Code earlier;  // the earlier item's code: one of the four above
@@ -81,6 +86,7 @@ struct StreamFailed {
 
 struct ListMappingStream {
   static constexpr Code kCode = Code::kListMappingStream;
+  static constexpr Step kStep = Step::kListRestore;
   static constexpr std::string_view kName = "list/mapping-stream";
   static constexpr std::string_view kMeaning = "a mapping stream restores no list";
 };
@@ -93,12 +99,14 @@ struct ListBlock {
 
 struct ListBlockTooLong : ListBlock {
   static constexpr Code kCode = Code::kListBlockTooLong;
+  static constexpr Step kStep = Step::kListRestore;
   static constexpr std::string_view kName = "list/block-too-long";
   static constexpr std::string_view kMeaning =
       "a block of the list is longer than a stream item holds";
 };
 struct ListBlockMissing : ListBlock {
   static constexpr Code kCode = Code::kListBlockMissing;
+  static constexpr Step kStep = Step::kListRestore;
   static constexpr std::string_view kName = "list/block-missing";
   static constexpr std::string_view kMeaning = "the stream has an empty item where a block must be";
 };

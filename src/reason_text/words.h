@@ -1,5 +1,6 @@
-// The words of each code's facts, one function per facts struct, in files
-// by area (allocation_words.cpp, container_words.cpp, debug_words.cpp,
+// The words of each code's facts, one function per facts struct, declared
+// here from the list of codes (reason/code.h) and written in files by area
+// (allocation_words.cpp, container_words.cpp, debug_words.cpp,
 // kernel_words.cpp, attribute_words.cpp, stream_words.cpp), and the small
 // phrases they share. reasonText reaches them through one visit.
 #ifndef TOVU_REASON_TEXT_WORDS_H
@@ -43,15 +44,17 @@ std::string lastEntryCutText(uint64_t entries, uint32_t lastEntryBytes, uint32_t
 std::string extendedText(const char* field, const char* zeroField,
                          const std::optional<uint64_t>& held);
 
-std::string words(const AllocationFailed& facts);
-
-std::string words(const ShorterThanIdent& facts);
-std::string words(const BadMagic& facts);
-std::string words(const NoClassFits& facts);
-std::string words(const PhoffOutsideImage& facts);
-std::string words(const ShstrndxOutsideTable& facts);
-std::string words(const PhdrsPastEnd& facts);
-std::string words(const NameTableUnterminated& facts);
+// The words of each code's facts, declared from the list of codes: a
+// refused stack text's words quote it from `image`; those of a debug section
+// that does not decode are its stop's.
+#define TOVU_REASON_WORDS(code, Facts) std::string words(const Facts& facts);
+#define TOVU_REASON_QUOTING_WORDS(code, Facts) \
+  std::string words(const Facts& facts, absl::Span<const uint8_t> image);
+#define TOVU_REASON_NO_WORDS(code, Facts)
+TOVU_REASON_CODES(TOVU_REASON_WORDS, TOVU_REASON_NO_WORDS, TOVU_REASON_QUOTING_WORDS)
+#undef TOVU_REASON_WORDS
+#undef TOVU_REASON_QUOTING_WORDS
+#undef TOVU_REASON_NO_WORDS
 
 // The stop of the debug section of `code`.
 std::string debugStopWords(Code code, const DebugStop& stop);
@@ -60,31 +63,8 @@ std::enable_if_t<std::is_base_of_v<DebugStop, Facts>, std::string> words(const F
   return debugStopWords(Facts::kCode, facts);
 }
 
-std::string words(const KernelBadArguments& facts);
-std::string words(const KernelImageTooLarge& facts);
-std::string words(const KernelStackSectionMissing& facts);
-// A refused stack text is quoted from `image`.
-std::string words(const KernelStackEmpty& facts, absl::Span<const uint8_t> image);
-std::string words(const KernelStackNotDecimal& facts, absl::Span<const uint8_t> image);
-std::string words(const KernelStackOutOfRange& facts, absl::Span<const uint8_t> image);
-std::string words(const KernelTooManyArguments& facts);
-std::string words(const KernelSectionTooLarge& facts);
-std::string words(const KernelLocalBlockTooLarge& facts);
-std::string words(const KernelLocalMemTooLarge& facts);
-std::string words(const KernelSectionPartlyInFile& facts);
-
-std::string words(const AttributeScanStoppedEarly& facts);
-
 // "argument count of function 0 of compile-out 1": where the walk was.
 std::string placeWords(const ListPlace& place);
-std::string words(const StreamTruncated& facts);
-std::string words(const StreamBadHeader& facts);
-std::string words(const StreamWrongKind& facts);
-std::string words(const StreamWrongLength& facts);
-std::string words(const StreamFailed& facts);
-std::string words(const ListMappingStream& facts);
-std::string words(const ListBlockTooLong& facts);
-std::string words(const ListBlockMissing& facts);
 
 }  // namespace tovu_reason
 

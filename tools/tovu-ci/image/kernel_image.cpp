@@ -16,21 +16,6 @@ absl::Span<const uint8_t> spanOf(ciBuffer buffer) {
   return {static_cast<const uint8_t*>(buffer.data), buffer.size};
 }
 
-// Whether the image load, the step inside kernel creation that reads the
-// container and decodes the debug sections, made the reason; kernel creation
-// makes the others, before the load (its arguments, the image's size) or
-// after it.
-bool madeByImageLoad(const tovu_reason::Reason& reason) {
-  using tovu_reason::AllocationFor;
-  using tovu_reason::Code;
-  const Code code = reason.code();
-  if (const auto* failed = reason.get<tovu_reason::AllocationFailed>()) {
-    return failed->what == AllocationFor::kImageLoad ||
-           failed->what == AllocationFor::kImageLoadTooLarge;
-  }
-  return code >= Code::kContainerShorterThanIdent && code <= Code::kDebugCommentCutShort;
-}
-
 }  // namespace
 
 const void* imageBytes(absl::Span<const uint8_t> image) {
@@ -53,8 +38,12 @@ KernelCreation createKernel(absl::Span<const uint8_t> image, RefusalWords words)
     creation.refusalText = tovu_reason::reasonText(created.reason(), image);
   }
   creation.reason = created.reason();
-  creation.verdict =
-      madeByImageLoad(created.reason()) ? ImageVerdict::kNotLoadable : ImageVerdict::kRefused;
+  // The image load is the step inside kernel creation that reads the
+  // container and decodes the debug sections; kernel creation makes the other
+  // reasons, before the load (its arguments, the image's size) or after it.
+  creation.verdict = tovu_reason::stepOf(created.reason()) == tovu_reason::Step::kImageLoad
+                         ? ImageVerdict::kNotLoadable
+                         : ImageVerdict::kRefused;
   return creation;
 }
 
