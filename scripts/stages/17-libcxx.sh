@@ -37,6 +37,36 @@ if [ -f build/CTestTestfile.cmake ]; then
   fi
 fi
 
+# Whose std::cout the library writes: that of the C++ runtime it was built
+# with. A host on libstdc++ loading this libc++ build (and a libc++ host
+# loading the libstdc++ build of build/, when there is one) sets its own
+# std::cout's buffer, width and fill and gets none of the report, which goes
+# unpadded to standard output; a host on the library's own runtime gets it
+# all (tests/abi/other_runtime_host.cpp).
+hosts=$dir/other_runtime
+mkdir -p "$hosts"
+g++ -std=c++17 -Wall -Wextra -Werror -Iinclude tests/abi/other_runtime_host.cpp \
+  -o "$hosts/libstdcxx_host" -ldl
+clang++ -std=c++17 -stdlib=libc++ -Wall -Wextra -Werror -Iinclude tests/abi/other_runtime_host.cpp \
+  -o "$hosts/libcxx_host" -ldl
+# other_runtime HOST LIBRARY same|other: the host's verdict, and for another
+# runtime the report on standard output as the library printed it.
+other_runtime() {
+  local output
+  output=$("$hosts/$1" "$2" "$3") || { echo "libcxx: $1 on $2: $output"; return 1; }
+  if [ "$3" = other ] && ! grep -qx '\[C+I\] ciExeInfoFlag is 16' <<<"$output"; then
+    echo "libcxx: $1 on $2: no unpadded report on standard output: $output"
+    return 1
+  fi
+  echo "libcxx: $1 on $2: ${output##*$'\n'}"
+}
+other_runtime libstdcxx_host "$dir/src/libtovu_cic_ci_compiler_31.zab.so" other
+other_runtime libcxx_host "$dir/src/libtovu_cic_ci_compiler_31.zab.so" same
+if [ -f build/src/libtovu_cic_ci_compiler_31.zab.so ]; then
+  other_runtime libcxx_host build/src/libtovu_cic_ci_compiler_31.zab.so other
+  other_runtime libstdcxx_host build/src/libtovu_cic_ci_compiler_31.zab.so same
+fi
+
 # Whether reading or setting a stream's state writes to it is the C++
 # library's own business (reading std::cout's fill the first time sets it,
 # in libc++ as in libstdc++): the concurrency test under ThreadSanitizer,
