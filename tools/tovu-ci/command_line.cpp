@@ -25,7 +25,7 @@ constexpr const char kOverview[] =
     "  flags IMAGE                        the image's executable-information flags\n"
     "  save [--value N] IMAGE FILE        save the kernel's compile-out list into FILE\n"
     "  load [--json] [--value N] FILE     restore a saved compile-out list and show it\n"
-    "  diff [--json] [--fail-on CLASSES] [--jobs N] OLD NEW\n"
+    "  diff [--json] [-q] [--fail-on CLASSES] [--jobs N] OLD NEW\n"
     "                                     what a host sees differently between two\n"
     "                                     images, or two trees of them\n"
     "\n"
@@ -142,35 +142,42 @@ constexpr const char kLoadHelp[] =
     "2 a usage error or standard output could not be written.\n";
 
 constexpr const char kDiffHelp[] =
-    "Usage: tovu-ci diff [--json] [--fail-on CLASSES] [--jobs N] OLD NEW\n"
+    "Usage: tovu-ci diff [--json] [-q] [--fail-on CLASSES] [--jobs N] OLD NEW\n"
     "Compare what a host sees of two device images, or of the files of two\n"
     "directories paired by their path below each; a file on one side only is\n"
     "added or removed. Each image is read as 'info' reads it, and each\n"
-    "difference is a line in the order 'info' shows the fields, with its class:\n"
+    "difference is a line with its class, the classes in this order:\n"
     "\n"
     "  verdict     a kernel or not, or a refusal of another code\n"
     "  interface   the arguments, the binary version, the flags\n"
     "  resources   the stack sizes, localMemSize, asyncCopy, the block sizes\n"
-    "  contents    the blocks' bytes, the image copy's size and bytes, named\n"
-    "              by its sections (added, removed, resized, other bytes)\n"
+    "  device      the bytes the device is handed: the instruction buffer,\n"
+    "              the constant pool, the local data block\n"
+    "  copy        the rest of the image copy: its size and its bytes, named\n"
+    "              by its sections (added, removed, resized, other bytes),\n"
+    "              and the bytes outside every section\n"
     "\n"
     "A refused image is compared by its verdict, binary version and flags.\n"
     "Pairs a host cannot tell apart show nothing. Directories are walked as\n"
     "'check' walks them, passing over what is not a regular file; OLD or NEW\n"
-    "that is neither a regular file nor a directory is refused.\n"
+    "that is neither a regular file nor a directory is refused. Two trees end\n"
+    "with a summary line.\n"
     "\n"
     "  --json             one JSON document per pair, each difference as\n"
     "                     {\"class\", \"what\", \"old\", \"new\"}\n"
+    "  -q, --brief        one line per pair that differs, with its classes\n"
     "  --fail-on CLASSES  takes classes, comma-separated (e.g.\n"
-    "                     interface,resources): only their differences set the\n"
-    "                     exit status; the others are still shown. A file on\n"
-    "                     one side only always sets it\n"
+    "                     interface,resources,device; contents is device and\n"
+    "                     copy): only their differences set the exit status;\n"
+    "                     the others are still shown. A verdict that differs\n"
+    "                     and a file on one side only always set it\n"
     "  --jobs N           compare N pairs at once (default: the cores it may\n"
     "                     use); the output keeps the order of the walk\n"
     "\n"
     "Exit status: 0 nothing that counts differs, 1 something does (a refused\n"
     "image is compared, not an error), 2 a usage error, a file that cannot be\n"
-    "read, or standard output could not be written.\n";
+    "read, a pair not compared for want of memory, or standard output could\n"
+    "not be written.\n";
 
 constexpr const char kVersionText[] = "tovu-ci 1.4.0\n";
 
@@ -184,7 +191,7 @@ struct CommandEntry {
   size_t minOperands = 0;
   size_t maxOperands = 0;  // 0: no limit
   const char* operandsText = "";
-  bool takesClasses = false;
+  bool takesClasses = false;  // --fail-on, -q and --brief: diff's own
 };
 
 constexpr std::array<CommandEntry, 8> kCommands = {{
@@ -279,7 +286,8 @@ std::optional<DiffClassSet> parseClasses(const std::string& text) {
   size_t start = 0;
   for (;;) {
     const size_t comma = std::min(text.find(',', start), text.size());
-    const std::optional<DiffClass> named = diffClassNamed(text.substr(start, comma - start));
+    const std::optional<DiffClassSet> named =
+        diffClassesNamed(text.substr(start, comma - start));
     if (!named) {
       return std::nullopt;
     }
@@ -348,6 +356,8 @@ ParsedCommandLine parseCommand(const CommandEntry& entry, const std::vector<std:
       return textResult(ParsedCommandLine::Kind::kHelp, entry.help);
     } else if (entry.takesJson && arg == "--json") {
       parsed.invocation.json = true;
+    } else if (entry.takesClasses && (arg == "-q" || arg == "--brief")) {
+      parsed.invocation.brief = true;
     } else if (isClassesOption(entry, arg)) {
       std::string text;
       if (!optionText(args, i, kFailOn, text)) {

@@ -20,6 +20,7 @@ struct Invocation {
   unsigned jobs = 0;      // check, diff: --jobs N; 0 for one per core
   // diff: --fail-on CLASSES, the classes whose differences set the status
   DiffClassSet counted = DiffClassSet::all();
+  bool brief = false;  // diff: -q, --brief
   std::vector<std::string> operands;
 };
 

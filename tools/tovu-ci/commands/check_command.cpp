@@ -51,6 +51,9 @@ ExitStatus runCheck(const Invocation& invocation, std::ostream& out, std::ostrea
   } else {
     summary.writeText(out);
   }
+  if (summary.outOfMemory() != 0) {
+    return ExitStatus::kUsage;
+  }
   return summary.allOk() ? ExitStatus::kSuccess : ExitStatus::kRefused;
 }
 

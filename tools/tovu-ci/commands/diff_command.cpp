@@ -34,6 +34,23 @@ PairResult unreadable(const std::string& path, std::string error) {
   return result;
 }
 
+// A pair not compared because memory ran short: in kernel creation, with
+// the library's reason, or in the tool itself.
+PairResult outOfMemory(ShortSide side, std::string reason) {
+  PairResult result;
+  result.outcome = PairOutcome::kOutOfMemory;
+  result.shortSide = side;
+  result.error = std::move(reason);
+  return result;
+}
+
+ShortSide sideOf(const MemoryShortage& shortage) {
+  if (shortage.oldSide && shortage.newSide) {
+    return ShortSide::kBoth;
+  }
+  return shortage.oldSide ? ShortSide::kOld : ShortSide::kNew;
+}
+
 // What each thread keeps from one pair to the next: the readers with their
 // buffers (both files of a pair are held at once, so each side has one),
 // the comparison with the room of its reports, and the differences with the
@@ -60,8 +77,11 @@ PairResult diffFiles(const WalkedFile& oldFile, const WalkedFile& newFile, PairS
   if (!newRead.ok()) {
     return unreadable(newFile.path, newRead.error);
   }
+  const MemoryShortage shortage = state.images.diff(oldRead.bytes, newRead.bytes, differences);
+  if (shortage.any()) {
+    return outOfMemory(sideOf(shortage), shortage.reason);
+  }
   PairResult result;
-  state.images.diff(oldRead.bytes, newRead.bytes, differences);
   result.outcome = differences.empty() ? PairOutcome::kSame : PairOutcome::kDifferent;
   return result;
 }
@@ -81,24 +101,34 @@ PairResult comparePair(const FilePair& pair, PairState& state, DifferenceList& d
     return diffFiles(pair.oldFile, pair.newFile, state, differences);
   } catch (...) {
     // Only memory exhaustion gets here; the run goes on.
-    return unreadable(pair.oldFile.path, "cannot read: out of memory");
+    differences.clear();
+    return outOfMemory(ShortSide::kPair, {});
   }
 }
 
 // Whether the pair sets the status: a file on one side only always does,
-// a difference when its class is counted.
+// and so does a verdict that differs; another difference when its class is
+// counted.
 bool counts(PairOutcome outcome, const DiffClassSet& found, const DiffClassSet& counted) {
   switch (outcome) {
     case PairOutcome::kAdded:
     case PairOutcome::kRemoved:
       return true;
     case PairOutcome::kDifferent:
-      return found.meets(counted);
+      return found.has(DiffClass::kVerdict) || found.meets(counted);
     case PairOutcome::kSame:
     case PairOutcome::kUnreadable:
+    case PairOutcome::kOutOfMemory:
       return false;
   }
   return false;
+}
+
+DiffForm formOf(const Invocation& invocation) {
+  if (invocation.brief) {
+    return DiffForm::kBrief;
+  }
+  return invocation.json ? DiffForm::kJson : DiffForm::kText;
 }
 
 // The pair compared, with its output made: the thread that compares it
@@ -107,19 +137,19 @@ PairResult diffPair(const FilePair& pair, const Invocation& invocation, PairStat
   if (state.differences) {
     state.differences->clear();
   } else {
-    state.differences.emplace(invocation.json ? DiffForm::kJson : DiffForm::kText);
+    state.differences.emplace(formOf(invocation));
   }
   DifferenceList& differences = *state.differences;
   PairResult result = comparePair(pair, state, differences);
   result.counts = counts(result.outcome, differences.classes(), invocation.counted);
+  const DiffDetail detail = invocation.brief ? DiffDetail::kBrief : DiffDetail::kFull;
   try {
-    result.output =
-        invocation.json ? diffJson(pair, result, differences) : diffText(pair, result, differences);
+    result.output = invocation.json ? diffJson(pair, result, differences, detail)
+                                    : diffText(pair, result, differences, detail);
   } catch (...) {
     // Only memory exhaustion gets here: the pair cannot be told, the run
     // goes on.
-    result = unreadable(pair.hasOld ? pair.oldFile.path : pair.newFile.path,
-                        "cannot read: out of memory");
+    result = outOfMemory(ShortSide::kPair, {});
   }
   return result;
 }
@@ -139,27 +169,41 @@ PairList pairsOf(const std::string& oldPath, const std::string& newPath, bool tr
 }
 
 // Writes each pair's result as it is passed on, and keeps what the status
-// is made of.
+// and the summary are made of.
 class PairWriter {
  public:
-  PairWriter(size_t pairs, std::ostream& out, std::ostream& err)
-      : out_(out),
+  PairWriter(size_t pairs, const Invocation& invocation, std::ostream& out, std::ostream& err)
+      : invocation_(invocation),
+        out_(out),
         err_(err),
         progress_(out, err, ::isatty(STDOUT_FILENO) == 1, ::isatty(STDERR_FILENO) == 1, pairs,
                   "compared", "pairs") {}
 
   // False once standard output fails: nothing more can be told.
-  bool write(size_t index, const PairResult& result) {
+  bool write(size_t index, const FilePair& pair, const PairResult& result) {
     progress_.beforeOutput();
     if (result.outcome == PairOutcome::kUnreadable) {
       progress_.hide();
       trouble_ = true;
       err_ << "tovu-ci: " << terminalText(result.unreadable) << ": " << result.error << '\n';
+    } else if (result.outcome == PairOutcome::kOutOfMemory) {
+      progress_.hide();
+      trouble_ = true;
+      err_ << shortageLine(pair, result);
     }
     differs_ = differs_ || result.counts;
+    summary_.add(result.outcome);
     out_.write(result.output.data(), static_cast<std::streamsize>(result.output.size()));
     progress_.afterOutput(index + 1);
     return static_cast<bool>(out_);
+  }
+
+  // The summary line of two trees, after their pairs.
+  void writeSummary(std::vector<std::string> skipped) {
+    progress_.hide();
+    summary_.setSkipped(std::move(skipped));
+    const std::string line = invocation_.json ? summary_.json() : summary_.text();
+    out_.write(line.data(), static_cast<std::streamsize>(line.size()));
   }
 
   ExitStatus status() const {
@@ -170,9 +214,11 @@ class PairWriter {
   }
 
  private:
+  const Invocation& invocation_;
   std::ostream& out_;
   std::ostream& err_;
   ProgressLine progress_;
+  DiffSummary summary_;
   bool trouble_ = false;
   bool differs_ = false;
 };
@@ -206,7 +252,8 @@ ExitStatus diffWhileWalking(const Invocation& invocation, unsigned jobs, std::os
                             std::ostream& err) {
   TreePairs pairs(invocation.operands[0], invocation.operands[1]);
   beginBoth(pairs, jobs);
-  PairWriter writer(0, out, err);
+  PairWriter writer(0, invocation, out, err);
+  bool told = true;
   resultsWhileFound<FilePair, PairResult>(
       [&](const auto& take) {
         FilePair pair;
@@ -215,9 +262,13 @@ ExitStatus diffWhileWalking(const Invocation& invocation, unsigned jobs, std::os
       },
       jobs, [] { return std::make_shared<PairState>(); },
       [&](const FilePair& pair, PairState& state) { return diffPair(pair, invocation, state); },
-      [&](size_t index, const FilePair&, const PairResult& result) {
-        return writer.write(index, result);
+      [&](size_t index, const FilePair& pair, const PairResult& result) {
+        told = writer.write(index, pair, result);
+        return told;
       });
+  if (told) {
+    writer.writeSummary(pairs.skipped());
+  }
   return writer.status();
 }
 
@@ -239,14 +290,21 @@ ExitStatus diffOperands(const Invocation& invocation, std::ostream& out, std::os
     return diffWhileWalking(invocation, jobs, out, err);
   }
   // The progress line tells the total, so the walks come first.
-  const PairList list = pairsOf(oldPath, newPath, oldTree);
-  PairWriter writer(list.pairs.size(), out, err);
+  PairList list = pairsOf(oldPath, newPath, oldTree);
+  PairWriter writer(list.pairs.size(), invocation, out, err);
+  bool told = true;
   resultsInOrder<PairResult, PairState>(
       list.pairs.size(), jobs,
       [&](size_t index, PairState& state) {
         return diffPair(list.pairs[index], invocation, state);
       },
-      [&](size_t index, const PairResult& result) { return writer.write(index, result); });
+      [&](size_t index, const PairResult& result) {
+        told = writer.write(index, list.pairs[index], result);
+        return told;
+      });
+  if (oldTree && told) {
+    writer.writeSummary(std::move(list.skipped));
+  }
   return writer.status();
 }
 

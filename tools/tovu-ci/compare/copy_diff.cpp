@@ -26,6 +26,7 @@ struct CopySection {
   uint64_t size = 0;      // sh_size
   absl::Span<const uint8_t> contents;
   uint64_t offset = 0;  // where the contents lie in the copy
+  bool repeated = false;  // another section of its table has its name (set by SectionLabels)
 };
 
 using Sections = std::vector<CopySection>;
@@ -59,6 +60,7 @@ void readSections(absl::Span<const uint8_t> copy, const tovu_elf::ElfReader& rea
     section.contents = contents;
     section.offset = contents.empty() ? 0 : static_cast<uint64_t>(contents.data() - copy.data());
     section.occurrence = 0;
+    section.repeated = false;
   }
 }
 
@@ -103,43 +105,90 @@ void findPartners(Sections& oldSections, Sections& newSections, Partners& partne
   }
 }
 
-// "image copy, section NAME", or by its index when it has no name, made in
-// `label`, which keeps its room from one section to the next.
-std::string_view labelOf(const CopySection& section, LineText& label) {
-  label.clear();
-  label.append(kCopy).append(", section ");
-  if (section.name.empty()) {
-    label.append("at index ");
-    appendDecimal(label, section.index);
-  } else {
-    label.append(section.name);
+// Sets `repeated` of every section whose name another of its table has.
+void markRepeated(Sections& sections, std::vector<size_t>& byName) {
+  byName.resize(sections.size());
+  for (size_t i = 0; i < byName.size(); ++i) {
+    byName[i] = i;
   }
-  return label.view();
+  std::sort(byName.begin(), byName.end(),
+            [&](size_t a, size_t b) { return sections[a].name < sections[b].name; });
+  for (size_t k = 1; k < byName.size(); ++k) {
+    CopySection& before = sections[byName[k - 1]];
+    CopySection& section = sections[byName[k]];
+    if (before.name == section.name) {
+      before.repeated = section.repeated = true;
+    }
+  }
 }
 
-void diffSection(const CopySection& oldSection, const CopySection& newSection, LineText& room,
-                 DifferenceList& out) {
+// The labels of the sections of two copies: "image copy, section NAME", and
+// " at index N" after it when its table has another section of the name (the
+// index without a name when it has none). Which names repeat is found once
+// per pair, when the first section that differs is labelled.
+class SectionLabels {
+ public:
+  SectionLabels(Sections& oldSections, Sections& newSections, LineText& room,
+                std::vector<size_t>& order)
+      : old_(oldSections), new_(newSections), room_(room), order_(order) {}
+
+  std::string_view of(const CopySection& section) {
+    if (!marked_) {
+      markRepeated(old_, order_);
+      markRepeated(new_, order_);
+      marked_ = true;
+    }
+    room_.clear();
+    room_.append(kCopy).append(", section ");
+    if (section.name.empty()) {
+      room_.append("at index ");
+      appendDecimal(room_, section.index);
+    } else {
+      room_.append(section.name);
+      if (section.repeated) {
+        room_.append(" at index ");
+        appendDecimal(room_, section.index);
+      }
+    }
+    return room_.view();
+  }
+
+ private:
+  Sections& old_;
+  Sections& new_;
+  LineText& room_;
+  std::vector<size_t>& order_;
+  bool marked_ = false;
+};
+
+void diffSection(const CopySection& oldSection, const CopySection& newSection,
+                 SectionLabels& labels, DifferenceList& out) {
   if (oldSection.size == newSection.size && oldSection.contents == newSection.contents) {
     return;
   }
-  const std::string_view label = labelOf(oldSection, room);
-  out.size(DiffClass::kContents, label, oldSection.size, newSection.size);
-  out.bytes(label, oldSection.contents, newSection.contents);
+  const std::string_view label = labels.of(oldSection);
+  const SectionRef section{oldSection.name, oldSection.index, newSection.index};
+  out.size(DiffClass::kCopy, label, oldSection.size, newSection.size, &section);
+  out.bytes(DiffClass::kCopy, label, oldSection.contents, newSection.contents, &section);
 }
 
 // "image copy, section NAME added (N bytes)", or removed.
-void addPresence(const CopySection& section, bool added, LineText& room, DifferenceList& out) {
-  const std::string_view label = labelOf(section, room);
+void addPresence(const CopySection& section, bool added, SectionLabels& labels,
+                 DifferenceList& out) {
+  const std::string_view label = labels.of(section);
   const uint64_t size = section.size;
+  SectionRef ref{section.name, std::nullopt, std::nullopt};
+  (added ? ref.newIndex : ref.oldIndex) = section.index;
   out.add(
-      DiffClass::kContents, label,
+      DiffClass::kCopy, label,
       [&](LineText& line) {
         line.append(label).append(added ? " added (" : " removed (");
         appendDecimal(line, size);
         line.append(size == 1 ? " byte)" : " bytes)");
       },
       [&] {
-        return added ? DiffValues{nullptr, size} : DiffValues{size, nullptr};
+        return added ? DiffValues{nullptr, size, &ref, std::nullopt}
+                     : DiffValues{size, nullptr, &ref, std::nullopt};
       });
 }
 
@@ -235,7 +284,7 @@ void diffOutside(absl::Span<const uint8_t> oldCopy, const Ranges& oldOutside,
   const uint64_t oldOffset = oldBytes.offset();
   const uint64_t newOffset = newBytes.offset();
   out.add(
-      DiffClass::kContents, what,
+      DiffClass::kCopy, what,
       [&](LineText& line) {
         line.append(what).append(" differ from offset ").append(tovu_reason::hexText(oldOffset));
         if (newOffset != oldOffset) {
@@ -259,6 +308,7 @@ struct CopyDiff::Room {
   Ranges oldOutside;
   Ranges newOutside;
   LineText label;
+  std::vector<size_t> byName;  // room for SectionLabels
 };
 
 namespace {
@@ -266,7 +316,7 @@ namespace {
 // The sections paired by name and occurrence: each pair compared, in the
 // old table's order, then each section of one table only.
 void diffByName(Sections& oldSections, Sections& newSections, Partners& partners,
-                std::vector<uint8_t>& paired, LineText& label, DifferenceList& out) {
+                std::vector<uint8_t>& paired, SectionLabels& label, DifferenceList& out) {
   findPartners(oldSections, newSections, partners);
   paired.assign(newSections.size(), 0);
   for (size_t i = 0; i < oldSections.size(); ++i) {
@@ -296,9 +346,9 @@ void CopyDiff::diff(absl::Span<const uint8_t> oldCopy, const tovu_elf::ElfReader
   if (oldCopy == newCopy) {
     return;
   }
-  out.size(DiffClass::kContents, kCopy, oldCopy.size(), newCopy.size());
+  out.size(DiffClass::kCopy, kCopy, oldCopy.size(), newCopy.size());
   if (oldReader == nullptr || newReader == nullptr) {
-    out.bytes(kCopy, oldCopy, newCopy);
+    out.bytes(DiffClass::kCopy, kCopy, oldCopy, newCopy);
     return;
   }
   Room& room = *room_;
@@ -306,12 +356,13 @@ void CopyDiff::diff(absl::Span<const uint8_t> oldCopy, const tovu_elf::ElfReader
   readSections(newCopy, *newReader, room.newSections);
   const Sections& oldSections = room.oldSections;
   const Sections& newSections = room.newSections;
+  SectionLabels labels(room.oldSections, room.newSections, room.label, room.byName);
   if (sameNamesInOrder(oldSections, newSections)) {
     for (size_t i = 0; i < oldSections.size(); ++i) {
-      diffSection(oldSections[i], newSections[i], room.label, out);
+      diffSection(oldSections[i], newSections[i], labels, out);
     }
   } else {
-    diffByName(room.oldSections, room.newSections, room.partners, room.paired, room.label, out);
+    diffByName(room.oldSections, room.newSections, room.partners, room.paired, labels, out);
   }
   findOutside(oldSections, oldCopy.size(), room.covered, room.oldOutside);
   if (sameLayout(oldSections, oldCopy.size(), newSections, newCopy.size())) {

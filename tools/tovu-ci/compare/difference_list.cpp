@@ -12,6 +12,18 @@ namespace {
 // Wide enough for the longest class name and a space.
 constexpr size_t kClassWidth = 11;
 
+// {"name", "nameBytes" when the name is not UTF-8, "oldIndex", "newIndex"}
+Json sectionJson(const SectionRef& section) {
+  Json object = Json::object();
+  setText(object, "name", std::string(section.name));
+  const auto index = [](const std::optional<size_t>& at) {
+    return at ? Json(*at) : Json(nullptr);
+  };
+  object["oldIndex"] = index(section.oldIndex);
+  object["newIndex"] = index(section.newIndex);
+  return object;
+}
+
 }  // namespace
 
 DifferenceList::DifferenceList(DiffForm form) : form_(form) {
@@ -49,6 +61,12 @@ void DifferenceList::addEntry(DiffClass diffClass, std::string_view what, DiffVa
   Json entry = Json::object();
   entry["class"] = diffClassName(diffClass);
   entry["what"] = jsonText(std::string(what));
+  if (values.section != nullptr) {
+    entry["section"] = sectionJson(*values.section);
+  }
+  if (values.offset) {
+    entry["offset"] = *values.offset;
+  }
   entry["old"] = std::move(values.oldValue);
   entry["new"] = std::move(values.newValue);
   entries_.push_back(std::move(entry));
@@ -82,7 +100,7 @@ void DifferenceList::number(DiffClass diffClass, std::string_view label, int64_t
 }
 
 void DifferenceList::size(DiffClass diffClass, std::string_view label, uint64_t oldSize,
-                          uint64_t newSize) {
+                          uint64_t newSize, const SectionRef* section) {
   if (oldSize != newSize) {
     add(
         diffClass, label,
@@ -91,13 +109,14 @@ void DifferenceList::size(DiffClass diffClass, std::string_view label, uint64_t 
           appendSizeChange(line, oldSize, newSize);
         },
         [&] {
-          return DiffValues{oldSize, newSize};
+          return DiffValues{oldSize, newSize, section, std::nullopt};
         });
   }
 }
 
-void DifferenceList::bytes(std::string_view label, absl::Span<const uint8_t> oldBytes,
-                           absl::Span<const uint8_t> newBytes) {
+void DifferenceList::bytes(DiffClass diffClass, std::string_view label,
+                           absl::Span<const uint8_t> oldBytes, absl::Span<const uint8_t> newBytes,
+                           const SectionRef* section) {
   const std::optional<size_t> at = firstDifference(oldBytes, newBytes);
   if (!at) {
     return;
@@ -113,7 +132,7 @@ void DifferenceList::bytes(std::string_view label, absl::Span<const uint8_t> old
     sayWhat(what_);
   }
   add(
-      DiffClass::kContents, what_,
+      diffClass, what_,
       [&](LineText& line) {
         sayWhat(line);
         line.append(": ");
@@ -122,7 +141,8 @@ void DifferenceList::bytes(std::string_view label, absl::Span<const uint8_t> old
         appendBytesFrom(line, newBytes, *at, true);
       },
       [&] {
-        return DiffValues{bytesFrom(oldBytes, *at, false), bytesFrom(newBytes, *at, false)};
+        return DiffValues{bytesFrom(oldBytes, *at, false), bytesFrom(newBytes, *at, false),
+                          section, *at};
       });
 }
 

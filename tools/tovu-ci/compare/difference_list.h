@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,12 +19,29 @@
 
 namespace tovu_tool {
 
-enum class DiffForm { kText, kJson };
+// kBrief keeps the classes found and makes nothing else.
+enum class DiffForm { kText, kJson, kBrief };
 
-// The two values of a difference in JSON (null for a side that has none).
+// The section of the image copies a difference lies in: its name, and its
+// index in each copy's table (none for the copy without it).
+struct SectionRef {
+  std::string_view name;
+  std::optional<size_t> oldIndex;
+  std::optional<size_t> newIndex;
+};
+
+// The two values of a difference in JSON (null for a side that has none),
+// with the section it lies in and where its bytes first differ, if it has
+// them.
 struct DiffValues {
+  DiffValues(Json oldJson, Json newJson, const SectionRef* in = nullptr,
+             std::optional<uint64_t> at = std::nullopt)
+      : oldValue(std::move(oldJson)), newValue(std::move(newJson)), section(in), offset(at) {}
+
   Json oldValue;
   Json newValue;
+  const SectionRef* section;
+  std::optional<uint64_t> offset;
 };
 
 class DifferenceList {
@@ -42,7 +60,7 @@ class DifferenceList {
       const size_t said = beginLine(diffClass);
       say(lines_);
       endLine(said);
-    } else {
+    } else if (form_ == DiffForm::kJson) {
       addEntry(diffClass, what, values());
     }
   }
@@ -51,13 +69,14 @@ class DifferenceList {
   void number(DiffClass diffClass, std::string_view label, int64_t oldValue, int64_t newValue);
 
   // "LABEL OLD -> NEW bytes (+CHANGE)", when they differ.
-  void size(DiffClass diffClass, std::string_view label, uint64_t oldSize, uint64_t newSize);
+  void size(DiffClass diffClass, std::string_view label, uint64_t oldSize, uint64_t newSize,
+            const SectionRef* section = nullptr);
 
   // "LABEL, bytes from offset 0xN: OLD -> NEW" where the bytes first differ,
-  // up to kShownBytes of each, in class contents; nothing when the shorter
-  // is the start of the longer.
-  void bytes(std::string_view label, absl::Span<const uint8_t> oldBytes,
-             absl::Span<const uint8_t> newBytes);
+  // up to kShownBytes of each; nothing when the shorter is the start of the
+  // longer.
+  void bytes(DiffClass diffClass, std::string_view label, absl::Span<const uint8_t> oldBytes,
+             absl::Span<const uint8_t> newBytes, const SectionRef* section = nullptr);
 
   // Ready for the next pair; the strings keep their room.
   void clear();
@@ -68,7 +87,8 @@ class DifferenceList {
 
   // Text: "  CLASS      LINE\n" a difference, in the order found.
   std::string_view lines() const { return lines_.view(); }
-  // JSON: [{"class", "what", "old", "new"}], in the order found.
+  // JSON: [{"class", "what", "section"?, "offset"?, "old", "new"}], in the
+  // order found.
   Json takeEntries();
 
  private:

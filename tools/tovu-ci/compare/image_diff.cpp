@@ -25,6 +25,8 @@ struct HostView {
   ImageQueries queries;
   KernelReport report;
   KernelBlocks blocks;
+  // "alloc/failed: MESSAGE" when kernel creation ran short of memory.
+  std::string shortage;
   // Kept from image to image with the room of its table; what it read is
   // the copy's reading only while copyRead is set.
   std::unique_ptr<tovu_elf::ElfReader> copyReader;
@@ -52,8 +54,13 @@ bool readCopy(absl::Span<const uint8_t> copy, HostView& view) {
 void readView(absl::Span<const uint8_t> image, HostView& view) {
   view.copyRead = false;
   view.blocks = {};
+  view.shortage.clear();
   // A difference of verdicts names the refusal's code alone.
   view.creation = createKernel(image, RefusalWords::kLeftOut);
+  if (view.creation.verdict == ImageVerdict::kOutOfMemory) {
+    view.shortage = tovu_reason::codeAndText(*view.creation.reason, image);
+    return;
+  }
   if (!view.isKernel()) {
     view.queries = queryImage(image);
     return;
@@ -299,28 +306,32 @@ void diffCompileOuts(const CompileOutListReport& oldList, const CompileOutListRe
   }
 }
 
-// A block: its size, then where its bytes first differ.
-void diffBlock(const char* label, absl::Span<const uint8_t> oldBlock,
-               absl::Span<const uint8_t> newBlock, DifferenceList& out) {
-  out.size(DiffClass::kResources, label, oldBlock.size(), newBlock.size());
-  out.bytes(label, oldBlock, newBlock);
-}
-
+// The lines of two kernels in the order of their classes: interface,
+// resources, the bytes handed to the device, the rest of the image copy.
 void diffKernels(const HostView& oldView, const HostView& newView, CopyDiff& copies, LineText& room,
                  DifferenceList& out) {
   const KernelReport& o = oldView.report;
   const KernelReport& n = newView.report;
+  diffCompileOuts(o.compileOutList, n.compileOutList, room, out);
   out.size(DiffClass::kResources, "SPU stack size", o.spuStackSize, n.spuStackSize);
   out.size(DiffClass::kResources, "VCU stack size", o.vcuStackSize, n.vcuStackSize);
   out.size(DiffClass::kResources, "VPU stack size", o.vpuStackSize, n.vpuStackSize);
   out.size(DiffClass::kResources, "localMemSize", o.localMemSize, n.localMemSize);
   out.number(DiffClass::kResources, "asyncCopy", o.asyncCopy, n.asyncCopy);
-  diffBlock("instruction buffer", oldView.blocks.instrBuf, newView.blocks.instrBuf, out);
-  diffBlock("constant pool", oldView.blocks.constPool, newView.blocks.constPool, out);
-  diffBlock("local data block", oldView.blocks.local, newView.blocks.local, out);
-  copies.diff(oldView.blocks.imageCopy, oldView.copyReading(), newView.blocks.imageCopy,
-              newView.copyReading(), out);
-  diffCompileOuts(o.compileOutList, n.compileOutList, room, out);
+  const KernelBlocks& ob = oldView.blocks;
+  const KernelBlocks& nb = newView.blocks;
+  const std::pair<const char*, absl::Span<const uint8_t> KernelBlocks::*> blocks[] = {
+      {"instruction buffer", &KernelBlocks::instrBuf},
+      {"constant pool", &KernelBlocks::constPool},
+      {"local data block", &KernelBlocks::local},
+  };
+  for (const auto& [label, block] : blocks) {
+    out.size(DiffClass::kResources, label, (ob.*block).size(), (nb.*block).size());
+  }
+  for (const auto& [label, block] : blocks) {
+    out.bytes(DiffClass::kDevice, label, ob.*block, nb.*block);
+  }
+  copies.diff(ob.imageCopy, oldView.copyReading(), nb.imageCopy, newView.copyReading(), out);
 }
 
 }  // namespace
@@ -336,16 +347,23 @@ ImageDiff::ImageDiff() : views_(std::make_unique<Views>()) {}
 
 ImageDiff::~ImageDiff() = default;
 
-void ImageDiff::diff(absl::Span<const uint8_t> oldImage, absl::Span<const uint8_t> newImage,
-                     DifferenceList& out) {
+MemoryShortage ImageDiff::diff(absl::Span<const uint8_t> oldImage,
+                              absl::Span<const uint8_t> newImage, DifferenceList& out) {
+  MemoryShortage shortage;
   if (oldImage == newImage) {
     // The library keeps no state: the same bytes show a host the same.
-    return;
+    return shortage;
   }
   HostView& oldView = views_->oldView;
   HostView& newView = views_->newView;
   readView(oldImage, oldView);
   readView(newImage, newView);
+  shortage.oldSide = !oldView.shortage.empty();
+  shortage.newSide = !newView.shortage.empty();
+  if (shortage.any()) {
+    shortage.reason = shortage.oldSide ? oldView.shortage : newView.shortage;
+    return shortage;
+  }
   if (!sameVerdict(oldView, newView)) {
     out.add(
         DiffClass::kVerdict, "verdict",
@@ -362,6 +380,7 @@ void ImageDiff::diff(absl::Span<const uint8_t> oldImage, absl::Span<const uint8_
   if (oldView.isKernel() && newView.isKernel()) {
     diffKernels(oldView, newView, views_->copies, views_->room, out);
   }
+  return shortage;
 }
 
 }  // namespace tovu_tool

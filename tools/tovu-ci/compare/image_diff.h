@@ -8,11 +8,22 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "absl/types/span.h"
 #include "compare/difference_list.h"
 
 namespace tovu_tool {
+
+// A pair that could not be compared: kernel creation ran short of memory
+// on one side or both, which says nothing of the images themselves.
+struct MemoryShortage {
+  bool oldSide = false;
+  bool newSide = false;
+  std::string reason;  // "alloc/failed: MESSAGE", of the old side when both are short
+
+  bool any() const { return oldSide || newSide; }
+};
 
 // Compares pairs of images, one after another. What it reads of each image
 // (its kernel, reports and lists) it keeps until the next pair, whose
@@ -26,9 +37,10 @@ class ImageDiff {
 
   // Adds the differences, none for images a host cannot tell apart. An
   // image that makes no kernel is compared by its verdict, binary version
-  // and flags.
-  void diff(absl::Span<const uint8_t> oldImage, absl::Span<const uint8_t> newImage,
-            DifferenceList& out);
+  // and flags. When kernel creation runs short of memory on either side,
+  // adds nothing and says so.
+  MemoryShortage diff(absl::Span<const uint8_t> oldImage, absl::Span<const uint8_t> newImage,
+                      DifferenceList& out);
 
  private:
   struct Views;

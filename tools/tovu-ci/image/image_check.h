@@ -23,7 +23,8 @@ struct WordedReason {
 struct CheckResult {
   ImageVerdict verdict = ImageVerdict::kUnreadable;
   std::string readError;  // kUnreadable: "cannot read: ..."
-  // kNotLoadable, kRefused: why.
+  // kNotLoadable, kRefused: why; kOutOfMemory: the library's reason, when
+  // kernel creation ran short (none when the tool itself did).
   std::optional<WordedReason> refusal;
   // kKernel: the notes, in the order kernel creation made them.
   std::vector<WordedReason> notes;

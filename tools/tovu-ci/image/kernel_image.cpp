@@ -38,18 +38,33 @@ KernelCreation createKernel(absl::Span<const uint8_t> image, RefusalWords words)
     creation.refusalText = tovu_reason::reasonText(created.reason(), image);
   }
   creation.reason = created.reason();
-  // The image load is the step inside kernel creation that reads the
-  // container and decodes the debug sections; kernel creation makes the other
-  // reasons, before the load (its arguments, the image's size) or after it.
-  creation.verdict = tovu_reason::stepOf(created.reason()) == tovu_reason::Step::kImageLoad
-                         ? ImageVerdict::kNotLoadable
-                         : ImageVerdict::kRefused;
+  if (created.reason().code() == tovu_reason::Code::kAllocationFailed) {
+    // Not the image's fault: it may well be good.
+    creation.verdict = ImageVerdict::kOutOfMemory;
+  } else {
+    // The image load is the step inside kernel creation that reads the
+    // container and decodes the debug sections; kernel creation makes the
+    // other reasons, before the load (its arguments, the image's size) or
+    // after it.
+    creation.verdict = tovu_reason::stepOf(created.reason()) == tovu_reason::Step::kImageLoad
+                           ? ImageVerdict::kNotLoadable
+                           : ImageVerdict::kRefused;
+  }
   return creation;
 }
 
 const char* refusalStep(const KernelCreation& creation) {
-  return creation.verdict == ImageVerdict::kRefused ? "kernel creation refused the image"
-                                                    : "not a loadable device image";
+  switch (creation.verdict) {
+    case ImageVerdict::kRefused:
+      return "kernel creation refused the image";
+    case ImageVerdict::kOutOfMemory:
+      return "kernel creation ran out of memory";
+    case ImageVerdict::kKernel:
+    case ImageVerdict::kNotLoadable:
+    case ImageVerdict::kUnreadable:
+      break;
+  }
+  return "not a loadable device image";
 }
 
 std::string refusalLine(const KernelCreation& creation) {

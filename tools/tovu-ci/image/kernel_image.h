@@ -22,6 +22,7 @@ enum class ImageVerdict {
   kNotLoadable,  // the image load refused the image
   kRefused,      // kernel creation refused it, before the load or after it
   kUnreadable,   // the file could not be read, so no kernel creation was tried
+  kOutOfMemory,  // memory ran short (alloc/failed): nothing is known of the image
 };
 
 struct KernelCreation {
@@ -45,8 +46,9 @@ enum class RefusalWords { kComposed, kLeftOut };
 KernelCreation createKernel(absl::Span<const uint8_t> image,
                             RefusalWords words = RefusalWords::kComposed);
 
-// "not a loadable device image" or "kernel creation refused the image":
-// the words of the step that refused, for a creation that made no kernel.
+// "not a loadable device image", "kernel creation refused the image" or
+// "kernel creation ran out of memory": the words of the step that refused,
+// for a creation that made no kernel.
 const char* refusalStep(const KernelCreation& creation);
 
 // "not a loadable device image: CODE: MESSAGE" or "kernel creation refused

@@ -135,7 +135,7 @@ bool FileWalk::nextEntry(WalkedFile& file) {
       file = {std::move(path), {}, SeenAs::kRegularEntry};
       return true;
     case EntryKind::kOther:
-      ++skipped_;
+      skippedPaths_.push_back(std::move(path));
       return false;
   }
   return false;

@@ -57,8 +57,10 @@ class FileWalk {
 
   // The next file of the walk; false once the walk is done.
   bool next(WalkedFile& file);
-  // The entries passed over so far.
-  size_t skipped() const { return skipped_; }
+  // The entries passed over so far, and their paths in the order of the
+  // walk.
+  size_t skipped() const { return skippedPaths_.size(); }
+  const std::vector<std::string>& skippedPaths() const { return skippedPaths_; }
 
  private:
   struct Directory;
@@ -73,7 +75,7 @@ class FileWalk {
   std::vector<std::string> paths_;
   size_t nextPath_ = 0;
   std::vector<Directory> open_;  // the directories being walked, the innermost last
-  size_t skipped_ = 0;
+  std::vector<std::string> skippedPaths_;
 };
 
 }  // namespace tovu_tool

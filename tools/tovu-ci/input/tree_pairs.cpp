@@ -71,6 +71,13 @@ bool TreePairs::next(FilePair& pair) {
   return true;
 }
 
+std::vector<std::string> TreePairs::skipped() const {
+  std::vector<std::string> paths = old_.walk.skippedPaths();
+  const std::vector<std::string>& newPaths = new_.walk.skippedPaths();
+  paths.insert(paths.end(), newPaths.begin(), newPaths.end());
+  return paths;
+}
+
 PairList pairTrees(const std::string& oldRoot, const std::string& newRoot) {
   PairList list;
   TreePairs pairs(oldRoot, newRoot);
@@ -78,6 +85,7 @@ PairList pairTrees(const std::string& oldRoot, const std::string& newRoot) {
   while (pairs.next(pair)) {
     list.pairs.push_back(std::move(pair));
   }
+  list.skipped = pairs.skipped();
   return list;
 }
 

@@ -22,6 +22,7 @@ struct FilePair {
 
 struct PairList {
   std::vector<FilePair> pairs;
+  std::vector<std::string> skipped;  // the entries the walks passed over
 };
 
 // The files of both trees, walked as `check` walks a directory (what is
@@ -42,6 +43,10 @@ class TreePairs {
 
   // The next pair; false once both walks are done.
   bool next(FilePair& pair);
+
+  // The entries the walks passed over so far: the old tree's, then the
+  // new one's.
+  std::vector<std::string> skipped() const;
 
  private:
   // A walk of one tree, and its next file not yet paired.

@@ -33,8 +33,9 @@ CheckResult checkOne(const WalkedFile& file, FileReader& reader) {
       result = checkResultOf(createKernel(read.bytes), read.bytes);
     }
   } catch (...) {
-    // Only memory exhaustion while reading gets here; the run goes on.
-    result.readError = "cannot read: out of memory";
+    // Only memory exhaustion gets here; the run goes on.
+    result = CheckResult();
+    result.verdict = ImageVerdict::kOutOfMemory;
   }
   reader.finish();
   return result;

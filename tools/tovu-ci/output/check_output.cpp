@@ -49,6 +49,12 @@ void writeCheckText(std::ostream& out, const std::string& file, const CheckResul
     case ImageVerdict::kUnreadable:
       line += result.readError;
       break;
+    case ImageVerdict::kOutOfMemory:
+      line += "not checked: out of memory";
+      if (result.refusal) {
+        line += ": " + terminalText(reasonLine(*result.refusal));
+      }
+      break;
   }
   out << line << '\n';
 }
@@ -81,6 +87,13 @@ void writeCheckJson(std::ostream& out, const std::string& file, const CheckResul
       document["verdict"] = "unreadable";
       document["reason"] = jsonText(result.readError);
       break;
+    case ImageVerdict::kOutOfMemory:
+      document["verdict"] = "out-of-memory";
+      if (result.refusal) {
+        document["code"] = codeOf(*result.refusal);
+        document["message"] = jsonText(result.refusal->text);
+      }
+      break;
   }
   writeJsonLine(out, document);
 }
@@ -99,6 +112,9 @@ void CheckSummary::add(const CheckResult& result) {
     case ImageVerdict::kUnreadable:
       ++unreadable_;
       break;
+    case ImageVerdict::kOutOfMemory:
+      ++outOfMemory_;
+      break;
   }
 }
 
@@ -114,6 +130,9 @@ void CheckSummary::writeText(std::ostream& out) const {
     line += ')';
   }
   line += ", " + std::to_string(unreadable_) + " cannot read";
+  if (outOfMemory_ != 0) {
+    line += ", " + std::to_string(outOfMemory_) + " not checked for want of memory";
+  }
   if (skipped_ != 0) {
     line += "; skipped " + count(skipped_, "entry that is not a regular file",
                                  "entries that are not regular files");
@@ -135,6 +154,7 @@ void CheckSummary::writeJson(std::ostream& out) const {
   summary["ok"] = ok_;
   summary["refused"] = refused_;
   summary["unreadable"] = unreadable_;
+  summary["outOfMemory"] = outOfMemory_;
   summary["skipped"] = skipped_;
   summary["unreadableDirectories"] = unreadableDirectories_;
   summary["codes"] = std::move(codes);

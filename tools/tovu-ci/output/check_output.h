@@ -13,12 +13,14 @@
 namespace tovu_tool {
 
 // "NAME: ok", "NAME: ok (note: CODE: NOTE)", "NAME: ok (notes: CODE: NOTE;
-// CODE: NOTE)", "NAME: refused: CODE: MESSAGE" or "NAME: cannot read:
-// REASON".
+// CODE: NOTE)", "NAME: refused: CODE: MESSAGE", "NAME: cannot read:
+// REASON" or "NAME: not checked: out of memory: CODE: MESSAGE" (the code and
+// message when kernel creation ran short).
 void writeCheckText(std::ostream& out, const std::string& file, const CheckResult& result);
-// {"file", "verdict": "ok" | "refused" | "unreadable", then "noteCode" and
-// "note" of the first note with "notes": [{"code", "message"}] of all,
-// "code" and "message", or "reason"}.
+// {"file", "verdict": "ok" | "refused" | "unreadable" | "out-of-memory",
+// then "noteCode" and "note" of the first note with "notes": [{"code",
+// "message"}] of all, "code" and "message" (of a refusal, or of kernel
+// creation short of memory), or "reason"}.
 void writeCheckJson(std::ostream& out, const std::string& file, const CheckResult& result);
 
 // Counts of the verdicts and of each refusal code.
@@ -31,13 +33,16 @@ class CheckSummary {
   // Entries of the walked directories that are not regular files.
   void setSkipped(size_t skipped) { skipped_ = skipped; }
   bool allOk() const { return ok_ == files_ && unreadableDirectories_ == 0; }
+  // Files not checked for want of memory: trouble of the run, not of them.
+  size_t outOfMemory() const { return outOfMemory_; }
 
   // "checked N files: A ok, B refused (n CODE, ...), C cannot read", then
+  // ", M not checked for want of memory" when M is not 0, then
   // "; skipped S entries that are not regular files" when S is not 0, then
   // "; D directories cannot be read" when D is not 0
   void writeText(std::ostream& out) const;
-  // {"summary": {"files", "ok", "refused", "unreadable", "skipped",
-  // "unreadableDirectories", "codes": {CODE: n}}}
+  // {"summary": {"files", "ok", "refused", "unreadable", "outOfMemory",
+  // "skipped", "unreadableDirectories", "codes": {CODE: n}}}
   void writeJson(std::ostream& out) const;
 
  private:
@@ -45,6 +50,7 @@ class CheckSummary {
   size_t ok_ = 0;
   size_t refused_ = 0;
   size_t unreadable_ = 0;
+  size_t outOfMemory_ = 0;
   size_t skipped_ = 0;
   size_t unreadableDirectories_ = 0;
   std::map<std::string, size_t> codes_;  // by name, so the order is stable

@@ -10,11 +10,13 @@
 
 namespace tovu_tool {
 
+// In the order a pair's lines come: the most important first.
 enum class DiffClass {
-  kVerdict,    // a kernel or not, or a refusal of another code
+  kVerdict,    // a kernel or not, or a refusal of another code; always counts
   kInterface,  // what a caller passes or asks: arguments, binary version, flags
   kResources,  // what the device reserves: stack sizes, local memory, block sizes
-  kContents,   // the bytes handed over: blocks, the image copy and its sections
+  kDevice,     // the bytes the device is handed: instruction buffer, constant pool, local data
+  kCopy,       // the rest of the image copy: its size, sections, headers and gaps
 };
 
 struct DiffClassName {
@@ -22,12 +24,16 @@ struct DiffClassName {
   const char* name;
 };
 
-constexpr std::array<DiffClassName, 4> kDiffClassNames = {{
+constexpr std::array<DiffClassName, 5> kDiffClassNames = {{
+    {DiffClass::kVerdict, "verdict"},
     {DiffClass::kInterface, "interface"},
     {DiffClass::kResources, "resources"},
-    {DiffClass::kContents, "contents"},
-    {DiffClass::kVerdict, "verdict"},
+    {DiffClass::kDevice, "device"},
+    {DiffClass::kCopy, "copy"},
 }};
+
+// The name --fail-on takes for the bytes of both device and copy.
+constexpr const char kContentsName[] = "contents";
 
 constexpr const char* diffClassName(DiffClass diffClass) {
   for (const DiffClassName& entry : kDiffClassNames) {
@@ -36,24 +42,6 @@ constexpr const char* diffClassName(DiffClass diffClass) {
     }
   }
   return "";
-}
-
-inline std::optional<DiffClass> diffClassNamed(std::string_view name) {
-  for (const DiffClassName& entry : kDiffClassNames) {
-    if (name == entry.name) {
-      return entry.diffClass;
-    }
-  }
-  return std::nullopt;
-}
-
-// "interface, resources, contents, verdict"
-inline std::string diffClassNamesText() {
-  std::string text;
-  for (const DiffClassName& entry : kDiffClassNames) {
-    text.append(text.empty() ? "" : ", ").append(entry.name);
-  }
-  return text;
 }
 
 // A set of classes, as the option gives it.
@@ -67,6 +55,7 @@ class DiffClassSet {
     return set;
   }
   void add(DiffClass diffClass) { bits_ |= bit(diffClass); }
+  void add(const DiffClassSet& other) { bits_ |= other.bits_; }
   bool has(DiffClass diffClass) const { return (bits_ & bit(diffClass)) != 0; }
   bool empty() const { return bits_ == 0; }
   // Whether the two sets share a class.
@@ -76,6 +65,33 @@ class DiffClassSet {
   static unsigned bit(DiffClass diffClass) { return 1U << static_cast<unsigned>(diffClass); }
   unsigned bits_ = 0;
 };
+
+// The classes a name of --fail-on stands for: one class, or both kinds of
+// bytes for "contents".
+inline std::optional<DiffClassSet> diffClassesNamed(std::string_view name) {
+  DiffClassSet set;
+  if (name == kContentsName) {
+    set.add(DiffClass::kDevice);
+    set.add(DiffClass::kCopy);
+    return set;
+  }
+  for (const DiffClassName& entry : kDiffClassNames) {
+    if (name == entry.name) {
+      set.add(entry.diffClass);
+      return set;
+    }
+  }
+  return std::nullopt;
+}
+
+// "verdict, interface, resources, device, copy, contents"
+inline std::string diffClassNamesText() {
+  std::string text;
+  for (const DiffClassName& entry : kDiffClassNames) {
+    text.append(text.empty() ? "" : ", ").append(entry.name);
+  }
+  return text.append(", ").append(kContentsName);
+}
 
 }  // namespace tovu_tool
 
