@@ -24,7 +24,7 @@ namespace {
 const std::string kSample = TOVU_SAMPLE_IMAGE;
 const std::string kBadStack = TOVU_BAD_STACK_IMAGE;
 const std::string kRebuilt = TOVU_REBUILT_IMAGE;
-const std::vector<std::string> kClasses = {"interface", "resources", "contents", "verdict"};
+const std::vector<std::string> kClasses = {"verdict", "interface", "resources", "device", "copy"};
 
 // The offset of a section's contents in the file, as readelf gives it.
 uint64_t readelfOffset(const std::string& path, const std::string& section) {
@@ -46,6 +46,24 @@ uint64_t readelfOffset(const std::string& path, const std::string& section) {
     ::pclose(pipe);
   }
   EXPECT_NE(found, 0U) << section;
+  return found;
+}
+
+// The indexes readelf gives the sections of a name, in table order.
+std::vector<size_t> readelfIndexes(const std::string& path, const std::string& section) {
+  FILE* pipe = ::popen(("readelf -SW " + path).c_str(), "r");
+  std::vector<size_t> found;
+  char line[512];
+  while (pipe != nullptr && std::fgets(line, sizeof line, pipe) != nullptr) {
+    unsigned index = 0;
+    char name[128];
+    if (std::sscanf(line, " [%u] %127s", &index, name) == 2 && section == name) {
+      found.push_back(index);
+    }
+  }
+  if (pipe != nullptr) {
+    ::pclose(pipe);
+  }
   return found;
 }
 
@@ -101,6 +119,19 @@ KernelImage withOddlyNamedSection(uint8_t byte) {
   return image;
 }
 
+// A kernel with two sections of one name after the others, holding `first`
+// and `second`.
+KernelImage withTwoNotes(uint8_t first, uint8_t second) {
+  KernelImage image;
+  for (const uint8_t byte : {first, second}) {
+    Section section;
+    section.name = ".note.x";
+    section.data = {byte};
+    image.extra.push_back(section);
+  }
+  return image;
+}
+
 KernelImage withAttributes(Bytes attributes) {
   KernelImage image;
   image.attributes = std::move(attributes);
@@ -137,7 +168,7 @@ std::string argumentShown(const std::string& path, size_t k) {
 std::string copySizeLine(const std::string& oldPath, const std::string& newPath) {
   const size_t oldSize = readBytes(oldPath).size();
   const size_t newSize = readBytes(newPath).size();
-  return "contents   image copy " + std::to_string(oldSize) + " -> " + std::to_string(newSize) +
+  return "copy       image copy " + std::to_string(oldSize) + " -> " + std::to_string(newSize) +
          " bytes (" + (newSize > oldSize ? "+" : "-") +
          std::to_string(newSize > oldSize ? newSize - oldSize : oldSize - newSize) + ")";
 }
@@ -157,7 +188,7 @@ std::vector<PairCase> pairCases() {
        [](const std::string& oldPath, const std::string& newPath) {
          const size_t at = readelfOffset(oldPath, ".comment") + 3;
          return std::vector<std::string>{
-             "contents   image copy, section .comment, bytes from offset 0x3: " +
+             "copy       image copy, section .comment, bytes from offset 0x3: " +
              hexFrom(readBytes(oldPath), at) + " -> " + hexFrom(readBytes(newPath), at)};
        }},
       {"ok-to-refused", sample, badStack,
@@ -177,9 +208,9 @@ std::vector<PairCase> pairCases() {
        buildKernelImage(withArguments("u8p,u32")),
        [](const std::string&, const std::string&) {
          return std::vector<std::string>{
-             "contents   image copy, section .tovu.kernel.info, bytes from offset 0x5: 31 36 -> "
-             "33 32",
-             "interface  function kernel_entry, argument 1: u16 (2 bytes) -> u32 (4 bytes)"};
+             "interface  function kernel_entry, argument 1: u16 (2 bytes) -> u32 (4 bytes)",
+             "copy       image copy, section .tovu.kernel.info, bytes from offset 0x5: 31 36 -> "
+             "33 32"};
        }},
       // Two unrecognised items: one readable type and size, so the line
       // tells the descriptors apart.
@@ -187,35 +218,45 @@ std::vector<PairCase> pairCases() {
        buildKernelImage(withArguments("u8p,s7")),
        [](const std::string& oldPath, const std::string& newPath) {
          return std::vector<std::string>{
-             "contents   image copy, section .tovu.kernel.info, bytes from offset 0x4: 75 37 -> "
-             "73 37",
              "interface  function kernel_entry, argument 1: " + argumentShown(oldPath, 1) + " -> " +
-                 argumentShown(newPath, 1)};
+                 argumentShown(newPath, 1),
+             "copy       image copy, section .tovu.kernel.info, bytes from offset 0x4: 75 37 -> "
+             "73 37"};
        }},
       {"arguments", buildKernelImage(withArguments("u8p,u16")),
        buildKernelImage(withArguments("u8p")),
        [](const std::string& oldPath, const std::string& newPath) {
          return std::vector<std::string>{
-             copySizeLine(oldPath, newPath),
-             "contents   image copy, section .tovu.kernel.info 7 -> 3 bytes (-4)",
-             "contents   image copy, bytes outside every section differ from offset 0x28",
              "interface  function kernel_entry, 2 -> 1 argument",
-             "interface  function kernel_entry, argument 1 removed: u16 (2 bytes)"};
+             "interface  function kernel_entry, argument 1 removed: u16 (2 bytes)",
+             copySizeLine(oldPath, newPath),
+             "copy       image copy, section .tovu.kernel.info 7 -> 3 bytes (-4)",
+             "copy       image copy, bytes outside every section differ from offset 0x28"};
        }},
       {"resources", buildKernelImage(withVpuStack("1000\n")),
        buildKernelImage(withVpuStack("2000\n")),
        [](const std::string& oldPath, const std::string& newPath) {
          return std::vector<std::string>{
              vpuLine(oldPath, newPath),
-             "contents   image copy, section .tovu.stack.vpu, bytes from offset 0x0: 31 30 30 30 "
+             "copy       image copy, section .tovu.stack.vpu, bytes from offset 0x0: 31 30 30 30 "
              "0a -> 32 30 30 30 0a"};
        }},
-      {"contents", buildKernelImage(withText({0x13, 0, 0, 0})),
+      // One instruction: the device's bytes and the copy's .text.
+      {"instruction", buildKernelImage(withText({0x13, 0, 0, 0})),
        buildKernelImage(withText({0x13, 0, 1, 0})),
        [](const std::string&, const std::string&) {
          return std::vector<std::string>{
-             "contents   instruction buffer, bytes from offset 0x2: 00 00 -> 01 00",
-             "contents   image copy, section .text, bytes from offset 0x2: 00 00 -> 01 00"};
+             "device     instruction buffer, bytes from offset 0x2: 00 00 -> 01 00",
+             "copy       image copy, section .text, bytes from offset 0x2: 00 00 -> 01 00"};
+       }},
+      // Two sections of one name: the one that differs is told by its index.
+      {"same-name", buildKernelImage(withTwoNotes(1, 2)), buildKernelImage(withTwoNotes(1, 3)),
+       [](const std::string& oldPath, const std::string&) {
+         const std::vector<size_t> notes = readelfIndexes(oldPath, ".note.x");
+         EXPECT_EQ(notes.size(), 2U);
+         return std::vector<std::string>{"copy       image copy, section .note.x at index " +
+                                         std::to_string(notes.empty() ? 0 : notes.back()) +
+                                         ", bytes from offset 0x0: 02 -> 03"};
        }},
       // The section header table stays at 0x98 (the writer pads to 8), and
       // the padding before it shrinks from 5 bytes to 1: the bytes outside
@@ -225,8 +266,8 @@ std::vector<PairCase> pairCases() {
        [](const std::string&, const std::string&) {
          return std::vector<std::string>{
              "resources  instruction buffer 4 -> 8 bytes (+4)",
-             "contents   image copy, section .text 4 -> 8 bytes (+4)",
-             "contents   image copy, bytes outside every section differ from offset 0xd4 (0xd8 "
+             "copy       image copy, section .text 4 -> 8 bytes (+4)",
+             "copy       image copy, bytes outside every section differ from offset 0xd4 (0xd8 "
              "in the new copy)"};
        }},
       // The name comes from the image: it reaches the terminal escaped.
@@ -234,7 +275,7 @@ std::vector<PairCase> pairCases() {
        buildKernelImage(withOddlyNamedSection(2)),
        [](const std::string&, const std::string&) {
          return std::vector<std::string>{
-             "contents   image copy, section .n^[[2J<U+009B>, bytes from offset 0x0: 01 -> 02"};
+             "copy       image copy, section .n^[[2J<U+009B>, bytes from offset 0x0: 01 -> 02"};
        }},
       {"flags", buildKernelImage(KernelImage{}),
        buildKernelImage(withAttributes(attributesWithoutAsyncCopy())),
@@ -246,17 +287,25 @@ std::vector<PairCase> pairCases() {
              "interface  exe info flags 0xffffffffffffffff -> 0x0 (-CI_EXFB_UNKNOWN)",
              "resources  asyncCopy 8 -> 0",
              copySizeLine(oldPath, newPath),
-             "contents   image copy, section .shstrtab 58 -> 76 bytes (+18)",
-             "contents   image copy, section .shstrtab, bytes from offset 0x31: 73 68 73 74 72 74 "
+             "copy       image copy, section .shstrtab 58 -> 76 bytes (+18)",
+             "copy       image copy, section .shstrtab, bytes from offset 0x31: 73 68 73 74 72 74 "
              "61 62 -> 72 69 73 63 76 2e 61 74",
-             "contents   image copy, section .riscv.attributes added (4 bytes)",
-             "contents   image copy, bytes outside every section differ from offset 0x28"};
+             "copy       image copy, section .riscv.attributes added (4 bytes)",
+             "copy       image copy, bytes outside every section differ from offset 0x28"};
        }},
   };
 }
 
-// Each pair: its lines in info's order, the status 1 when anything differs,
-// and with --fail-on each class alone, 1 exactly when a line has the class.
+// Whether a line of the pair has the class.
+bool hasClass(const std::vector<std::string>& lines, const std::string& diffClass) {
+  return std::any_of(lines.begin(), lines.end(),
+                     [&](const std::string& line) { return line.rfind(diffClass + " ", 0) == 0; });
+}
+
+// Each pair: its lines, the most important class first, the status 1 when
+// anything differs, and with --fail-on each class alone (and contents, the
+// device's bytes and the copy's) 1 exactly when a line has the class or the
+// verdict differs; in brief, one line with the pair's classes.
 TEST(ToolDiff, EachClassOnItsOwnAndTheStatusOfTheClassesThatCount) {
   const std::string dir = scratchDirectory();
   for (const PairCase& c : pairCases()) {
@@ -279,21 +328,52 @@ TEST(ToolDiff, EachClassOnItsOwnAndTheStatusOfTheClassesThatCount) {
       }
     }
     EXPECT_EQ(shown, expected) << c.name;
-    for (const std::string& diffClass : kClasses) {
-      const bool has = std::any_of(expected.begin(), expected.end(), [&](const std::string& line) {
-        return line.rfind(diffClass + " ", 0) == 0;
-      });
+    // The lines come in the order of the classes.
+    std::vector<size_t> ranks;
+    for (const std::string& line : expected) {
+      ranks.push_back(static_cast<size_t>(
+          std::find_if(kClasses.begin(), kClasses.end(),
+                       [&](const std::string& name) { return line.rfind(name + " ", 0) == 0; }) -
+          kClasses.begin()));
+    }
+    EXPECT_TRUE(std::is_sorted(ranks.begin(), ranks.end())) << c.name;
+    const bool verdict = hasClass(expected, "verdict");
+    std::vector<std::string> named = kClasses;
+    named.push_back("contents");
+    for (const std::string& diffClass : named) {
+      const bool has = diffClass == "contents"
+                           ? hasClass(expected, "device") || hasClass(expected, "copy")
+                           : hasClass(expected, diffClass);
       const ToolRun counted = runTool({"diff", "--fail-on", diffClass, oldPath, newPath});
-      EXPECT_EQ(counted.exitStatus, has ? 1 : 0) << c.name << " " << diffClass;
+      EXPECT_EQ(counted.exitStatus, has || verdict ? 1 : 0) << c.name << " " << diffClass;
       // The others are still listed.
       EXPECT_EQ(counted.out, run.out) << c.name << " " << diffClass;
     }
+    std::string classes;
+    for (const std::string& diffClass : kClasses) {
+      if (hasClass(expected, diffClass)) {
+        classes += (classes.empty() ? "" : ", ") + diffClass;
+      }
+    }
+    for (const char* brief : {"-q", "--brief"}) {
+      const ToolRun briefRun = runTool({"diff", brief, oldPath, newPath});
+      EXPECT_EQ(briefRun.exitStatus, run.exitStatus) << c.name;
+      EXPECT_EQ(briefRun.out, expected.empty()
+                                  ? ""
+                                  : oldPath + " -> " + newPath + ": different (" + classes + ")\n")
+          << c.name;
+    }
   }
-  // A comment that differs is no change of interface or resources.
-  const ToolRun comment = runTool({"diff", "--fail-on=interface,resources",
-                                   dir + "/comment.old.elf", dir + "/comment.new.elf"});
-  EXPECT_EQ(comment.exitStatus, 0);
-  EXPECT_EQ(lines(comment.out).size(), 2U);
+  // The example of the documentation gates a release on all but the rest of
+  // the copy: a rebuilt .comment passes, one instruction does not.
+  const std::vector<std::string> gate = {"diff", "--fail-on=interface,resources,device"};
+  for (const auto& [name, status] :
+       {std::pair{"comment", 0}, std::pair{"instruction", 1}, std::pair{"ok-to-refused", 1}}) {
+    std::vector<std::string> args = gate;
+    args.push_back(dir + "/" + name + ".old.elf");
+    args.push_back(dir + "/" + name + ".new.elf");
+    EXPECT_EQ(runTool(args).exitStatus, status) << name;
+  }
 }
 
 // Every difference whose subject `info --json` has is checked against the
@@ -348,8 +428,16 @@ TEST(ToolDiff, JsonAgreesFieldByFieldWithInfo) {
     const bool kernels = !oldInfo.contains("verdict") && !newInfo.contains("verdict");
     std::set<std::string> seen;
     for (const nlohmann::json& difference : document.at("differences")) {
-      ASSERT_EQ(difference.size(), 4U) << difference;
+      for (const auto& [key, value] : difference.items()) {
+        EXPECT_TRUE(key == "class" || key == "what" || key == "section" || key == "offset" ||
+                    key == "old" || key == "new")
+            << key;
+      }
       const std::string what = difference.at("what");
+      EXPECT_EQ(difference.contains("section"), what.rfind("image copy, section ", 0) == 0) << what;
+      EXPECT_EQ(difference.contains("offset"),
+                what.find(", bytes from offset 0x") != std::string::npos)
+          << what;
       const nlohmann::json& oldValue = difference.at("old");
       const nlohmann::json& newValue = difference.at("new");
       seen.insert(what);
@@ -377,12 +465,11 @@ TEST(ToolDiff, JsonAgreesFieldByFieldWithInfo) {
         };
         EXPECT_EQ(oldValue, argument(oldInfo)) << what;
         EXPECT_EQ(newValue, argument(newInfo)) << what;
+      } else if (what.rfind("image copy", 0) == 0) {
+        EXPECT_EQ(difference.at("class"), "copy") << what;
       } else {
-        EXPECT_EQ(difference.at("class"), "contents") << what;
-        EXPECT_EQ(what.rfind("image copy", 0) == 0 ||
-                      what.find(", bytes from offset 0x") != std::string::npos,
-                  true)
-            << what;
+        EXPECT_EQ(difference.at("class"), "device") << what;
+        EXPECT_NE(what.find(", bytes from offset 0x"), std::string::npos) << what;
       }
     }
     for (const auto& [what, key] : keys) {
@@ -391,6 +478,58 @@ TEST(ToolDiff, JsonAgreesFieldByFieldWithInfo) {
       EXPECT_EQ(seen.count(what), differs ? 1U : 0U) << what;
     }
   }
+}
+
+// A section difference carries its section as data: the name (its raw bytes
+// beside it when they are not UTF-8) and its index in each table as readelf
+// gives it, with where the bytes first differ as a number.
+TEST(ToolDiff, JsonCarriesTheSectionAsData) {
+  const std::string dir = scratchDirectory();
+  KernelImage before = withTwoNotes(1, 2);
+  Section odd;
+  odd.name = ".bad\xff";
+  odd.data = {7, 7};
+  before.extra.push_back(odd);
+  const std::string oldPath = dir + "/old.elf";
+  const std::string newPath = dir + "/new.elf";
+  writeBytes(oldPath, buildKernelImage(before));
+  writeBytes(newPath, buildKernelImage(withTwoNotes(1, 3)));
+  const ToolRun run = runTool({"diff", "--json", oldPath, newPath});
+  EXPECT_EQ(run.exitStatus, 1);
+  const std::vector<nlohmann::json> documents = jsonLines(run.out);
+  ASSERT_EQ(documents.size(), 1U);
+  const std::vector<size_t> oldNotes = readelfIndexes(oldPath, ".note.x");
+  const std::vector<size_t> newNotes = readelfIndexes(newPath, ".note.x");
+  ASSERT_EQ(oldNotes.size(), 2U);
+  ASSERT_EQ(newNotes.size(), 2U);
+  bool sawNote = false;
+  bool sawOdd = false;
+  for (const nlohmann::json& difference : documents[0].at("differences")) {
+    if (!difference.contains("section")) {
+      continue;
+    }
+    const nlohmann::json& section = difference.at("section");
+    if (section.at("name") == ".note.x") {
+      sawNote = true;
+      EXPECT_EQ(section.at("oldIndex"), oldNotes[1]);
+      EXPECT_EQ(section.at("newIndex"), newNotes[1]);
+      EXPECT_EQ(difference.at("offset"), 0);
+      EXPECT_EQ(difference.at("old"), "02");
+      EXPECT_EQ(difference.at("new"), "03");
+      EXPECT_EQ(difference.at("what"), "image copy, section .note.x at index " +
+                                           std::to_string(oldNotes[1]) + ", bytes from offset 0x0");
+    } else if (section.contains("nameBytes")) {
+      sawOdd = true;
+      EXPECT_EQ(section.at("name"), ".bad\xef\xbf\xbd");
+      EXPECT_EQ(section.at("nameBytes"), "2e626164ff");
+      EXPECT_EQ(section.at("oldIndex"), oldNotes[1] + 1);
+      EXPECT_EQ(section.at("newIndex"), nullptr);
+      EXPECT_EQ(difference.at("old"), 2);
+      EXPECT_EQ(difference.at("new"), nullptr);
+    }
+  }
+  EXPECT_TRUE(sawNote);
+  EXPECT_TRUE(sawOdd);
 }
 
 // Two trees: files paired by their path below each root, in the order of
@@ -416,19 +555,28 @@ TEST(ToolDiff, TreesPairedByPath) {
       writeBytes(root + "/" + name, bytes);
     }
   }
+  // Passed over as check passes them, counted and named: a link and a FIFO.
+  ASSERT_EQ(::symlink((oldRoot + "/same.elf").c_str(), (oldRoot + "/link.elf").c_str()), 0);
+  ASSERT_EQ(::mkfifo((newRoot + "/sub/pipe").c_str(), 0600), 0);
   const ToolRun run = runTool({"diff", oldRoot, newRoot});
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_EQ(run.err, "");
   const std::vector<std::string> shown = lines(run.out);
-  ASSERT_EQ(shown.size(), 7U) << run.out;
+  ASSERT_EQ(shown.size(), 8U) << run.out;
   EXPECT_EQ(shown[0], newRoot + "/added.elf: added");
   EXPECT_EQ(shown[1], oldRoot + "/changed.elf -> " + newRoot + "/changed.elf");
   EXPECT_EQ(shown[2], "  verdict    kernel -> refused (kernel/stack-not-decimal)");
   EXPECT_EQ(shown[3], oldRoot + "/removed.elf: removed");
   EXPECT_EQ(shown[4], oldRoot + "/sub/deep.elf -> " + newRoot + "/sub/deep.elf");
-  EXPECT_EQ(shown[5].rfind("  contents   image copy, section .comment, bytes from offset 0x3", 0),
+  EXPECT_EQ(shown[5].rfind("  copy       image copy, section .comment, bytes from offset 0x3", 0),
             0U);
   EXPECT_EQ(shown[6], newRoot + "/sub.elf: added");
+  EXPECT_EQ(shown[7],
+            "compared 6 pairs: 1 same, 2 different, 2 added, 1 removed, 0 unreadable, 0 out of "
+            "memory, 2 skipped");
+  // check counts the same two.
+  EXPECT_NE(runTool({"check", oldRoot, newRoot}).out.find("; skipped 2 entries that are not"),
+            std::string::npos);
   // A file on one side only counts whatever the classes.
   EXPECT_EQ(runTool({"diff", "--fail-on", "interface", oldRoot, newRoot}).exitStatus, 1);
   for (const char* jobs : {"1", "3"}) {
@@ -437,7 +585,30 @@ TEST(ToolDiff, TreesPairedByPath) {
 
   const std::vector<nlohmann::json> documents =
       jsonLines(runTool({"diff", "--json", oldRoot, newRoot}).out);
-  ASSERT_EQ(documents.size(), 6U);
+  ASSERT_EQ(documents.size(), 7U);
+  const nlohmann::json& summary = documents.back().at("summary");
+  EXPECT_EQ(summary.at("pairs"), 6);
+  EXPECT_EQ(summary.at("same"), 1);
+  EXPECT_EQ(summary.at("different"), 2);
+  EXPECT_EQ(summary.at("added"), 2);
+  EXPECT_EQ(summary.at("removed"), 1);
+  EXPECT_EQ(summary.at("unreadable"), 0);
+  EXPECT_EQ(summary.at("outOfMemory"), 0);
+  EXPECT_EQ(summary.at("skipped"), 2);
+  EXPECT_EQ(summary.at("skippedEntries"),
+            nlohmann::json::parse("[{\"path\":\"" + oldRoot + "/link.elf\"},{\"path\":\"" +
+                                  newRoot + "/sub/pipe\"}]"));
+  // In brief, a line per pair that differs or is on one side only, and the
+  // summary; in JSON no document for a pair that is the same.
+  const std::vector<std::string> brief = lines(runTool({"diff", "-q", oldRoot, newRoot}).out);
+  ASSERT_EQ(brief.size(), 6U);
+  EXPECT_EQ(brief[1], oldRoot + "/changed.elf -> " + newRoot + "/changed.elf: different (verdict)");
+  EXPECT_EQ(brief[5], shown[7]);
+  const std::vector<nlohmann::json> briefJson =
+      jsonLines(runTool({"diff", "-q", "--json", oldRoot, newRoot}).out);
+  ASSERT_EQ(briefJson.size(), 6U);
+  EXPECT_EQ(briefJson[1].at("classes"), nlohmann::json::parse("[\"verdict\"]"));
+  EXPECT_EQ(briefJson[3].at("classes"), nlohmann::json::parse("[\"copy\"]"));
   const std::vector<std::string> outcomes = {"added", "different", "removed",
                                              "same",  "different", "added"};
   for (size_t i = 0; i < outcomes.size(); ++i) {
@@ -467,7 +638,9 @@ TEST(ToolDiffProgress, ALineOnTheTerminalWhileManyPairsRemain) {
   std::filesystem::resize_file(dir + "/new/100.elf", uintmax_t{300} << 20);
   const ToolRun run = runToolWithTerminalErr({"diff", "--jobs", "2", dir + "/old", dir + "/new"});
   EXPECT_EQ(run.exitStatus, 2);
-  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.out,
+            "compared 400 pairs: 399 same, 0 different, 0 added, 0 removed, 1 unreadable, 0 out "
+            "of memory, 0 skipped\n");
   const std::string erase = "\r\033[K";
   EXPECT_EQ(run.err.rfind(erase + "compared 1 of 400 pairs", 0), 0U) << run.err;
   const std::string unreadable =
@@ -509,6 +682,88 @@ TEST(ToolDiff, TroubleExitsWithTwo) {
   EXPECT_EQ(documents[0].at("pair"), "unreadable");
   EXPECT_EQ(documents[0].at("unreadable"), missing);
   EXPECT_EQ(documents[0].at("reason"), "cannot read: No such file or directory");
+}
+
+// Kernel creation short of memory, on either side or both, is trouble (exit
+// 2, the reason on standard error), neither a difference nor sameness; check
+// counts an image it could not check so apart from the refused ones. The
+// limit lets the tool read both images but not copy them all.
+TEST(ToolDiff, MemoryShortageIsTroubleNotADifference) {
+  if (!addressLimitsHold()) {
+    GTEST_SKIP() << "an address-space limit does not hold here";
+  }
+  const std::string dir = scratchDirectory();
+  constexpr size_t kLarge = size_t{150} << 20;
+  constexpr uint64_t kLimit = uint64_t{380} << 20;
+  const std::string small = kSample;
+  const std::string large = dir + "/large.elf";
+  const std::string otherLarge = dir + "/other-large.elf";
+  Bytes text(kLarge, 0);
+  writeBytes(large, buildKernelImage(withText(text)));
+  text[kLarge / 2] = 1;
+  writeBytes(otherLarge, buildKernelImage(withText(std::move(text))));
+  struct Case {
+    std::string oldPath;
+    std::string newPath;
+    std::string side;
+  };
+  for (const Case& c :
+       {Case{large, small, "old"}, Case{small, large, "new"}, Case{large, otherLarge, "both"}}) {
+    // Unlimited, the pair differs.
+    EXPECT_EQ(runTool({"diff", "-q", c.oldPath, c.newPath}).exitStatus, 1) << c.side;
+    const ToolRun run =
+        runToolWithAddressLimit({"diff", "--jobs", "1", c.oldPath, c.newPath}, kLimit);
+    EXPECT_EQ(run.exitStatus, 2) << c.side;
+    EXPECT_EQ(run.out, "") << c.side;
+    const std::string start =
+        "tovu-ci: " + c.oldPath + " -> " + c.newPath + ": not compared: out of memory creating " +
+        (c.side == "both" ? "both kernels" : "the " + c.side + " kernel") + ": alloc/failed: ";
+    EXPECT_EQ(run.err.rfind(start, 0), 0U) << run.err;
+    EXPECT_EQ(lines(run.err).size(), 1U) << run.err;
+    // The size the library could not have: the image's, or its .text's.
+    const std::string imageSize = std::to_string(std::filesystem::file_size(large));
+    EXPECT_TRUE(run.err.find(" of " + imageSize + " bytes") != std::string::npos ||
+                run.err.find(" of " + std::to_string(kLarge) + " bytes") != std::string::npos)
+        << run.err;
+    const ToolRun json =
+        runToolWithAddressLimit({"diff", "--json", "--jobs", "1", c.oldPath, c.newPath}, kLimit);
+    EXPECT_EQ(json.exitStatus, 2);
+    const std::vector<nlohmann::json> documents = jsonLines(json.out);
+    ASSERT_EQ(documents.size(), 1U);
+    EXPECT_EQ(documents[0].at("pair"), "out-of-memory");
+    EXPECT_EQ(documents[0].at("side"), c.side);
+    EXPECT_EQ(documents[0].at("reason").get<std::string>().rfind("alloc/failed: ", 0), 0U);
+  }
+  // Two trees: the pair is counted apart, the others compared.
+  for (const char* side : {"/old", "/new"}) {
+    std::filesystem::create_directory(dir + side);
+    writeBytes(dir + side + "/a.elf", readBytes(kSample));
+  }
+  std::filesystem::copy_file(large, dir + "/old/b.elf");
+  std::filesystem::copy_file(otherLarge, dir + "/new/b.elf");
+  const ToolRun trees =
+      runToolWithAddressLimit({"diff", "--jobs", "1", dir + "/old", dir + "/new"}, kLimit);
+  EXPECT_EQ(trees.exitStatus, 2);
+  EXPECT_EQ(trees.out,
+            "compared 2 pairs: 1 same, 0 different, 0 added, 0 removed, 0 unreadable, 1 out of "
+            "memory, 0 skipped\n");
+
+  const ToolRun check = runToolWithAddressLimit({"check", "--jobs", "1", small, large}, kLimit);
+  EXPECT_EQ(check.exitStatus, 2);
+  const std::vector<std::string> checked = lines(check.out);
+  ASSERT_EQ(checked.size(), 3U) << check.out;
+  EXPECT_EQ(checked[0], small + ": ok");
+  EXPECT_EQ(checked[1].rfind(large + ": not checked: out of memory: alloc/failed: ", 0), 0U)
+      << checked[1];
+  EXPECT_EQ(checked[2],
+            "checked 2 files: 1 ok, 0 refused, 0 cannot read, 1 not checked for want of memory");
+  const std::vector<nlohmann::json> checkJson =
+      jsonLines(runToolWithAddressLimit({"check", "--json", "--jobs", "1", large}, kLimit).out);
+  ASSERT_EQ(checkJson.size(), 2U);
+  EXPECT_EQ(checkJson[0].at("verdict"), "out-of-memory");
+  EXPECT_EQ(checkJson[0].at("code"), "alloc/failed");
+  EXPECT_EQ(checkJson[1].at("summary").at("outOfMemory"), 1);
+  EXPECT_EQ(checkJson[1].at("summary").at("refused"), 0);
 }
 
 // The option is named in the help on a line that says it takes classes,

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -97,12 +98,17 @@ std::string runDirectory() {
 }
 
 // Starts the tool with the given descriptors as its standard output and
-// error, in `dir` unless it is empty; the alarm stays set across exec.
-pid_t startTool(std::vector<char*>& argv, int out, int err, const std::string& dir = {}) {
+// error, in `dir` unless it is empty, its address space limited to
+// `addressLimit` bytes unless it is 0; the alarm stays set across exec.
+pid_t startTool(std::vector<char*>& argv, int out, int err, const std::string& dir = {},
+                uint64_t addressLimit = 0) {
   const pid_t child = ::fork();
   if (child == 0) {
+    struct rlimit limit {};
+    limit.rlim_cur = limit.rlim_max = addressLimit;
     if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 ||
-        (!dir.empty() && ::chdir(dir.c_str()) != 0)) {
+        (!dir.empty() && ::chdir(dir.c_str()) != 0) ||
+        (addressLimit != 0 && ::setrlimit(RLIMIT_AS, &limit) != 0)) {
       ::_exit(127);
     }
     ::alarm(kToolSecondsAtMost);
@@ -118,14 +124,14 @@ int openForWriting(const std::string& path) {
 
 // The tool with standard output to `outPath`, in `dir` unless it is empty.
 ToolRun runToolIn(const std::string& dir, const std::vector<std::string>& args,
-                  const std::string& outPath) {
+                  const std::string& outPath, uint64_t addressLimit = 0) {
   const std::string errPath = runDirectory() + "/stderr";
   std::vector<std::string> words;
   std::vector<char*> argv = toolArgv(words, args);
   ToolRun run;
   const int out = openForWriting(outPath);
   const int err = openForWriting(errPath);
-  waitFor(startTool(argv, out, err, dir), run);
+  waitFor(startTool(argv, out, err, dir, addressLimit), run);
   for (const int fd : {out, err}) {
     if (fd >= 0) {
       ::close(fd);
@@ -142,6 +148,28 @@ ToolRun runTool(const std::vector<std::string>& args) {
   ToolRun run = runToolWithStdout(args, outPath);
   run.out = readText(outPath);
   return run;
+}
+
+ToolRun runToolWithAddressLimit(const std::vector<std::string>& args, uint64_t bytes) {
+  const std::string outPath = runDirectory() + "/stdout";
+  ToolRun run = runToolIn({}, args, outPath, bytes);
+  run.out = readText(outPath);
+  return run;
+}
+
+bool addressLimitsHold() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  return false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
+    __has_feature(memory_sanitizer)
+  return false;
+#else
+  return std::string(TOVU_TOOL_EMULATOR).empty();
+#endif
+#else
+  return std::string(TOVU_TOOL_EMULATOR).empty();
+#endif
 }
 
 ToolRun runToolWithStdout(const std::vector<std::string>& args, const std::string& outPath) {

@@ -27,6 +27,15 @@ ToolRun runTool(const std::vector<std::string>& args);
 // The same, started in the given directory.
 ToolRun runToolInDirectory(const std::string& dir, const std::vector<std::string>& args);
 
+// The same with the tool's address space limited to `bytes` (RLIMIT_AS),
+// so that a large allocation fails as on a machine short of memory.
+ToolRun runToolWithAddressLimit(const std::vector<std::string>& args, uint64_t bytes);
+
+// Whether an address-space limit means what it says for the tool: not under
+// an emulator, nor under a sanitizer, whose runtime reserves far more
+// address space than it uses.
+bool addressLimitsHold();
+
 // The same with standard output going to the given file (a device such as
 // /dev/full included); `out` stays empty.
 ToolRun runToolWithStdout(const std::vector<std::string>& args, const std::string& outPath);

@@ -286,8 +286,7 @@ std::optional<DiffClassSet> parseClasses(const std::string& text) {
   size_t start = 0;
   for (;;) {
     const size_t comma = std::min(text.find(',', start), text.size());
-    const std::optional<DiffClassSet> named =
-        diffClassesNamed(text.substr(start, comma - start));
+    const std::optional<DiffClassSet> named = diffClassesNamed(text.substr(start, comma - start));
     if (!named) {
       return std::nullopt;
     }

@@ -25,7 +25,7 @@ struct CopySection {
   size_t occurrence = 0;  // among the sections of its name, counted from 0 (set by findPartners)
   uint64_t size = 0;      // sh_size
   absl::Span<const uint8_t> contents;
-  uint64_t offset = 0;  // where the contents lie in the copy
+  uint64_t offset = 0;    // where the contents lie in the copy
   bool repeated = false;  // another section of its table has its name (set by SectionLabels)
 };
 

@@ -159,9 +159,8 @@ void DiffSummary::add(PairOutcome outcome) {
 
 std::string DiffSummary::text() const {
   std::string line = "compared " + std::to_string(pairs_) + (pairs_ == 1 ? " pair: " : " pairs: ");
-  const PairOutcome outcomes[] = {PairOutcome::kSame,    PairOutcome::kDifferent,
-                                  PairOutcome::kAdded,   PairOutcome::kRemoved,
-                                  PairOutcome::kUnreadable};
+  const PairOutcome outcomes[] = {PairOutcome::kSame, PairOutcome::kDifferent, PairOutcome::kAdded,
+                                  PairOutcome::kRemoved, PairOutcome::kUnreadable};
   for (const PairOutcome outcome : outcomes) {
     line.append(std::to_string(counts_[outcomeIndex(outcome)])).append(" ");
     line.append(outcomeName(outcome)).append(", ");

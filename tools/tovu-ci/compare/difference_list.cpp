@@ -16,9 +16,7 @@ constexpr size_t kClassWidth = 11;
 Json sectionJson(const SectionRef& section) {
   Json object = Json::object();
   setText(object, "name", std::string(section.name));
-  const auto index = [](const std::optional<size_t>& at) {
-    return at ? Json(*at) : Json(nullptr);
-  };
+  const auto index = [](const std::optional<size_t>& at) { return at ? Json(*at) : Json(nullptr); };
   object["oldIndex"] = index(section.oldIndex);
   object["newIndex"] = index(section.newIndex);
   return object;
@@ -141,8 +139,8 @@ void DifferenceList::bytes(DiffClass diffClass, std::string_view label,
         appendBytesFrom(line, newBytes, *at, true);
       },
       [&] {
-        return DiffValues{bytesFrom(oldBytes, *at, false), bytesFrom(newBytes, *at, false),
-                          section, *at};
+        return DiffValues{bytesFrom(oldBytes, *at, false), bytesFrom(newBytes, *at, false), section,
+                          *at};
       });
 }
 
