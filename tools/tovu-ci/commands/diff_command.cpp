@@ -62,18 +62,53 @@ struct PairState {
   std::optional<DifferenceList> differences;  // made at the first pair
 };
 
-PairResult diffFiles(const WalkedFile& oldFile, const WalkedFile& newFile, PairState& state,
-                     DifferenceList& differences) {
+// The pair's share of the memory budget the jobs share, as check's jobs
+// share it: what both files take, taken at once so that no job holds a part
+// while it waits for the rest; and the readers done with their files, on
+// every way out.
+class PairShare {
+ public:
+  PairShare(MemoryBudget& budget, PairState& state) : budget_(budget), state_(state) {}
+  PairShare(const PairShare&) = delete;
+  PairShare& operator=(const PairShare&) = delete;
+  ~PairShare() {
+    state_.oldReader.finish();
+    state_.newReader.finish();
+    budget_.give(share_);
+  }
+  void take(uint64_t oldSize, uint64_t newSize) {
+    share_ = memoryShareOf(oldSize) + memoryShareOf(newSize);
+    budget_.take(share_);
+  }
+
+ private:
+  MemoryBudget& budget_;
+  PairState& state_;
+  uint64_t share_ = 0;
+};
+
+PairResult diffFiles(const WalkedFile& oldFile, const WalkedFile& newFile, MemoryBudget& budget,
+                     PairState& state, DifferenceList& differences) {
   for (const WalkedFile* file : {&oldFile, &newFile}) {
     if (!file->error.empty()) {
       return unreadable(file->path, file->error);
     }
   }
-  const ReadFile oldRead = state.oldReader.read(oldFile.path, oldFile.seen);
+  PairShare share(budget, state);
+  const ReadFile oldOpened = state.oldReader.open(oldFile.path, oldFile.seen);
+  if (!oldOpened.ok()) {
+    return unreadable(oldFile.path, oldOpened.error);
+  }
+  const ReadFile newOpened = state.newReader.open(newFile.path, newFile.seen);
+  if (!newOpened.ok()) {
+    return unreadable(newFile.path, newOpened.error);
+  }
+  share.take(state.oldReader.openedSize(), state.newReader.openedSize());
+  const ReadFile oldRead = state.oldReader.readOpened(oldFile.path);
   if (!oldRead.ok()) {
     return unreadable(oldFile.path, oldRead.error);
   }
-  const ReadFile newRead = state.newReader.read(newFile.path, newFile.seen);
+  const ReadFile newRead = state.newReader.readOpened(newFile.path);
   if (!newRead.ok()) {
     return unreadable(newFile.path, newRead.error);
   }
@@ -86,7 +121,8 @@ PairResult diffFiles(const WalkedFile& oldFile, const WalkedFile& newFile, PairS
   return result;
 }
 
-PairResult comparePair(const FilePair& pair, PairState& state, DifferenceList& differences) {
+PairResult comparePair(const FilePair& pair, MemoryBudget& budget, PairState& state,
+                       DifferenceList& differences) {
   if (!pair.hasOld) {
     PairResult result;
     result.outcome = PairOutcome::kAdded;
@@ -98,7 +134,7 @@ PairResult comparePair(const FilePair& pair, PairState& state, DifferenceList& d
     return result;
   }
   try {
-    return diffFiles(pair.oldFile, pair.newFile, state, differences);
+    return diffFiles(pair.oldFile, pair.newFile, budget, state, differences);
   } catch (...) {
     // Only memory exhaustion gets here; the run goes on.
     differences.clear();
@@ -133,14 +169,15 @@ DiffForm formOf(const Invocation& invocation) {
 
 // The pair compared, with its output made: the thread that compares it
 // writes it out too, so that the one that passes results on only copies.
-PairResult diffPair(const FilePair& pair, const Invocation& invocation, PairState& state) {
+PairResult diffPair(const FilePair& pair, const Invocation& invocation, MemoryBudget& budget,
+                    PairState& state) {
   if (state.differences) {
     state.differences->clear();
   } else {
     state.differences.emplace(formOf(invocation));
   }
   DifferenceList& differences = *state.differences;
-  PairResult result = comparePair(pair, state, differences);
+  PairResult result = comparePair(pair, budget, state, differences);
   result.counts = counts(result.outcome, differences.classes(), invocation.counted);
   const DiffDetail detail = invocation.brief ? DiffDetail::kBrief : DiffDetail::kFull;
   try {
@@ -248,8 +285,8 @@ void beginBoth(TreePairs& pairs, unsigned jobs) {
 }
 
 // The pairs of two trees, each compared as soon as the walks find it.
-ExitStatus diffWhileWalking(const Invocation& invocation, unsigned jobs, std::ostream& out,
-                            std::ostream& err) {
+ExitStatus diffWhileWalking(const Invocation& invocation, unsigned jobs, MemoryBudget& budget,
+                            std::ostream& out, std::ostream& err) {
   TreePairs pairs(invocation.operands[0], invocation.operands[1]);
   beginBoth(pairs, jobs);
   PairWriter writer(0, invocation, out, err);
@@ -261,7 +298,9 @@ ExitStatus diffWhileWalking(const Invocation& invocation, unsigned jobs, std::os
         }
       },
       jobs, [] { return std::make_shared<PairState>(); },
-      [&](const FilePair& pair, PairState& state) { return diffPair(pair, invocation, state); },
+      [&](const FilePair& pair, PairState& state) {
+        return diffPair(pair, invocation, budget, state);
+      },
       [&](size_t index, const FilePair& pair, const PairResult& result) {
         told = writer.write(index, pair, result);
         return told;
@@ -284,10 +323,11 @@ ExitStatus diffOperands(const Invocation& invocation, std::ostream& out, std::os
     return ExitStatus::kUsage;
   }
   const unsigned jobs = invocation.jobs != 0 ? invocation.jobs : defaultJobs();
+  MemoryBudget budget(kCheckMemoryBudget);
   if (oldTree && ::isatty(STDERR_FILENO) != 1) {
     // With no progress line to show, the pairs are compared while the walks
     // go on.
-    return diffWhileWalking(invocation, jobs, out, err);
+    return diffWhileWalking(invocation, jobs, budget, out, err);
   }
   // The progress line tells the total, so the walks come first.
   PairList list = pairsOf(oldPath, newPath, oldTree);
@@ -296,7 +336,7 @@ ExitStatus diffOperands(const Invocation& invocation, std::ostream& out, std::os
   resultsInOrder<PairResult, PairState>(
       list.pairs.size(), jobs,
       [&](size_t index, PairState& state) {
-        return diffPair(list.pairs[index], invocation, state);
+        return diffPair(list.pairs[index], invocation, budget, state);
       },
       [&](size_t index, const PairResult& result) {
         told = writer.write(index, list.pairs[index], result);

@@ -49,11 +49,18 @@ bool readCopy(absl::Span<const uint8_t> copy, HostView& view) {
   return view.copyReader->read().ok();
 }
 
+// Lets the view's kernel go, with what points into it; the reports and the
+// reader keep their room.
+void dropKernel(HostView& view) {
+  view.copyRead = false;
+  view.blocks = {};
+  view.creation = KernelCreation();
+}
+
 // Reads the image into a view that held another: its reports and reader
 // keep their room.
 void readView(absl::Span<const uint8_t> image, HostView& view) {
-  view.copyRead = false;
-  view.blocks = {};
+  dropKernel(view);
   view.shortage.clear();
   // A difference of verdicts names the refusal's code alone.
   view.creation = createKernel(image, RefusalWords::kLeftOut);
@@ -334,6 +341,33 @@ void diffKernels(const HostView& oldView, const HostView& newView, CopyDiff& cop
   copies.diff(ob.imageCopy, oldView.copyReading(), nb.imageCopy, newView.copyReading(), out);
 }
 
+// The two views compared, unless either kernel creation ran short of memory.
+void compareViews(const HostView& oldView, const HostView& newView, CopyDiff& copies,
+                  LineText& room, DifferenceList& out, MemoryShortage& shortage) {
+  shortage.oldSide = !oldView.shortage.empty();
+  shortage.newSide = !newView.shortage.empty();
+  if (shortage.any()) {
+    shortage.reason = shortage.oldSide ? oldView.shortage : newView.shortage;
+    return;
+  }
+  if (!sameVerdict(oldView, newView)) {
+    out.add(
+        DiffClass::kVerdict, "verdict",
+        [&](LineText& line) {
+          line.append(verdictText(oldView)).append(" -> ").append(verdictText(newView));
+        },
+        [&] {
+          return DiffValues{verdictOf(oldView), verdictOf(newView)};
+        });
+  }
+  out.number(DiffClass::kInterface, "binary version", oldView.queries.binaryVersion,
+             newView.queries.binaryVersion);
+  diffFlags(oldView.queries.exeInfo, newView.queries.exeInfo, out);
+  if (oldView.isKernel() && newView.isKernel()) {
+    diffKernels(oldView, newView, copies, room, out);
+  }
+}
+
 }  // namespace
 
 struct ImageDiff::Views {
@@ -358,29 +392,13 @@ MemoryShortage ImageDiff::diff(absl::Span<const uint8_t> oldImage,
   HostView& newView = views_->newView;
   readView(oldImage, oldView);
   readView(newImage, newView);
-  shortage.oldSide = !oldView.shortage.empty();
-  shortage.newSide = !newView.shortage.empty();
-  if (shortage.any()) {
-    shortage.reason = shortage.oldSide ? oldView.shortage : newView.shortage;
-    return shortage;
-  }
-  if (!sameVerdict(oldView, newView)) {
-    out.add(
-        DiffClass::kVerdict, "verdict",
-        [&](LineText& line) {
-          line.append(verdictText(oldView)).append(" -> ").append(verdictText(newView));
-        },
-        [&] {
-          return DiffValues{verdictOf(oldView), verdictOf(newView)};
-        });
-  }
-  out.number(DiffClass::kInterface, "binary version", oldView.queries.binaryVersion,
-             newView.queries.binaryVersion);
-  diffFlags(oldView.queries.exeInfo, newView.queries.exeInfo, out);
-  if (oldView.isKernel() && newView.isKernel()) {
-    diffKernels(oldView, newView, views_->copies, views_->room, out);
-  }
+  compareViews(oldView, newView, views_->copies, views_->room, out, shortage);
+  // The kernels go with the pair: the next pair's memory is counted without
+  // them.
+  dropKernel(oldView);
+  dropKernel(newView);
   return shortage;
 }
+
 
 }  // namespace tovu_tool

@@ -25,9 +25,9 @@ struct MemoryShortage {
   bool any() const { return oldSide || newSide; }
 };
 
-// Compares pairs of images, one after another. What it reads of each image
-// (its kernel, reports and lists) it keeps until the next pair, whose
-// reports take their room.
+// Compares pairs of images, one after another. Both kernels of a pair live
+// while it is compared and go with it; the reports and lists it reads of
+// each image keep their room for the next pair.
 class ImageDiff {
  public:
   ImageDiff();

@@ -94,6 +94,11 @@ void adviseHugePages(uint8_t* data, size_t size) {
 }  // namespace
 
 ReadFile FileReader::read(const std::string& path, SeenAs seen) {
+  const ReadFile opened = open(path, seen);
+  return opened.ok() ? readOpened(path) : opened;
+}
+
+ReadFile FileReader::open(const std::string& path, SeenAs seen) {
   finish();
   ReadFile result;
   struct stat info {};
@@ -109,7 +114,7 @@ ReadFile FileReader::read(const std::string& path, SeenAs seen) {
       return result;
     }
   }
-  const Descriptor fd(::open(path.c_str(), openFlags(seen)));
+  Descriptor fd(::open(path.c_str(), openFlags(seen)));
   if (fd.get() < 0) {
     result.error = cannotRead(errno);
     return result;
@@ -120,8 +125,16 @@ ReadFile FileReader::read(const std::string& path, SeenAs seen) {
   }
   result.error = refusalOf(info);
   if (result.ok()) {
-    result.error = readOpen(fd.get(), path, static_cast<uint64_t>(info.st_size));
+    opened_ = std::move(fd);
+    openedSize_ = static_cast<uint64_t>(info.st_size);
   }
+  return result;
+}
+
+ReadFile FileReader::readOpened(const std::string& path) {
+  ReadFile result;
+  const Descriptor fd(std::move(opened_));
+  result.error = readOpen(fd.get(), path, openedSize_);
   if (result.ok()) {
     static constexpr uint8_t kNoBytes = 0;
     result.bytes = absl::Span<const uint8_t>(size_ == 0 ? &kNoBytes : buffer_.data(), size_);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "absl/types/span.h"
+#include "input/descriptor.h"
 #include "input/memory_budget.h"
 
 namespace tovu_tool {
@@ -65,6 +66,14 @@ class FileReader {
   // also for an empty file.
   ReadFile read(const std::string& path, SeenAs seen = SeenAs::kUnseen);
 
+  // read() in two halves, for a caller that takes the shares of several
+  // files at once: open() looks at the file, opens it and learns its size
+  // (the error is set when it cannot be read, as read() would say), and
+  // readOpened() reads what the open found. Nothing else may come between.
+  ReadFile open(const std::string& path, SeenAs seen = SeenAs::kUnseen);
+  uint64_t openedSize() const { return openedSize_; }
+  ReadFile readOpened(const std::string& path);
+
   // The bytes of the last read that succeeded, taken out of the reader,
   // which starts its next read with a new buffer.
   std::vector<uint8_t> takeBytes();
@@ -79,6 +88,8 @@ class FileReader {
 
   BeforeRead beforeRead_;
   MemoryBudget* budget_;
+  Descriptor opened_;        // the file open() opened, until its read
+  uint64_t openedSize_ = 0;  // its size when opened
   uint64_t share_ = 0;           // of the budget, held for the file of the last read
   std::vector<uint8_t> buffer_;  // only grows, so that a reader allocates rarely
   size_t size_ = 0;              // the bytes of the last read in buffer_
