@@ -382,7 +382,7 @@ ImageDiff::ImageDiff() : views_(std::make_unique<Views>()) {}
 ImageDiff::~ImageDiff() = default;
 
 MemoryShortage ImageDiff::diff(absl::Span<const uint8_t> oldImage,
-                              absl::Span<const uint8_t> newImage, DifferenceList& out) {
+                               absl::Span<const uint8_t> newImage, DifferenceList& out) {
   MemoryShortage shortage;
   if (oldImage == newImage) {
     // The library keeps no state: the same bytes show a host the same.
@@ -399,6 +399,5 @@ MemoryShortage ImageDiff::diff(absl::Span<const uint8_t> oldImage,
   dropKernel(newView);
   return shortage;
 }
-
 
 }  // namespace tovu_tool

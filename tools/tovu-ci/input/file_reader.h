@@ -88,8 +88,8 @@ class FileReader {
 
   BeforeRead beforeRead_;
   MemoryBudget* budget_;
-  Descriptor opened_;        // the file open() opened, until its read
-  uint64_t openedSize_ = 0;  // its size when opened
+  Descriptor opened_;            // the file open() opened, until its read
+  uint64_t openedSize_ = 0;      // its size when opened
   uint64_t share_ = 0;           // of the budget, held for the file of the last read
   std::vector<uint8_t> buffer_;  // only grows, so that a reader allocates rarely
   size_t size_ = 0;              // the bytes of the last read in buffer_
