@@ -6,28 +6,23 @@
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
+#include <string_view>
 #include <utility>
 
+#include "commands/diff_command.h"
+#include "commands/each_command.h"
 #include "output/code_list.h"
 
 namespace tovu_tool {
 namespace {
 
-constexpr const char kOverview[] =
+// The overview's text before the list of commands, and after it.
+constexpr const char kOverviewStart[] =
     "Usage: tovu-ci COMMAND [OPTIONS] ARGS...\n"
     "Inspect TOVU device images through the compiler interface library.\n"
     "\n"
-    "Commands:\n"
-    "  check [--json] [--jobs N] PATH...  whether each image makes a kernel, and why not\n"
-    "  info [--json] IMAGE...             the kernel of each image as a host sees it\n"
-    "  sections [--json] IMAGE            the section table as the library reads it\n"
-    "  debug [--json] IMAGE               the debug sections the library decodes\n"
-    "  flags IMAGE                        the image's executable-information flags\n"
-    "  save [--value N] IMAGE FILE        save the kernel's compile-out list into FILE\n"
-    "  load [--json] [--value N] FILE     restore a saved compile-out list and show it\n"
-    "  diff [--json] [-q] [--fail-on CLASSES] [--jobs N] OLD NEW\n"
-    "                                     what a host sees differently between two\n"
-    "                                     images, or two trees of them\n"
+    "Commands:\n";
+constexpr const char kOverviewEnd[] =
     "\n"
     "  tovu-ci help, tovu-ci --help       this text\n"
     "  tovu-ci help COMMAND               help for one command, with its exit statuses\n"
@@ -39,8 +34,8 @@ constexpr const char kOverview[] =
     "Exit status: 0 success, 1 an input was refused or could not be read,\n"
     "2 a usage error or an output that could not be written.\n";
 
+// The help of each command, after its usage line.
 constexpr const char kCheckHelp[] =
-    "Usage: tovu-ci check [--json] [--jobs N] PATH...\n"
     "Create the kernel of every image and say for each file, on one line,\n"
     "whether the library accepts it: ok (with notes of what the image lacks\n"
     "although the kernel is made, if any), or refused with the library's code\n"
@@ -57,7 +52,6 @@ constexpr const char kCheckHelp[] =
     "2 a usage error or standard output could not be written.\n";
 
 constexpr const char kSectionsHelp[] =
-    "Usage: tovu-ci sections [--json] IMAGE\n"
     "Show the image's section table as the library reads it: index, name,\n"
     "type, flags, offset, size, the bytes that lie in the file, and what the\n"
     "library does with the section (kernel creation copies or reads it, or\n"
@@ -73,7 +67,6 @@ constexpr const char kSectionsHelp[] =
     "be written.\n";
 
 constexpr const char kDebugHelp[] =
-    "Usage: tovu-ci debug [--json] IMAGE\n"
     "Show the nine debug sections the image load decodes, each present one\n"
     "with all its records, each absent one on a line of its own. When one does\n"
     "not decode: the sections before it as decoded, that one with where it\n"
@@ -89,7 +82,6 @@ constexpr const char kDebugHelp[] =
     "not be written.\n";
 
 constexpr const char kInfoHelp[] =
-    "Usage: tovu-ci info [--json] IMAGE...\n"
     "Create the kernel of each device image and show it: binary version, flag\n"
     "word, stack and memory sizes, buffer sizes, and the entry function with the\n"
     "descriptor, readable type and byte size of each argument.\n"
@@ -104,7 +96,6 @@ constexpr const char kInfoHelp[] =
     "read, 2 a usage error or standard output could not be written.\n";
 
 constexpr const char kFlagsHelp[] =
-    "Usage: tovu-ci flags IMAGE\n"
     "Print the image's executable-information flag word as the library\n"
     "describes it. An image that does not load is refused with the reason.\n"
     "One without attribute information gives the all-ones word, which the\n"
@@ -115,7 +106,6 @@ constexpr const char kFlagsHelp[] =
     "output could not be written.\n";
 
 constexpr const char kSaveHelp[] =
-    "Usage: tovu-ci save [--value N] IMAGE FILE\n"
     "Create the kernel of IMAGE and save its compile-out list into FILE,\n"
     "which must not be IMAGE itself. FILE '-' is standard output; when the\n"
     "list goes to standard output, the status line goes to standard error.\n"
@@ -129,7 +119,6 @@ constexpr const char kSaveHelp[] =
     "error, FILE is IMAGE, or FILE could not be written.\n";
 
 constexpr const char kLoadHelp[] =
-    "Usage: tovu-ci load [--json] [--value N] FILE\n"
     "Restore a compile-out list saved by 'tovu-ci save' and show its\n"
     "compile-outs, functions and argument descriptors as 'info' does.\n"
     "\n"
@@ -142,7 +131,6 @@ constexpr const char kLoadHelp[] =
     "2 a usage error or standard output could not be written.\n";
 
 constexpr const char kDiffHelp[] =
-    "Usage: tovu-ci diff [--json] [-q] [--fail-on CLASSES] [--jobs N] OLD NEW\n"
     "Compare what a host sees of two device images, or of the files of two\n"
     "directories paired by their path below each; a file on one side only is\n"
     "added or removed. Each image is read as 'info' reads it, and each\n"
@@ -181,33 +169,92 @@ constexpr const char kDiffHelp[] =
 
 constexpr const char kVersionText[] = "tovu-ci 1.4.0\n";
 
+// A command of tovu-ci: its synopsis, which begins with its name, what it
+// takes, its help and the function that runs it. The overview lists the commands in
+// the table's order, each with its synopsis and summary.
 struct CommandEntry {
-  const char* name = "";
-  Command command = Command::kInfo;
-  const char* help = "";
+  const char* synopsis = "";  // after "tovu-ci ": the name, the options, the operands
+  const char* summary = "";   // the overview's words, a line feed between their lines
+  const char* help = "";      // after the help's usage line
   bool takesJson = false;
   bool takesValue = false;
   bool takesJobs = false;
   size_t minOperands = 0;
-  size_t maxOperands = 0;  // 0: no limit
-  const char* operandsText = "";
+  size_t maxOperands = 0;     // 0: no limit
   bool takesClasses = false;  // --fail-on, -q and --brief: diff's own
+  RunCommand run = nullptr;
 };
 
 constexpr std::array<CommandEntry, 8> kCommands = {{
-    {"check", Command::kCheck, kCheckHelp, true, false, true, 1, 0, "PATH..."},
-    {"info", Command::kInfo, kInfoHelp, true, false, false, 1, 0, "IMAGE..."},
-    {"sections", Command::kSections, kSectionsHelp, true, false, false, 1, 1, "IMAGE"},
-    {"debug", Command::kDebug, kDebugHelp, true, false, false, 1, 1, "IMAGE"},
-    {"flags", Command::kFlags, kFlagsHelp, false, false, false, 1, 1, "IMAGE"},
-    {"save", Command::kSave, kSaveHelp, false, true, false, 2, 2, "IMAGE FILE"},
-    {"load", Command::kLoad, kLoadHelp, true, true, false, 1, 1, "FILE"},
-    {"diff", Command::kDiff, kDiffHelp, true, false, true, 2, 2, "OLD NEW", true},
+    {"check [--json] [--jobs N] PATH...", "whether each image makes a kernel, and why not",
+     kCheckHelp, true, false, true, 1, 0, false, runCheck},
+    {"info [--json] IMAGE...", "the kernel of each image as a host sees it", kInfoHelp, true, false,
+     false, 1, 0, false, runInfo},
+    {"sections [--json] IMAGE", "the section table as the library reads it", kSectionsHelp, true,
+     false, false, 1, 1, false, runSections},
+    {"debug [--json] IMAGE", "the debug sections the library decodes", kDebugHelp, true, false,
+     false, 1, 1, false, runDebug},
+    {"flags IMAGE", "the image's executable-information flags", kFlagsHelp, false, false, false, 1,
+     1, false, runFlags},
+    {"save [--value N] IMAGE FILE", "save the kernel's compile-out list into FILE", kSaveHelp,
+     false, true, false, 2, 2, false, runSave},
+    {"load [--json] [--value N] FILE", "restore a saved compile-out list and show it", kLoadHelp,
+     true, true, false, 1, 1, false, runLoad},
+    {"diff [--json] [-q] [--fail-on CLASSES] [--jobs N] OLD NEW",
+     "what a host sees differently between two\nimages, or two trees of them", kDiffHelp, true,
+     false, true, 2, 2, true, runDiff},
 }};
+
+// The overview's summaries start in this column; a longer synopsis stands on
+// a line of its own.
+constexpr size_t kSummaryColumn = 37;
+
+// "Usage: tovu-ci COMMAND ...", the list of commands and how help is asked.
+std::string overviewText() {
+  std::string text = kOverviewStart;
+  for (const CommandEntry& entry : kCommands) {
+    std::string line = std::string("  ") + entry.synopsis;
+    std::string_view summary = entry.summary;
+    for (;;) {
+      if (line.size() + 2 > kSummaryColumn) {
+        text.append(line) += '\n';
+        line.clear();
+      }
+      const size_t end = std::min(summary.find('\n'), summary.size());
+      line.resize(kSummaryColumn, ' ');
+      text.append(line).append(summary.substr(0, end)) += '\n';
+      if (end == summary.size()) {
+        break;
+      }
+      summary.remove_prefix(end + 1);
+      line.clear();
+    }
+  }
+  return text + kOverviewEnd;
+}
+
+// "check": the name, which begins the synopsis.
+std::string nameOf(const CommandEntry& entry) {
+  const std::string_view synopsis = entry.synopsis;
+  return std::string(synopsis.substr(0, synopsis.find(' ')));
+}
+
+// "Usage: tovu-ci SYNOPSIS" and the command's help.
+std::string helpOf(const CommandEntry& entry) {
+  return std::string("Usage: tovu-ci ") + entry.synopsis + '\n' + entry.help;
+}
+
+// "IMAGE FILE": the operands, which end the synopsis after its options.
+std::string operandsOf(const CommandEntry& entry) {
+  const std::string_view synopsis = entry.synopsis;
+  const size_t options = synopsis.rfind("] ");
+  return std::string(
+      synopsis.substr(options == std::string_view::npos ? synopsis.find(' ') + 1 : options + 2));
+}
 
 const CommandEntry* findCommand(const std::string& name) {
   for (const CommandEntry& entry : kCommands) {
-    if (name == entry.name) {
+    if (name == nameOf(entry)) {
       return &entry;
     }
   }
@@ -298,11 +345,11 @@ std::optional<DiffClassSet> parseClasses(const std::string& text) {
   }
 }
 
-ParsedCommandLine usageError(std::string error, const char* help) {
+ParsedCommandLine usageError(std::string error, std::string help) {
   ParsedCommandLine parsed;
   parsed.kind = ParsedCommandLine::Kind::kUsageError;
   parsed.error = std::move(error);
-  parsed.text = help;
+  parsed.text = std::move(help);
   return parsed;
 }
 
@@ -322,28 +369,28 @@ constexpr const char kHelpTopic[] = "help";
 // command's help, "help codes" the list of codes.
 ParsedCommandLine helpFor(const std::vector<std::string>& args) {
   if (args.size() == 1) {
-    return textResult(ParsedCommandLine::Kind::kHelp, kOverview);
+    return textResult(ParsedCommandLine::Kind::kHelp, overviewText());
   }
   if (args.size() > 2) {
-    return usageError("help takes at most one COMMAND", kOverview);
+    return usageError("help takes at most one COMMAND", overviewText());
   }
   if (args[1] == kCodesTopic) {
     return textResult(ParsedCommandLine::Kind::kHelp, codeListText());
   }
   if (args[1] == kHelpTopic) {
-    return textResult(ParsedCommandLine::Kind::kHelp, kOverview);
+    return textResult(ParsedCommandLine::Kind::kHelp, overviewText());
   }
   const CommandEntry* entry = findCommand(args[1]);
   if (entry == nullptr) {
-    return usageError("no help for '" + args[1] + "': not a command", kOverview);
+    return usageError("no help for '" + args[1] + "': not a command", overviewText());
   }
-  return textResult(ParsedCommandLine::Kind::kHelp, entry->help);
+  return textResult(ParsedCommandLine::Kind::kHelp, helpOf(*entry));
 }
 
 ParsedCommandLine parseCommand(const CommandEntry& entry, const std::vector<std::string>& args) {
   ParsedCommandLine parsed;
   parsed.kind = ParsedCommandLine::Kind::kRun;
-  parsed.invocation.command = entry.command;
+  parsed.invocation.run = entry.run;
   bool optionsEnded = false;
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -352,7 +399,7 @@ ParsedCommandLine parseCommand(const CommandEntry& entry, const std::vector<std:
     } else if (arg == "--") {
       optionsEnded = true;
     } else if (arg == "--help" || arg == "-h") {
-      return textResult(ParsedCommandLine::Kind::kHelp, entry.help);
+      return textResult(ParsedCommandLine::Kind::kHelp, helpOf(entry));
     } else if (entry.takesJson && arg == "--json") {
       parsed.invocation.json = true;
     } else if (entry.takesClasses && (arg == "-q" || arg == "--brief")) {
@@ -360,20 +407,20 @@ ParsedCommandLine parseCommand(const CommandEntry& entry, const std::vector<std:
     } else if (isClassesOption(entry, arg)) {
       std::string text;
       if (!optionText(args, i, kFailOn, text)) {
-        return usageError(std::string("option '") + kFailOn + "' needs classes", entry.help);
+        return usageError(std::string("option '") + kFailOn + "' needs classes", helpOf(entry));
       }
       const std::optional<DiffClassSet> classes = parseClasses(text);
       if (!classes) {
         return usageError(std::string(kFailOn) + ": '" + text +
                               "' is not a comma-separated list of the classes " +
                               diffClassNamesText(),
-                          entry.help);
+                          helpOf(entry));
       }
       parsed.invocation.counted = *classes;
     } else if (const char* option = numberOption(entry, arg)) {
       std::string text;
       if (!optionText(args, i, option, text)) {
-        return usageError(std::string("option '") + option + "' needs a number", entry.help);
+        return usageError(std::string("option '") + option + "' needs a number", helpOf(entry));
       }
       // A value is often an address, given in hex; a number of jobs is a
       // count, decimal as its error says.
@@ -386,15 +433,16 @@ ParsedCommandLine parseCommand(const CommandEntry& entry, const std::vector<std:
       } else {
         return usageError(std::string(option) + ": '" + text + "' is not " +
                               (isValue ? "a 64-bit unsigned number" : "a number from 1 to 1024"),
-                          entry.help);
+                          helpOf(entry));
       }
     } else {
-      return usageError(std::string("unknown option '") + arg + "' for " + entry.name, entry.help);
+      return usageError(std::string("unknown option '") + arg + "' for " + nameOf(entry),
+                        helpOf(entry));
     }
   }
   const size_t count = parsed.invocation.operands.size();
   if (count < entry.minOperands || (entry.maxOperands != 0 && count > entry.maxOperands)) {
-    return usageError(std::string(entry.name) + " takes " + entry.operandsText, entry.help);
+    return usageError(nameOf(entry) + " takes " + operandsOf(entry), helpOf(entry));
   }
   return parsed;
 }
@@ -403,24 +451,24 @@ ParsedCommandLine parseCommand(const CommandEntry& entry, const std::vector<std:
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
   if (args.empty()) {
-    return usageError("no command given", kOverview);
+    return usageError("no command given", overviewText());
   }
   const std::string& first = args[0];
   if (first == "--help" || first == "-h") {
-    return textResult(ParsedCommandLine::Kind::kHelp, kOverview);
+    return textResult(ParsedCommandLine::Kind::kHelp, overviewText());
   }
   if (first == "help") {
     return helpFor(args);
   }
   if (first == "--version") {
     if (args.size() > 1) {
-      return usageError("--version takes no arguments", kOverview);
+      return usageError("--version takes no arguments", overviewText());
     }
     return textResult(ParsedCommandLine::Kind::kVersion, kVersionText);
   }
   const CommandEntry* entry = findCommand(first);
   if (entry == nullptr) {
-    return usageError("unknown command '" + first + "'", kOverview);
+    return usageError("unknown command '" + first + "'", overviewText());
   }
   return parseCommand(*entry, args);
 }

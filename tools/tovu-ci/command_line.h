@@ -4,24 +4,35 @@
 #define TOVU_TOOL_COMMAND_LINE_H
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "exit_status.h"
+#include "input/file_reader.h"
 #include "output/diff_class.h"
 
 namespace tovu_tool {
 
-enum class Command { kCheck, kInfo, kSections, kDebug, kFlags, kSave, kLoad, kDiff };
+struct Invocation;
+
+// How a command runs (commands/): it writes its results to out, its errors
+// (naming the file) to err, and returns the exit status.
+using RunCommand = ExitStatus (*)(const Invocation& invocation, std::ostream& out,
+                                  std::ostream& err);
 
 struct Invocation {
-  Command command = Command::kInfo;
-  bool json = false;      // check, info, sections, debug, load, diff: --json
-  uint64_t newValue = 0;  // save, load: --value N
-  unsigned jobs = 0;      // check, diff: --jobs N; 0 for one per core
+  RunCommand run = nullptr;  // the command's
+  bool json = false;         // check, info, sections, debug, load, diff: --json
+  uint64_t newValue = 0;     // save, load: --value N
+  unsigned jobs = 0;         // check, diff: --jobs N; 0 for one per core
   // diff: --fail-on CLASSES, the classes whose differences set the status
   DiffClassSet counted = DiffClassSet::all();
   bool brief = false;  // diff: -q, --brief
   std::vector<std::string> operands;
+  // check: called by each read between the fstat of the file and the read of
+  // its bytes; a test's hook, which no command line sets.
+  BeforeRead beforeRead;
 };
 
 // What the command line asks for: run a command, print a help or version

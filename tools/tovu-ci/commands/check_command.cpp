@@ -11,8 +11,7 @@
 
 namespace tovu_tool {
 
-ExitStatus runCheck(const Invocation& invocation, std::ostream& out, std::ostream& err,
-                    const BeforeRead& beforeRead) {
+ExitStatus runCheck(const Invocation& invocation, std::ostream& out, std::ostream& err) {
   CheckSummary summary;
   const unsigned jobs = invocation.jobs != 0 ? invocation.jobs : defaultJobs();
   std::optional<ProgressLine> progress;
@@ -41,10 +40,10 @@ ExitStatus runCheck(const Invocation& invocation, std::ostream& out, std::ostrea
     const FileList list = collectFiles(invocation.operands);
     summary.setSkipped(list.skipped);
     progress.emplace(out, err, ::isatty(STDOUT_FILENO) == 1, true, list.files.size());
-    checkInOrder(list.files, jobs, sink, beforeRead);
+    checkInOrder(list.files, jobs, sink, invocation.beforeRead);
   } else {
     // With no progress line to show, the checks begin while the walk goes on.
-    summary.setSkipped(checkWalkInOrder(invocation.operands, jobs, sink, beforeRead));
+    summary.setSkipped(checkWalkInOrder(invocation.operands, jobs, sink, invocation.beforeRead));
   }
   if (invocation.json) {
     summary.writeJson(out);

@@ -1,6 +1,6 @@
-// The commands of tovu-ci: runCommand runs the one the command line names.
-// Each writes its results to out, its errors (naming the file) to err, and
-// returns the exit status.
+// The commands of tovu-ci: runCommand runs the one the command line names
+// (command_line.cpp lists them). Each writes its results to out, its errors
+// (naming the file) to err, and returns the exit status.
 #ifndef TOVU_TOOL_COMMANDS_H
 #define TOVU_TOOL_COMMANDS_H
 

@@ -1,5 +1,6 @@
-// The commands of tovu-ci, one file each, which runCommand (commands.h)
-// chooses from. Each writes its results to out, its errors (naming the file)
+// The commands of tovu-ci, one file each (diff's in diff_command.h), which
+// the table of commands (command_line.cpp) names for runCommand
+// (commands.h). Each writes its results to out, its errors (naming the file)
 // to err, and returns the exit status.
 #ifndef TOVU_TOOL_EACH_COMMAND_H
 #define TOVU_TOOL_EACH_COMMAND_H
@@ -9,14 +10,10 @@
 
 #include "command_line.h"
 #include "exit_status.h"
-#include "input/file_reader.h"
 
 namespace tovu_tool {
 
-// `beforeRead`, if set, is called by each read between the fstat of the file
-// and the read of its bytes.
-ExitStatus runCheck(const Invocation& invocation, std::ostream& out, std::ostream& err,
-                    const BeforeRead& beforeRead);
+ExitStatus runCheck(const Invocation& invocation, std::ostream& out, std::ostream& err);
 ExitStatus runInfo(const Invocation& invocation, std::ostream& out, std::ostream& err);
 ExitStatus runSections(const Invocation& invocation, std::ostream& out, std::ostream& err);
 ExitStatus runDebug(const Invocation& invocation, std::ostream& out, std::ostream& err);
