@@ -1,6 +1,5 @@
 #include "reason_text/reason_text.h"
 
-#include <charconv>
 #include <type_traits>
 #include <variant>
 
@@ -47,11 +46,9 @@ std::string reasonText(const Reason& reason, absl::Span<const uint8_t> input) {
 }
 
 std::string hexText(uint64_t value) {
-  // Lower-case digits without leading zeros, as printf's %x gives them, for
-  // a fraction of its cost: a message can hold many of them.
-  char text[2 + 16] = {'0', 'x'};
-  const std::to_chars_result end = std::to_chars(text + 2, text + sizeof text, value, 16);
-  return std::string(text, end.ptr);
+  std::string text;
+  appendHexText(text, value);
+  return text;
 }
 
 std::string codeAndText(const Reason& reason, absl::Span<const uint8_t> input) {

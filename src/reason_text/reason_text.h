@@ -4,6 +4,8 @@
 #ifndef TOVU_REASON_TEXT_REASON_TEXT_H
 #define TOVU_REASON_TEXT_REASON_TEXT_H
 
+#include <charconv>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -40,7 +42,18 @@ std::string reasonText(const Reason& reason, absl::Span<const uint8_t> input);
 std::string debugStopText(const Reason& reason);
 
 // "0x50c": "0x" and lower-case hexadecimal digits, no padding, as offsets
-// and sizes are written in the words and wherever they are shown.
+// and sizes are written in the words and wherever they are shown; appended
+// to `text` (a std::string, or a line with append(std::string_view)) from
+// digits made on the stack, as printf's %x gives them for a fraction of its
+// cost: a message or a line can hold many of them.
+template <typename Text>
+void appendHexText(Text& text, uint64_t value) {
+  char digits[2 + 16] = {'0', 'x'};
+  const std::to_chars_result end = std::to_chars(digits + 2, digits + sizeof digits, value, 16);
+  text.append(std::string_view(digits, static_cast<size_t>(end.ptr - digits)));
+}
+
+// The same as a string of its own.
 std::string hexText(uint64_t value);
 
 // "CODE: TEXT", or "CODE" alone when the text is empty: of a reason, or of

@@ -5,6 +5,7 @@
 #include "compare/byte_compare.h"
 #include "compare/number_text.h"
 #include "output/utf8_text.h"
+#include "reason_text/reason_text.h"
 
 namespace tovu_tool {
 namespace {
@@ -121,7 +122,7 @@ void DifferenceList::bytes(DiffClass diffClass, std::string_view label,
   }
   const auto sayWhat = [&](auto& text) {
     text.append(label).append(", bytes from offset ");
-    appendHex(text, *at);
+    tovu_reason::appendHexText(text, *at);
   };
   // What it is stands apart only in JSON, made in the list's own string,
   // which keeps its room from pair to pair; a line says it in place.

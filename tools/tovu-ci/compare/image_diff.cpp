@@ -155,7 +155,7 @@ void appendArgument(LineText& line, const ArgumentReport& arg, bool withDescript
   line.append(arg.size == 1 ? " byte" : " bytes");
   if (withDescriptor) {
     line.append(", ");
-    appendHex(line, arg.descriptor);
+    tovu_reason::appendHexText(line, arg.descriptor);
   }
   line.append(")");
 }
