@@ -124,20 +124,15 @@ void markRepeated(Sections& sections, std::vector<size_t>& byName) {
 
 // The labels of the sections of two copies: "image copy, section NAME", and
 // " at index N" after it when its table has another section of the name (the
-// index without a name when it has none). Which names repeat is found once
-// per pair, when the first section that differs is labelled.
+// index without a name when it has none).
 class SectionLabels {
  public:
   SectionLabels(Sections& oldSections, Sections& newSections, LineText& room,
                 std::vector<size_t>& order)
       : old_(oldSections), new_(newSections), room_(room), order_(order) {}
 
-  std::string_view of(const CopySection& section) {
-    if (!marked_) {
-      markRepeated(old_, order_);
-      markRepeated(new_, order_);
-      marked_ = true;
-    }
+  // The label of a section of the old table, or of the new one.
+  std::string_view of(const CopySection& section, bool inNew) {
     room_.clear();
     room_.append(kCopy).append(", section ");
     if (section.name.empty()) {
@@ -145,7 +140,7 @@ class SectionLabels {
       appendDecimal(room_, section.index);
     } else {
       room_.append(section.name);
-      if (section.repeated) {
+      if (repeats(section, inNew ? new_ : old_)) {
         room_.append(" at index ");
         appendDecimal(room_, section.index);
       }
@@ -154,28 +149,53 @@ class SectionLabels {
   }
 
  private:
+  // A pair's first few labels look through the table, which costs less than
+  // sorting it; with more, both tables' repeated names are found once.
+  static constexpr size_t kLooksThrough = 8;
+
+  bool repeats(const CopySection& section, const Sections& table) {
+    if (looks_ < kLooksThrough) {
+      ++looks_;
+      return std::any_of(table.begin(), table.end(), [&](const CopySection& other) {
+        return other.index != section.index && other.name == section.name;
+      });
+    }
+    if (!marked_) {
+      markRepeated(old_, order_);
+      markRepeated(new_, order_);
+      marked_ = true;
+    }
+    return section.repeated;
+  }
+
   Sections& old_;
   Sections& new_;
   LineText& room_;
   std::vector<size_t>& order_;
+  size_t looks_ = 0;
   bool marked_ = false;
 };
 
 void diffSection(const CopySection& oldSection, const CopySection& newSection,
                  SectionLabels& labels, DifferenceList& out) {
-  if (oldSection.size == newSection.size && oldSection.contents == newSection.contents) {
+  // One pass over the contents tells both whether and where they differ.
+  const std::optional<size_t> at = firstDifference(oldSection.contents, newSection.contents);
+  if (!at && oldSection.size == newSection.size &&
+      oldSection.contents.size() == newSection.contents.size()) {
     return;
   }
-  const std::string_view label = labels.of(oldSection);
+  const std::string_view label = labels.of(oldSection, false);
   const SectionRef section{oldSection.name, oldSection.index, newSection.index};
   out.size(DiffClass::kCopy, label, oldSection.size, newSection.size, &section);
-  out.bytes(DiffClass::kCopy, label, oldSection.contents, newSection.contents, &section);
+  if (at) {
+    out.bytesFrom(DiffClass::kCopy, label, oldSection.contents, newSection.contents, *at, &section);
+  }
 }
 
 // "image copy, section NAME added (N bytes)", or removed.
 void addPresence(const CopySection& section, bool added, SectionLabels& labels,
                  DifferenceList& out) {
-  const std::string_view label = labels.of(section);
+  const std::string_view label = labels.of(section, added);
   const uint64_t size = section.size;
   SectionRef ref{section.name, std::nullopt, std::nullopt};
   (added ? ref.newIndex : ref.oldIndex) = section.index;
@@ -343,9 +363,6 @@ CopyDiff::~CopyDiff() = default;
 void CopyDiff::diff(absl::Span<const uint8_t> oldCopy, const tovu_elf::ElfReader* oldReader,
                     absl::Span<const uint8_t> newCopy, const tovu_elf::ElfReader* newReader,
                     DifferenceList& out) {
-  if (oldCopy == newCopy) {
-    return;
-  }
   out.size(DiffClass::kCopy, kCopy, oldCopy.size(), newCopy.size());
   if (oldReader == nullptr || newReader == nullptr) {
     out.bytes(DiffClass::kCopy, kCopy, oldCopy, newCopy);

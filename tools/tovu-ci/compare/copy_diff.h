@@ -22,7 +22,8 @@ class CopyDiff {
   CopyDiff(const CopyDiff&) = delete;
   CopyDiff& operator=(const CopyDiff&) = delete;
 
-  // Appends the copy's size, then per section (by name, in the old copy's
+  // For copies that differ (those of two images that differ: each is its
+  // image byte for byte). Appends the copy's size, then per section (by name, in the old copy's
   // order, then the sections only the new one has) one that is added,
   // removed, resized or holds other bytes, then one difference for every
   // byte outside every section, compared in file order. Each reader is the

@@ -116,13 +116,18 @@ void DifferenceList::size(DiffClass diffClass, std::string_view label, uint64_t 
 void DifferenceList::bytes(DiffClass diffClass, std::string_view label,
                            absl::Span<const uint8_t> oldBytes, absl::Span<const uint8_t> newBytes,
                            const SectionRef* section) {
-  const std::optional<size_t> at = firstDifference(oldBytes, newBytes);
-  if (!at) {
-    return;
+  if (const std::optional<size_t> at = firstDifference(oldBytes, newBytes)) {
+    bytesFrom(diffClass, label, oldBytes, newBytes, *at, section);
   }
+}
+
+void DifferenceList::bytesFrom(DiffClass diffClass, std::string_view label,
+                               absl::Span<const uint8_t> oldBytes,
+                               absl::Span<const uint8_t> newBytes, size_t at,
+                               const SectionRef* section) {
   const auto sayWhat = [&](auto& text) {
     text.append(label).append(", bytes from offset ");
-    tovu_reason::appendHexText(text, *at);
+    tovu_reason::appendHexText(text, at);
   };
   // What it is stands apart only in JSON, made in the list's own string,
   // which keeps its room from pair to pair; a line says it in place.
@@ -135,13 +140,13 @@ void DifferenceList::bytes(DiffClass diffClass, std::string_view label,
       [&](LineText& line) {
         sayWhat(line);
         line.append(": ");
-        appendBytesFrom(line, oldBytes, *at, true);
+        appendBytesFrom(line, oldBytes, at, true);
         line.append(" -> ");
-        appendBytesFrom(line, newBytes, *at, true);
+        appendBytesFrom(line, newBytes, at, true);
       },
       [&] {
-        return DiffValues{bytesFrom(oldBytes, *at, false), bytesFrom(newBytes, *at, false), section,
-                          *at};
+        return DiffValues{tovu_tool::bytesFrom(oldBytes, at, false),
+                          tovu_tool::bytesFrom(newBytes, at, false), section, at};
       });
 }
 

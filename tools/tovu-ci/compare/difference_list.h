@@ -77,6 +77,9 @@ class DifferenceList {
   // longer.
   void bytes(DiffClass diffClass, std::string_view label, absl::Span<const uint8_t> oldBytes,
              absl::Span<const uint8_t> newBytes, const SectionRef* section = nullptr);
+  // The same for bytes whose first difference the caller found already.
+  void bytesFrom(DiffClass diffClass, std::string_view label, absl::Span<const uint8_t> oldBytes,
+                 absl::Span<const uint8_t> newBytes, size_t at, const SectionRef* section);
 
   // Ready for the next pair; the strings keep their room.
   void clear();

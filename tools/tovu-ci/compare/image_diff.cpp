@@ -57,9 +57,21 @@ void dropKernel(HostView& view) {
   view.creation = KernelCreation();
 }
 
+// The queries of a kernel's copy: the answers `before` had, when its copy
+// holds the same attribute bytes, as a rebuild mostly leaves them.
+ImageQueries queryCopy(const tovu_elf::ElfReader& reader, const HostView* before) {
+  const tovu_elf::ByteSpan attributes = attributeSectionOf(reader);
+  if (before != nullptr && before->copyRead &&
+      attributeSectionOf(*before->copyReader) == attributes) {
+    return before->queries;
+  }
+  return queryAttributes(attributes);
+}
+
 // Reads the image into a view that held another: its reports and reader
-// keep their room.
-void readView(absl::Span<const uint8_t> image, HostView& view) {
+// keep their room. `before` is the view of the pair's other image, read
+// already, or null.
+void readView(absl::Span<const uint8_t> image, const HostView* before, HostView& view) {
   dropKernel(view);
   view.shortage.clear();
   // A difference of verdicts names the refusal's code alone.
@@ -76,7 +88,7 @@ void readView(absl::Span<const uint8_t> image, HostView& view) {
   // The copy holds the image byte for byte, so one reading of it answers
   // the queries and names the sections the copies are compared by.
   view.copyRead = readCopy(view.blocks.imageCopy, view);
-  view.queries = view.copyRead ? queryReading(*view.copyReader) : queryImage(image);
+  view.queries = view.copyRead ? queryCopy(*view.copyReader, before) : queryImage(image);
   fillKernelReport(*view.creation.linkOut, view.blocks, view.queries, view.report);
 }
 
@@ -390,8 +402,8 @@ MemoryShortage ImageDiff::diff(absl::Span<const uint8_t> oldImage,
   }
   HostView& oldView = views_->oldView;
   HostView& newView = views_->newView;
-  readView(oldImage, oldView);
-  readView(newImage, newView);
+  readView(oldImage, nullptr, oldView);
+  readView(newImage, &oldView, newView);
   compareViews(oldView, newView, views_->copies, views_->room, out, shortage);
   // The kernels go with the pair: the next pair's memory is counted without
   // them.

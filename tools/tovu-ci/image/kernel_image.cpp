@@ -94,12 +94,17 @@ KernelBlocks kernelBlocks(const ciLinkOut& linkOut) {
 }
 
 ImageQueries queryReading(const tovu_elf::ElfReader& reader) {
+  return queryAttributes(attributeSectionOf(reader));
+}
+
+tovu_elf::ByteSpan attributeSectionOf(const tovu_elf::ElfReader& reader) {
   const tovu_elf::SectionEntry* section =
       reader.findSection(tovu_attributes::kAttributeSectionName);
-  AttributeMap attributes =
-      tovu_attributes::scanAttributeSection(
-          section == nullptr ? tovu_elf::ByteSpan() : tovu_elf::ElfReader::contentsOf(*section))
-          .attributes;
+  return section == nullptr ? tovu_elf::ByteSpan() : tovu_elf::ElfReader::contentsOf(*section);
+}
+
+ImageQueries queryAttributes(tovu_elf::ByteSpan attributeSection) {
+  AttributeMap attributes = tovu_attributes::scanAttributeSection(attributeSection).attributes;
   ImageQueries queries;
   queries.binaryVersion = tovu_attributes::binaryVersionOf(attributes);
   queries.exeInfo = getCIExeInfo(attributes);

@@ -69,6 +69,10 @@ ImageQueries queryImage(absl::Span<const uint8_t> image);
 // already (one the reader accepted): the queries read the attribute section
 // that the first section of its name holds, as this reading finds it.
 ImageQueries queryReading(const tovu_elf::ElfReader& reader);
+// The two halves of queryReading: the contents of the attribute section the
+// queries read, and their answers from those bytes.
+tovu_elf::ByteSpan attributeSectionOf(const tovu_elf::ElfReader& reader);
+ImageQueries queryAttributes(tovu_elf::ByteSpan attributeSection);
 
 // The bytes a host is handed of a created kernel, as the accessors give
 // them: views into the link-out, valid while it lives.
