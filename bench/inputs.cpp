@@ -263,4 +263,26 @@ CompileOutListPtr descriptorList(uint32_t descriptors) {
   return list;
 }
 
+Bytes bulkImage(Bulk bulk, uint64_t size) {
+  tovu_test::KernelImage image;
+  image.kernelInfo = std::string("u8p,s32,f32\n");
+  Bytes bytes(size, 0x13);
+  switch (bulk) {
+    case Bulk::kText:
+      image.text = std::move(bytes);
+      break;
+    case Bulk::kData:
+      image.data = std::move(bytes);
+      break;
+    case Bulk::kUncopied: {
+      tovu_test::Section section;
+      section.name = ".bulk";
+      section.data = std::move(bytes);
+      image.extra.push_back(std::move(section));
+      break;
+    }
+  }
+  return tovu_test::buildKernelImage(image);
+}
+
 }  // namespace tovu_bench

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "scale.h"
 #include "support/image_writer.h"
 #include "tovu_ci_compiler.h"
 
@@ -103,6 +104,17 @@ using CompileOutListPtr = std::unique_ptr<ciCompileOutList, CompileOutListDelete
 // A list of one compile-out with one function of `descriptors` arguments;
 // null when it cannot be allocated.
 CompileOutListPtr descriptorList(uint32_t descriptors);
+
+// Where the bulk of an image lies: in a section kernel creation copies, or
+// in one nothing copies.
+enum class Bulk { kText, kData, kUncopied };
+
+// A kernel of about `size` bytes whose bulk, all 0x13, lies where `bulk`
+// says.
+Bytes bulkImage(Bulk bulk, uint64_t size);
+
+// The size of the images of the memory rows: 250 MiB, 4 MiB in a short run.
+inline uint64_t bulkSize(const Scale& scale) { return scale.isShort ? 4 * kMiB : 250 * kMiB; }
 
 }  // namespace tovu_bench
 

@@ -161,34 +161,6 @@ std::vector<std::string> writeLarge(const std::string& dir, const Scale& scale) 
   return largeImages(dir, scale.isShort ? 4 : 16, scale.isShort ? kMiB : 64 * kMiB);
 }
 
-// Where the bulk of an image lies: in a section kernel creation copies, or
-// in one nothing copies.
-enum class Bulk { kText, kData, kUncopied };
-
-Bytes bulkImage(Bulk bulk, uint64_t size) {
-  tovu_test::KernelImage image;
-  image.kernelInfo = std::string("u8p,s32,f32\n");
-  Bytes bytes(size, 0x13);
-  switch (bulk) {
-    case Bulk::kText:
-      image.text = std::move(bytes);
-      break;
-    case Bulk::kData:
-      image.data = std::move(bytes);
-      break;
-    case Bulk::kUncopied: {
-      tovu_test::Section section;
-      section.name = ".bulk";
-      section.data = std::move(bytes);
-      image.extra.push_back(std::move(section));
-      break;
-    }
-  }
-  return tovu_test::buildKernelImage(image);
-}
-
-uint64_t bulkSize(const Scale& scale) { return scale.isShort ? 4 * kMiB : 250 * kMiB; }
-
 // The peak memory of check over `count` copies of an image with `jobs`,
 // against `limit` times the image's size (`limitName`).
 void registerMemoryRow(const Suite& suite, const std::string& label, Bulk bulk, unsigned count,

@@ -5,12 +5,13 @@
 
 namespace tovu_tool {
 
-std::optional<size_t> firstDifference(absl::Span<const uint8_t> a, absl::Span<const uint8_t> b) {
+std::optional<size_t> firstDifference(absl::Span<const uint8_t> a, absl::Span<const uint8_t> b,
+                                      size_t from) {
   // memcmp a page at a time, and byte by byte only inside the page that
   // differs: one pass over large blocks, at memcmp's speed.
   constexpr size_t kChunk = 4096;
   const size_t common = std::min(a.size(), b.size());
-  for (size_t at = 0; at < common; at += kChunk) {
+  for (size_t at = from; at < common; at += kChunk) {
     const size_t count = std::min(kChunk, common - at);
     if (std::memcmp(a.data() + at, b.data() + at, count) != 0) {
       const auto mismatch = std::mismatch(a.begin() + at, a.begin() + at + count, b.begin() + at);

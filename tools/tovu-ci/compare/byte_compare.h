@@ -14,8 +14,10 @@
 namespace tovu_tool {
 
 // The first offset below both sizes where the bytes differ; empty when the
-// shorter is the start of the longer (a size line says the rest).
-std::optional<size_t> firstDifference(absl::Span<const uint8_t> a, absl::Span<const uint8_t> b);
+// shorter is the start of the longer (a size line says the rest). The bytes
+// below `from` are known to be alike and are not looked at.
+std::optional<size_t> firstDifference(absl::Span<const uint8_t> a, absl::Span<const uint8_t> b,
+                                      size_t from = 0);
 
 // Up to kShownBytes bytes from `offset`, in hex: "3133" in JSON, "31 33"
 // (spaced) in text.

@@ -176,10 +176,21 @@ class SectionLabels {
   bool marked_ = false;
 };
 
-void diffSection(const CopySection& oldSection, const CopySection& newSection,
+// How many bytes at the start of both sections' contents lie in the copies'
+// first `alike` bytes, at one offset in both: those are the same.
+size_t alikeStart(const CopySection& oldSection, const CopySection& newSection, size_t alike) {
+  if (oldSection.offset != newSection.offset || oldSection.offset >= alike) {
+    return 0;
+  }
+  return std::min({static_cast<size_t>(alike - oldSection.offset), oldSection.contents.size(),
+                   newSection.contents.size()});
+}
+
+void diffSection(const CopySection& oldSection, const CopySection& newSection, size_t alike,
                  SectionLabels& labels, DifferenceList& out) {
   // One pass over the contents tells both whether and where they differ.
-  const std::optional<size_t> at = firstDifference(oldSection.contents, newSection.contents);
+  const std::optional<size_t> at = firstDifference(oldSection.contents, newSection.contents,
+                                                   alikeStart(oldSection, newSection, alike));
   if (!at && oldSection.size == newSection.size &&
       oldSection.contents.size() == newSection.contents.size()) {
     return;
@@ -336,13 +347,14 @@ namespace {
 // The sections paired by name and occurrence: each pair compared, in the
 // old table's order, then each section of one table only.
 void diffByName(Sections& oldSections, Sections& newSections, Partners& partners,
-                std::vector<uint8_t>& paired, SectionLabels& label, DifferenceList& out) {
+                std::vector<uint8_t>& paired, size_t alike, SectionLabels& label,
+                DifferenceList& out) {
   findPartners(oldSections, newSections, partners);
   paired.assign(newSections.size(), 0);
   for (size_t i = 0; i < oldSections.size(); ++i) {
     if (const std::optional<size_t> partner = partners[i]) {
       paired[*partner] = 1;
-      diffSection(oldSections[i], newSections[*partner], label, out);
+      diffSection(oldSections[i], newSections[*partner], alike, label, out);
     } else {
       addPresence(oldSections[i], false, label, out);
     }
@@ -362,7 +374,7 @@ CopyDiff::~CopyDiff() = default;
 
 void CopyDiff::diff(absl::Span<const uint8_t> oldCopy, const tovu_elf::ElfReader* oldReader,
                     absl::Span<const uint8_t> newCopy, const tovu_elf::ElfReader* newReader,
-                    DifferenceList& out) {
+                    size_t alike, DifferenceList& out) {
   out.size(DiffClass::kCopy, kCopy, oldCopy.size(), newCopy.size());
   if (oldReader == nullptr || newReader == nullptr) {
     out.bytes(DiffClass::kCopy, kCopy, oldCopy, newCopy);
@@ -376,10 +388,10 @@ void CopyDiff::diff(absl::Span<const uint8_t> oldCopy, const tovu_elf::ElfReader
   SectionLabels labels(room.oldSections, room.newSections, room.label, room.byName);
   if (sameNamesInOrder(oldSections, newSections)) {
     for (size_t i = 0; i < oldSections.size(); ++i) {
-      diffSection(oldSections[i], newSections[i], labels, out);
+      diffSection(oldSections[i], newSections[i], alike, labels, out);
     }
   } else {
-    diffByName(room.oldSections, room.newSections, room.partners, room.paired, labels, out);
+    diffByName(room.oldSections, room.newSections, room.partners, room.paired, alike, labels, out);
   }
   findOutside(oldSections, oldCopy.size(), room.covered, room.oldOutside);
   if (sameLayout(oldSections, oldCopy.size(), newSections, newCopy.size())) {

@@ -30,8 +30,9 @@ class CopyDiff {
   // container reader's reading of its copy, null when it refused the copy
   // (kernel creation loaded it, so it does not): then only the copies'
   // bytes are compared.
+  // The first `alike` bytes of the two copies are known to be the same.
   void diff(absl::Span<const uint8_t> oldCopy, const tovu_elf::ElfReader* oldReader,
-            absl::Span<const uint8_t> newCopy, const tovu_elf::ElfReader* newReader,
+            absl::Span<const uint8_t> newCopy, const tovu_elf::ElfReader* newReader, size_t alike,
             DifferenceList& out);
 
  private:

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "compare/byte_compare.h"
 #include "compare/copy_diff.h"
 #include "compare/number_text.h"
 #include "image/kernel_image.h"
@@ -327,8 +328,8 @@ void diffCompileOuts(const CompileOutListReport& oldList, const CompileOutListRe
 
 // The lines of two kernels in the order of their classes: interface,
 // resources, the bytes handed to the device, the rest of the image copy.
-void diffKernels(const HostView& oldView, const HostView& newView, CopyDiff& copies, LineText& room,
-                 DifferenceList& out) {
+void diffKernels(const HostView& oldView, const HostView& newView, size_t alike, CopyDiff& copies,
+                 LineText& room, DifferenceList& out) {
   const KernelReport& o = oldView.report;
   const KernelReport& n = newView.report;
   diffCompileOuts(o.compileOutList, n.compileOutList, room, out);
@@ -350,11 +351,12 @@ void diffKernels(const HostView& oldView, const HostView& newView, CopyDiff& cop
   for (const auto& [label, block] : blocks) {
     out.bytes(DiffClass::kDevice, label, ob.*block, nb.*block);
   }
-  copies.diff(ob.imageCopy, oldView.copyReading(), nb.imageCopy, newView.copyReading(), out);
+  copies.diff(ob.imageCopy, oldView.copyReading(), nb.imageCopy, newView.copyReading(), alike, out);
 }
 
-// The two views compared, unless either kernel creation ran short of memory.
-void compareViews(const HostView& oldView, const HostView& newView, CopyDiff& copies,
+// The two views compared, unless either kernel creation ran short of memory;
+// the images' first `alike` bytes are the same.
+void compareViews(const HostView& oldView, const HostView& newView, size_t alike, CopyDiff& copies,
                   LineText& room, DifferenceList& out, MemoryShortage& shortage) {
   shortage.oldSide = !oldView.shortage.empty();
   shortage.newSide = !newView.shortage.empty();
@@ -376,7 +378,7 @@ void compareViews(const HostView& oldView, const HostView& newView, CopyDiff& co
              newView.queries.binaryVersion);
   diffFlags(oldView.queries.exeInfo, newView.queries.exeInfo, out);
   if (oldView.isKernel() && newView.isKernel()) {
-    diffKernels(oldView, newView, copies, room, out);
+    diffKernels(oldView, newView, alike, copies, room, out);
   }
 }
 
@@ -396,15 +398,19 @@ ImageDiff::~ImageDiff() = default;
 MemoryShortage ImageDiff::diff(absl::Span<const uint8_t> oldImage,
                                absl::Span<const uint8_t> newImage, DifferenceList& out) {
   MemoryShortage shortage;
-  if (oldImage == newImage) {
+  const std::optional<size_t> differs = firstDifference(oldImage, newImage);
+  if (!differs && oldImage.size() == newImage.size()) {
     // The library keeps no state: the same bytes show a host the same.
     return shortage;
   }
+  // The copies are the images byte for byte: what the images share at their
+  // start, the copies' sections need not be compared in.
+  const size_t alike = differs ? *differs : std::min(oldImage.size(), newImage.size());
   HostView& oldView = views_->oldView;
   HostView& newView = views_->newView;
   readView(oldImage, nullptr, oldView);
   readView(newImage, &oldView, newView);
-  compareViews(oldView, newView, views_->copies, views_->room, out, shortage);
+  compareViews(oldView, newView, alike, views_->copies, views_->room, out, shortage);
   // The kernels go with the pair: the next pair's memory is counted without
   // them.
   dropKernel(oldView);
