@@ -764,6 +764,8 @@ TEST(ToolDiff, MemoryShortageIsTroubleNotADifference) {
   EXPECT_EQ(checkJson[0].at("code"), "alloc/failed");
   EXPECT_EQ(checkJson[1].at("summary").at("outOfMemory"), 1);
   EXPECT_EQ(checkJson[1].at("summary").at("refused"), 0);
+  // The large images go: every build tree runs this test.
+  std::filesystem::remove_all(dir);
 }
 
 // The option is named in the help on a line that says it takes classes,
