@@ -1,16 +1,20 @@
 #include "attributes/image_attributes.h"
 
-#include "tovu_elf/elf_handle.h"
+#include "attributes/attribute_scan.h"
+#include "attributes/attribute_section.h"
+#include "tovu_elf/loadable_section.h"
 
 namespace tovu_attributes {
 
-// The image is freed before this returns, so it can be built over the
-// caller's bytes instead of a copy of them.
+// The answers need the load's verdict and the attribute section's bytes, not
+// an image object: the image is read in place, its debug sections checked
+// and not decoded.
 tovu_reason::Outcome<AttributeMap> readImageAttributes(const void* image, size_t size) noexcept {
-  const tovu_reason::Outcome<tovu_elf::ImageHandle> elf = tovu_elf::openHandle(image, size, false);
-  if (!elf.ok()) return elf.reason();
+  const tovu_reason::Outcome<tovu_elf::ByteSpan> section = tovu_elf::loadableSection(
+      tovu_elf::ByteSpan(static_cast<const uint8_t*>(image), size), kAttributeSectionName);
+  if (!section.ok()) return section.reason();
   try {
-    return parseELFAttributes(elf.value().get());
+    return scanAttributeSection(section.value()).attributes;
   } catch (...) {
     // The map allocates with exceptions, and can throw only std::bad_alloc.
     return tovu_reason::Reason(

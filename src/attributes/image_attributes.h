@@ -9,9 +9,10 @@
 
 namespace tovu_attributes {
 
-// Loads the image, reads its attribute map and frees the image again; the
-// buffer is only read during the call. The reason when the image does not
-// load, or the map's allocation that failed.
+// Reads the image's attribute map, from the image in place, when the load
+// would accept it (tovu_elf::loadableSection): the buffer is only read
+// during the call. The reason the load refuses the image, or the allocation
+// that failed.
 tovu_reason::Outcome<AttributeMap> readImageAttributes(const void* image, size_t size) noexcept;
 
 }  // namespace tovu_attributes

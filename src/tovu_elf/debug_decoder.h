@@ -1,5 +1,6 @@
-// The decoder the debug sections are read with, and the one their reads run
-// again with when a section does not decode, to say where it stopped.
+// The decoder the debug sections are decoded with, and the one that checks
+// them: it builds no record and says where a section that does not decode
+// stopped.
 #ifndef TOVU_ELF_DEBUG_DECODER_H
 #define TOVU_ELF_DEBUG_DECODER_H
 
@@ -14,11 +15,12 @@ using DebugDecoder = yarro_lib::serialize::binary::Decoder<yarro_lib::io::MemRea
 template <typename T>
 using DecodeResult = yarro_lib::Result<T, DebugDecoder::ErrTy>;
 
-// Each section's read is written once, for any decoder; over this one it
-// counts the records and keeps the first short read.
-using CountingDecoder = yarro_lib::serialize::binary::Decoder<yarro_lib::io::CountingReader>;
+// Each section's read is written once, for either decoder; over this one it
+// makes no record, allocates nothing, counts the records and keeps the first
+// short read. It accepts and refuses exactly what the decoding one does.
+using CheckingDecoder = yarro_lib::serialize::binary::Decoder<yarro_lib::io::CountingReader, false>;
 template <typename T>
-using CountingResult = yarro_lib::Result<T, CountingDecoder::ErrTy>;
+using CheckResult = yarro_lib::Result<T, CheckingDecoder::ErrTy>;
 
 // What a read of a T over either decoder gives. The section reads are
 // templates over the decoder, each instantiated for these two.

@@ -59,7 +59,9 @@ ResultOf<Decoder, ControlFlowGraph> readControlFlowGraph(Decoder& decoder) {
   using ErrTy = typename Decoder::ErrTy;
   ControlFlowGraph graph;
   // The entries that the bytes hold, known before any is read: one block.
-  graph.entries.reserve(static_cast<size_t>(decoder.remaining() / kCfgRecordSize));
+  if constexpr (Decoder::kBuildsValues) {
+    graph.entries.reserve(static_cast<size_t>(decoder.remaining() / kCfgRecordSize));
+  }
   while (decoder.remaining() != 0) {
     decoder.beginRecord();
     CfgEntry entry;
@@ -68,7 +70,9 @@ ResultOf<Decoder, ControlFlowGraph> readControlFlowGraph(Decoder& decoder) {
       if (!read.isOk()) return ErrTy{};
       word = read.getOk();
     }
-    graph.entries.push_back(entry);
+    if constexpr (Decoder::kBuildsValues) {
+      graph.entries.push_back(entry);
+    }
   }
   return graph;
 }
@@ -94,26 +98,30 @@ ResultOf<Decoder, Comment> readComment(Decoder& decoder) {
   using ErrTy = typename Decoder::ErrTy;
   Comment comment;
   // One string per zero byte, counted in the bytes there: one block for them.
-  comment.entries.reserve(decoder.countAhead(0));
+  if constexpr (Decoder::kBuildsValues) {
+    comment.entries.reserve(decoder.countAhead(0));
+  }
   while (decoder.remaining() != 0) {
     decoder.beginRecord();
     auto text = decoder.readCStr();
     if (!text.isOk()) return ErrTy{};
-    comment.entries.push_back(std::move(text.getOk()));
+    if constexpr (Decoder::kBuildsValues) {
+      comment.entries.push_back(std::move(text.getOk()));
+    }
   }
   return comment;
 }
 
-// The load's decoder and the one a stopped read runs again with.
+// The load's decoder and the one that checks.
 template DecodeResult<IdInfo> readIdInfo(DebugDecoder& decoder);
-template CountingResult<IdInfo> readIdInfo(CountingDecoder& decoder);
+template CheckResult<IdInfo> readIdInfo(CheckingDecoder& decoder);
 template DecodeResult<ControlFlowGraph> readControlFlowGraph(DebugDecoder& decoder);
-template CountingResult<ControlFlowGraph> readControlFlowGraph(CountingDecoder& decoder);
+template CheckResult<ControlFlowGraph> readControlFlowGraph(CheckingDecoder& decoder);
 template DecodeResult<SrcInfo> readSrcInfo(DebugDecoder& decoder);
-template CountingResult<SrcInfo> readSrcInfo(CountingDecoder& decoder);
+template CheckResult<SrcInfo> readSrcInfo(CheckingDecoder& decoder);
 template DecodeResult<SymbolInfo> readSymbolInfo(DebugDecoder& decoder);
-template CountingResult<SymbolInfo> readSymbolInfo(CountingDecoder& decoder);
+template CheckResult<SymbolInfo> readSymbolInfo(CheckingDecoder& decoder);
 template DecodeResult<Comment> readComment(DebugDecoder& decoder);
-template CountingResult<Comment> readComment(CountingDecoder& decoder);
+template CheckResult<Comment> readComment(CheckingDecoder& decoder);
 
 }  // namespace tovu_elf

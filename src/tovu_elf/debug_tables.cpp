@@ -31,7 +31,9 @@ ResultOf<Decoder, SpillInfo> readSpillInfo(Decoder& decoder) {
     if (!kind.isOk()) return ErrTy{};
     auto text = decoder.readCStr();
     if (!text.isOk()) return ErrTy{};
-    table.entries.emplace(loc.getOk(), SpillInfoValue{kind.getOk(), std::move(text.getOk())});
+    if constexpr (Decoder::kBuildsValues) {
+      table.entries.emplace(loc.getOk(), SpillInfoValue{kind.getOk(), std::move(text.getOk())});
+    }
   }
   return table;
 }
@@ -44,7 +46,9 @@ ResultOf<Decoder, SwpInfo> readSwpInfo(Decoder& decoder) {
     decoder.beginRecord();
     auto address = decoder.readU32();
     if (!address.isOk()) return ErrTy{};
-    table.locs.insert(SwpLoc{address.getOk()});
+    if constexpr (Decoder::kBuildsValues) {
+      table.locs.insert(SwpLoc{address.getOk()});
+    }
   }
   return table;
 }
@@ -59,7 +63,9 @@ ResultOf<Decoder, InstrInfo> readInstrInfo(Decoder& decoder) {
     if (!loc.isOk()) return ErrTy{};
     auto kind = decoder.readU8();
     if (!kind.isOk()) return ErrTy{};
-    table.entries.emplace(loc.getOk(), InstrInfoValue{kind.getOk()});
+    if constexpr (Decoder::kBuildsValues) {
+      table.entries.emplace(loc.getOk(), InstrInfoValue{kind.getOk()});
+    }
   }
   return table;
 }
@@ -78,19 +84,21 @@ ResultOf<Decoder, LatencyInfo> readLatencyInfo(Decoder& decoder) {
       if (!read.isOk()) return ErrTy{};
       byte = read.getOk();
     }
-    table.entries[loc.getOk()].push_back(value);
+    if constexpr (Decoder::kBuildsValues) {
+      table.entries[loc.getOk()].push_back(value);
+    }
   }
   return table;
 }
 
-// The load's decoder and the one a stopped read runs again with.
+// The load's decoder and the one that checks.
 template DecodeResult<SpillInfo> readSpillInfo(DebugDecoder& decoder);
-template CountingResult<SpillInfo> readSpillInfo(CountingDecoder& decoder);
+template CheckResult<SpillInfo> readSpillInfo(CheckingDecoder& decoder);
 template DecodeResult<SwpInfo> readSwpInfo(DebugDecoder& decoder);
-template CountingResult<SwpInfo> readSwpInfo(CountingDecoder& decoder);
+template CheckResult<SwpInfo> readSwpInfo(CheckingDecoder& decoder);
 template DecodeResult<InstrInfo> readInstrInfo(DebugDecoder& decoder);
-template CountingResult<InstrInfo> readInstrInfo(CountingDecoder& decoder);
+template CheckResult<InstrInfo> readInstrInfo(CheckingDecoder& decoder);
 template DecodeResult<LatencyInfo> readLatencyInfo(DebugDecoder& decoder);
-template CountingResult<LatencyInfo> readLatencyInfo(CountingDecoder& decoder);
+template CheckResult<LatencyInfo> readLatencyInfo(CheckingDecoder& decoder);
 
 }  // namespace tovu_elf

@@ -1,4 +1,6 @@
-// The load step that decodes an image's debug sections into its members.
+// The debug sections of a read container: decoded into the image object's
+// members by the load, or only checked, as far as their verdict, for a
+// reading that needs no records.
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -6,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "tovu_elf/debug_check.h"
 #include "tovu_elf/debug_sections.h"
 #include "tovu_elf/elf.h"
 
@@ -43,16 +46,22 @@ uint64_t announcedCount(ByteSpan contents) {
   return stop;
 }
 
-// Where the read of a section that does not decode stops: the read runs
-// again over a reader that counts its records and keeps the short read.
-template <typename Record>
-DebugStop cutShort(const ElfReader& reader, const SectionEntry& entry,
-                   CountingResult<Record> (*count)(CountingDecoder&)) {
-  const ByteSpan contents = ElfReader::contentsOf(entry);
+// Checks section K of kDebugSections as the load decodes it, building no
+// record: done when it decodes or is absent, else the reason the load gives
+// for it. Allocates nothing.
+template <size_t K, typename Record>
+Outcome<> checkSection(const ElfReader& reader, const SectionEntry* entry,
+                       CheckResult<Record> (*check)(CheckingDecoder&)) {
+  if (entry == nullptr) {
+    return tovu_reason::Done{};
+  }
+  const ByteSpan contents = ElfReader::contentsOf(*entry);
   yarro_lib::io::CountingReader bytes(contents.data(), contents.size());
-  CountingDecoder decoder(bytes);
-  static_cast<void>(count(decoder));
-  return stopOf(reader, entry, bytes);
+  CheckingDecoder decoder(bytes);
+  if (check(decoder).isOk()) {
+    return tovu_reason::Done{};
+  }
+  return Reason(tovu_reason::FactsOf<kDebugSections[K].code>{stopOf(reader, *entry, bytes)});
 }
 
 // The bytes that hold the whole records before a section's stop, laid out
@@ -97,31 +106,17 @@ void keepRecordsBeforeStop(const DebugSection& section, ByteSpan contents, const
   }
 }
 
-// The reason of section K of kDebugSections when it does not decode: the
-// facts of its own code, known here with its index. With `keepPrefix`, the
-// records before its stop are left in `out`.
-template <size_t K, typename Record>
-Reason refusal(const ElfReader& reader, const SectionEntry& entry,
-               DecodeResult<Record> (*read)(DebugDecoder&),
-               CountingResult<Record> (*count)(CountingDecoder&), std::optional<Record>& out,
-               bool keepPrefix) {
-  const DebugStop stop = cutShort(reader, entry, count);
-  if (keepPrefix) {
-    keepRecordsBeforeStop(kDebugSections[K], ElfReader::contentsOf(entry), stop, read, out);
-  }
-  return tovu_reason::FactsOf<kDebugSections[K].code>{stop};
-}
-
 // Decodes section K of kDebugSections over its contents (zero bytes when it
 // has none in the file). Absent: `out` stays empty and that is fine. `read`
-// and `count` are the section's one read, over the load's decoder and over
-// the one that counts. With `keepPrefix`, a section that does not decode leaves in `out`
-// the records before its stop, read again by `read`.
+// and `check` are the section's one read, over the load's decoder and over
+// the one that checks. A section that does not decode is checked again for
+// its reason, and with `keepPrefix` leaves in `out` the records before its
+// stop, read again by `read`.
 template <size_t K, typename Record>
 Outcome<> decodeSection(const ElfReader& reader, const SectionEntry* entry,
                         DecodeResult<Record> (*read)(DebugDecoder&),
-                        CountingResult<Record> (*count)(CountingDecoder&),
-                        std::optional<Record>& out, bool keepPrefix) {
+                        CheckResult<Record> (*check)(CheckingDecoder&), std::optional<Record>& out,
+                        bool keepPrefix) {
   if (entry == nullptr) {
     return tovu_reason::Done{};
   }
@@ -130,13 +125,19 @@ Outcome<> decodeSection(const ElfReader& reader, const SectionEntry* entry,
   DebugDecoder decoder(bytes);
   DecodeResult<Record> decoded = read(decoder);
   if (!decoded.isOk()) {
-    return refusal<K>(reader, *entry, read, count, out, keepPrefix);
+    // The same read over the same bytes: the check fails where this did.
+    Outcome<> refused = checkSection<K>(reader, entry, check);
+    if (keepPrefix) {
+      const DebugStop& stop = *refused.reason().get<tovu_reason::FactsOf<kDebugSections[K].code>>();
+      keepRecordsBeforeStop(kDebugSections[K], contents, stop, read, out);
+    }
+    return refused;
   }
   out.emplace(std::move(decoded.getOk()));
   return tovu_reason::Done{};
 }
 
-// The nine names and ".text" are sought in one findSections pass.
+// The nine names and one more are sought in one findSections pass.
 constexpr bool fitOnePass() {
   for (const DebugSection& section : kDebugSections) {
     if (section.name.size() > ElfReader::kLongestNameSought) {
@@ -147,18 +148,26 @@ constexpr bool fitOnePass() {
 }
 static_assert(fitOnePass(), "the names the load seeks fit one findSections pass");
 
+// The first section of each debug section's name, in the order of
+// kDebugSections, and last that of `other`, in one pass over the table.
+using FoundSections = std::array<const SectionEntry*, kDebugSections.size() + 1>;
+FoundSections findDebugSectionsAnd(const ElfReader& reader, std::string_view other) {
+  std::array<std::string_view, kDebugSections.size() + 1> names;
+  for (size_t k = 0; k < kDebugSections.size(); ++k) {
+    names[k] = kDebugSections[k].name;
+  }
+  names.back() = other;
+  FoundSections found{};
+  reader.findSections(names.data(), names.size(), found.data());
+  return found;
+}
+
 }  // namespace
 
 Outcome<const SectionEntry*> ELF::decodeDebugSections(bool keepPrefix) {
   // One pass over the section table finds all nine, and ".text" for the
   // step after this one.
-  std::array<std::string_view, kDebugSections.size() + 1> names;
-  for (size_t k = 0; k < kDebugSections.size(); ++k) {
-    names[k] = kDebugSections[k].name;
-  }
-  names.back() = ".text";
-  std::array<const SectionEntry*, names.size()> found{};
-  reader->findSections(names.data(), names.size(), found.data());
+  const FoundSections found = findDebugSectionsAnd(*reader, ".text");
 
   std::optional<Comment> decodedComment;
   // The first section that does not decode ends the load; the later ones
@@ -212,6 +221,41 @@ Outcome<const SectionEntry*> ELF::decodeDebugSections(bool keepPrefix) {
   }
   if (decodedComment) {
     setComment(*decodedComment);
+  }
+  return found.back();
+}
+
+// The same order and the same stop as decodeDebugSections, each section's
+// read over the decoder that checks.
+Outcome<const SectionEntry*> checkDebugSections(const ElfReader& reader, std::string_view other) {
+  const FoundSections found = findDebugSectionsAnd(reader, other);
+  if (Outcome<> c = checkSection<0>(reader, found[0], readIdInfo<CheckingDecoder>); !c.ok()) {
+    return c.reason();
+  }
+  if (Outcome<> c = checkSection<1>(reader, found[1], readSpillInfo<CheckingDecoder>); !c.ok()) {
+    return c.reason();
+  }
+  if (Outcome<> c = checkSection<2>(reader, found[2], readSwpInfo<CheckingDecoder>); !c.ok()) {
+    return c.reason();
+  }
+  if (Outcome<> c = checkSection<3>(reader, found[3], readInstrInfo<CheckingDecoder>); !c.ok()) {
+    return c.reason();
+  }
+  if (Outcome<> c = checkSection<4>(reader, found[4], readLatencyInfo<CheckingDecoder>); !c.ok()) {
+    return c.reason();
+  }
+  if (Outcome<> c = checkSection<5>(reader, found[5], readControlFlowGraph<CheckingDecoder>);
+      !c.ok()) {
+    return c.reason();
+  }
+  if (Outcome<> c = checkSection<6>(reader, found[6], readSrcInfo<CheckingDecoder>); !c.ok()) {
+    return c.reason();
+  }
+  if (Outcome<> c = checkSection<7>(reader, found[7], readSymbolInfo<CheckingDecoder>); !c.ok()) {
+    return c.reason();
+  }
+  if (Outcome<> c = checkSection<8>(reader, found[8], readComment<CheckingDecoder>); !c.ok()) {
+    return c.reason();
   }
   return found.back();
 }

@@ -43,6 +43,9 @@ class ElfReader {
   static std::unique_ptr<ElfReader> copyOf(ByteSpan image);
   // A reader over `image` itself, not yet read; the bytes must outlive it.
   static std::unique_ptr<ElfReader> overBytes(ByteSpan image);
+  // The same where the caller keeps it, for a reading that ends before the
+  // call that made it.
+  explicit ElfReader(ByteSpan image) : image_(image) {}
   // Makes this reader the one overBytes(image) gives, keeping the room its
   // table took: for a caller that reads many images one after another.
   void startOver(ByteSpan image);
@@ -108,7 +111,6 @@ class ElfReader {
   }
 
  private:
-  explicit ElfReader(ByteSpan image) : image_(image) {}
   void readSectionTable(const FileHeader& header);
   template <bool Is64, bool BigEndian>
   void walkSectionTable(const FileHeader& header, size_t count);

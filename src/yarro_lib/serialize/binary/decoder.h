@@ -7,6 +7,14 @@
 // bytes are known to be there, so a huge count fails when the input runs out.
 // The errors carry nothing. Run over a CountingReader, the same reads leave
 // behind where the input ran short and the records a section's read marked.
+//
+// A decoder that only checks (BuildsValues false) reads the same bytes, in
+// the same order, and fails where the one that builds fails, but makes none
+// of the values: its strings, sequences and maps come back empty, and it
+// allocates nothing. A string's bytes lie in the input, so no length that
+// the input holds is one a string could not; a count is met element by
+// element. So every length or count that the building decoder refuses, the
+// checking one refuses too, by the same short read.
 #ifndef YARRO_LIB_SERIALIZE_BINARY_DECODER_H
 #define YARRO_LIB_SERIALIZE_BINARY_DECODER_H
 
@@ -24,9 +32,11 @@
 
 namespace yarro_lib::serialize::binary {
 
-template <typename Reader>
+template <typename Reader, bool BuildsValues = true>
 class Decoder {
  public:
+  static constexpr bool kBuildsValues = BuildsValues;
+
   // The input ended before the value being read was complete.
   struct ErrTy {};
   template <typename T>
@@ -61,7 +71,7 @@ class Decoder {
       return ErrTy{};
     }
     std::vector<ValueOf<ReadElement>> elements;
-    if (minElementBytes != 0) {
+    if (kBuildsValues && minElementBytes != 0) {
       elements.reserve(static_cast<size_t>(std::min(count.getOk(), remaining() / minElementBytes)));
     }
     for (uint64_t i = 0; i < count.getOk(); ++i) {
@@ -69,7 +79,9 @@ class Decoder {
       if (!element.isOk()) {
         return ErrTy{};
       }
-      elements.push_back(std::move(element.getOk()));
+      if constexpr (kBuildsValues) {
+        elements.push_back(std::move(element.getOk()));
+      }
     }
     return elements;
   }
@@ -95,7 +107,9 @@ class Decoder {
       }
       // The hint is where ascending keys, as sections are written, go: such a
       // pair is placed without a search, and an equal key still keeps the first.
-      pairs.emplace_hint(pairs.end(), std::move(key.getOk()), std::move(value.getOk()));
+      if constexpr (kBuildsValues) {
+        pairs.emplace_hint(pairs.end(), std::move(key.getOk()), std::move(value.getOk()));
+      }
     }
     return pairs;
   }
@@ -123,7 +137,11 @@ class Decoder {
     if (!bytes) {
       return ErrTy{};
     }
-    return std::string(*bytes);
+    if constexpr (kBuildsValues) {
+      return std::string(*bytes);
+    } else {
+      return std::string();
+    }
   }
 
   Reader& reader_;
