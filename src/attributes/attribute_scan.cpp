@@ -40,9 +40,11 @@ class ItemScan {
   ItemScan(absl::Span<const uint8_t> section, uint64_t headerSize)
       : reader_(section.data(), section.size()), section_(section), headerSize_(headerSize) {}
 
-  std::optional<tovu_reason::Reason> scanAll(AttributeMap& attributes) {
+  // `store` takes each stored value: store.add(tag, value).
+  template <typename Store>
+  std::optional<tovu_reason::Reason> scanAll(Store& store) {
     while (reader_.remaining != 0) {
-      if (!scan(attributes)) {
+      if (!scan(store)) {
         return tovu_reason::Reason(tovu_reason::AttributeScanStoppedEarly{
             cut_, itemOffset_, tag_, cutOffset_, section_.size(), headerSize_});
       }
@@ -53,7 +55,8 @@ class ItemScan {
  private:
   // One item; false when the section ends inside it. Each part's offset is
   // taken before it is read, since a cut read leaves the reader at the end.
-  bool scan(AttributeMap& attributes) {
+  template <typename Store>
+  bool scan(Store& store) {
     itemOffset_ = offset();
     tag_ = 0;
     const std::optional<uint64_t> tag = reader_.readULEB128();
@@ -65,7 +68,7 @@ class ItemScan {
     const std::optional<uint64_t> value = reader_.readULEB128();
     if (!value) return cut(AttributeCut::kValue, valueOffset);
     if (form == ItemForm::kStoredValue) {
-      attributes[*tag].push_back(*value);
+      store.add(*tag, *value);
       return true;
     }
     return skipString();
@@ -95,6 +98,12 @@ class ItemScan {
   uint64_t cutOffset_ = 0;
 };
 
+// The map as a store of the scan: each value appended to its tag's list.
+struct MapStore {
+  AttributeMap& attributes;
+  void add(uint64_t tag, uint64_t value) { attributes[tag].push_back(value); }
+};
+
 // Ten tags at most are stored. Allowed sixteen per bucket, the map keeps
 // them in the one bucket it starts with and allocates no bucket array: an
 // empty map would otherwise grow to about a dozen buckets on its first
@@ -107,8 +116,17 @@ AttributeScan scanAttributeSection(absl::Span<const uint8_t> section, uint64_t h
   AttributeScan scanned;
   if (section.data() == nullptr) return scanned;
   scanned.attributes.max_load_factor(kTagsPerBucket);
-  scanned.note = ItemScan(section, headerSize).scanAll(scanned.attributes);
+  MapStore store{scanned.attributes};
+  scanned.note = ItemScan(section, headerSize).scanAll(store);
   return scanned;
+}
+
+AttributeSummary summarizeAttributeSection(absl::Span<const uint8_t> section) {
+  AttributeSummary summary;
+  if (section.data() != nullptr) {
+    static_cast<void>(ItemScan(section, section.size()).scanAll(summary));
+  }
+  return summary;
 }
 
 }  // namespace tovu_attributes

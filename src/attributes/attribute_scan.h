@@ -7,6 +7,7 @@
 
 #include "absl/types/span.h"
 #include "attributes/attribute_map.h"
+#include "attributes/attribute_summary.h"
 #include "reason/reason.h"
 
 namespace tovu_attributes {
@@ -32,6 +33,10 @@ AttributeScan scanAttributeSection(absl::Span<const uint8_t> section, uint64_t h
 inline AttributeScan scanAttributeSection(absl::Span<const uint8_t> section) {
   return scanAttributeSection(section, section.size());
 }
+
+// The same scan, its values folded into a summary (attribute_summary.h) as
+// they come rather than kept: what the two queries read, with no allocation.
+AttributeSummary summarizeAttributeSection(absl::Span<const uint8_t> section);
 
 // scanAttributeSection over ".riscv.attributes" of a loaded image; an empty
 // map when the section is absent.

@@ -1,9 +1,6 @@
 #include "attributes/binary_version.h"
 
-#include <algorithm>
-
 #include "api/ci_export.h"
-#include "attributes/attribute_tags.h"
 #include "attributes/image_attributes.h"
 #include "tovu_ci_compiler.h"
 
@@ -26,16 +23,20 @@ int32_t versionOfFormat(uint64_t format) {
 
 }  // namespace
 
-int32_t binaryVersionOf(const AttributeMap& attributes) {
-  if (attributes.empty()) return 0;
-  const auto formats = attributes.find(attribute_tag::kFormatVersion);
+int32_t binaryVersionOf(const AttributeSummary& attributes) {
+  if (!attributes.any()) return 0;
   // Images from before the format version was recorded are version 1. The
-  // scan never stores an empty list; one built by hand counts as absent.
-  if (formats == attributes.end() || formats->second.empty()) return 1;
-  return versionOfFormat(*std::min_element(formats->second.begin(), formats->second.end()));
+  // scan never gives a tag without a value; a map built by hand may, and
+  // such a tag 121 counts as absent.
+  if (!attributes.hasFormat()) return 1;
+  return versionOfFormat(attributes.smallestFormat());
 }
 
-int32_t binaryVersionOfImage(const tovu_reason::Outcome<AttributeMap>& attributes) {
+int32_t binaryVersionOf(const AttributeMap& attributes) {
+  return binaryVersionOf(summaryOf(attributes));
+}
+
+int32_t binaryVersionOfImage(const tovu_reason::Outcome<AttributeSummary>& attributes) {
   return attributes.ok() ? binaryVersionOf(attributes.value()) : 0;
 }
 

@@ -4,29 +4,20 @@
 #include "attributes/attribute_tags.h"
 #include "attributes/image_attributes.h"
 
+namespace tovu_attributes {
 namespace {
-
-namespace attribute_tag = tovu_attributes::attribute_tag;
 
 constexpr ciExeInfoFlag kNoExeInfo = ~ciExeInfoFlag{0};
 
-ciExeInfoFlag orOfValues(const std::vector<uint64_t>& values) {
-  ciExeInfoFlag word = 0;
-  for (const uint64_t value : values) word |= value;
-  return word;
-}
-
 }  // namespace
 
-ciExeInfoFlag getCIExeInfo(AttributeMap& attributes) {
-  if (attributes.empty()) return kNoExeInfo;
+ciExeInfoFlag flagWordOf(const AttributeSummary& attributes) {
+  if (!attributes.any()) return kNoExeInfo;
 
-  const auto low = attributes.find(attribute_tag::kFlagsLow);
-  const auto high = attributes.find(attribute_tag::kFlagsHigh);
-  if (low != attributes.end() && high != attributes.end()) {
+  if (attributes.has(attribute_tag::kFlagsLow) && attributes.has(attribute_tag::kFlagsHigh)) {
     // The low half may be wider than 32 bits; its upper bits merge with the
     // high half rather than being cut off.
-    return orOfValues(low->second) | (orOfValues(high->second) << 32);
+    return attributes.flagsLow() | (attributes.flagsHigh() << 32);
   }
 
   struct Marker {
@@ -39,16 +30,23 @@ ciExeInfoFlag getCIExeInfo(AttributeMap& attributes) {
                                         {attribute_tag::kHasHseWake, CI_EXFB_HAS_HSE_WAKE}};
   ciExeInfoFlag flags = CI_EXFB_HAS_ASYNC_COPY;
   for (const Marker& marker : kMarkers) {
-    if (attributes.count(marker.tag) != 0) flags |= marker.flag;
+    if (attributes.has(marker.tag)) flags |= marker.flag;
   }
   return flags;
 }
 
-ciExeInfoFlag exeInfoOfImage(tovu_reason::Outcome<AttributeMap>& attributes) {
-  return attributes.ok() ? getCIExeInfo(attributes.value()) : kNoExeInfo;
+}  // namespace tovu_attributes
+
+ciExeInfoFlag getCIExeInfo(AttributeMap& attributes) {
+  return tovu_attributes::flagWordOf(tovu_attributes::summaryOf(attributes));
+}
+
+ciExeInfoFlag exeInfoOfImage(
+    const tovu_reason::Outcome<tovu_attributes::AttributeSummary>& attributes) {
+  return attributes.ok() ? tovu_attributes::flagWordOf(attributes.value())
+                         : tovu_attributes::kNoExeInfo;
 }
 
 CI_EXPORT ciExeInfoFlag _ciGetExeInfo(const void* image, size_t size) {
-  tovu_reason::Outcome<AttributeMap> attributes = tovu_attributes::readImageAttributes(image, size);
-  return exeInfoOfImage(attributes);
+  return exeInfoOfImage(tovu_attributes::readImageAttributes(image, size));
 }

@@ -6,20 +6,15 @@
 
 namespace tovu_attributes {
 
-// The answers need the load's verdict and the attribute section's bytes, not
-// an image object: the image is read in place, its debug sections checked
-// and not decoded.
-tovu_reason::Outcome<AttributeMap> readImageAttributes(const void* image, size_t size) noexcept {
+// The answers need the load's verdict and the attribute section's values,
+// not an image object: the image is read in place, its debug sections
+// checked and not decoded, and the values folded as the scan meets them.
+tovu_reason::Outcome<AttributeSummary> readImageAttributes(const void* image,
+                                                           size_t size) noexcept {
   const tovu_reason::Outcome<tovu_elf::ByteSpan> section = tovu_elf::loadableSection(
       tovu_elf::ByteSpan(static_cast<const uint8_t*>(image), size), kAttributeSectionName);
   if (!section.ok()) return section.reason();
-  try {
-    return scanAttributeSection(section.value()).attributes;
-  } catch (...) {
-    // The map allocates with exceptions, and can throw only std::bad_alloc.
-    return tovu_reason::Reason(
-        tovu_reason::AllocationFailed{tovu_reason::AllocationFor::kAttributeMap, 0});
-  }
+  return summarizeAttributeSection(section.value());
 }
 
 }  // namespace tovu_attributes

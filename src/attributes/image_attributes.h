@@ -4,16 +4,17 @@
 
 #include <cstddef>
 
-#include "attributes/attribute_map.h"
+#include "attributes/attribute_summary.h"
 #include "reason/reason.h"
 
 namespace tovu_attributes {
 
-// Reads the image's attribute map, from the image in place, when the load
-// would accept it (tovu_elf::loadableSection): the buffer is only read
-// during the call. The reason the load refuses the image, or the allocation
-// that failed.
-tovu_reason::Outcome<AttributeMap> readImageAttributes(const void* image, size_t size) noexcept;
+// The summary of the image's attribute section, read from the image in
+// place, when the load would accept the image (tovu_elf::loadableSection):
+// the buffer is only read during the call. Otherwise the reason the load
+// refuses the image, or the allocation of the section table that failed,
+// the one allocation.
+tovu_reason::Outcome<AttributeSummary> readImageAttributes(const void* image, size_t size) noexcept;
 
 }  // namespace tovu_attributes
 

@@ -46,9 +46,31 @@ uint64_t announcedCount(ByteSpan contents) {
   return stop;
 }
 
+// Whether a section decodes, for the layouts whose bytes decide it without
+// a walk: one record and whatever follows it, records of one size that fill
+// the contents, zero-terminated strings that fill them (which they do
+// exactly when the last byte is zero). Empty for a layout only a walk
+// decides.
+std::optional<bool> decodesByLayout(const DebugSection& section, ByteSpan contents) {
+  switch (section.layout) {
+    case DebugLayout::kIdRecord:
+      return contents.size() >= section.recordSize;
+    case DebugLayout::kFixedRecords:
+      return contents.size() % section.recordSize == 0;
+    case DebugLayout::kStrings:
+      return contents.empty() || contents.back() == 0;
+    case DebugLayout::kSpillRecords:
+    case DebugLayout::kCountedEntries:
+      break;
+  }
+  return std::nullopt;
+}
+
 // Checks section K of kDebugSections as the load decodes it, building no
 // record: done when it decodes or is absent, else the reason the load gives
-// for it. Allocates nothing.
+// for it. Where the layout decides, that is the check, and the read over the
+// checking decoder runs only to place the stop of a refused section; the
+// other sections it walks. Allocates nothing.
 template <size_t K, typename Record>
 Outcome<> checkSection(const ElfReader& reader, const SectionEntry* entry,
                        CheckResult<Record> (*check)(CheckingDecoder&)) {
@@ -56,6 +78,9 @@ Outcome<> checkSection(const ElfReader& reader, const SectionEntry* entry,
     return tovu_reason::Done{};
   }
   const ByteSpan contents = ElfReader::contentsOf(*entry);
+  if (decodesByLayout(kDebugSections[K], contents) == true) {
+    return tovu_reason::Done{};
+  }
   yarro_lib::io::CountingReader bytes(contents.data(), contents.size());
   CheckingDecoder decoder(bytes);
   if (check(decoder).isOk()) {

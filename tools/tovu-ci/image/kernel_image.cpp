@@ -75,7 +75,7 @@ std::string refusalLine(const KernelCreation& creation) {
 ImageQueries queryImage(absl::Span<const uint8_t> image) {
   // Each of _ciGetBinaryVersion and _ciGetExeInfo reads the image's
   // attributes once and answers from them; one reading answers both.
-  tovu_reason::Outcome<AttributeMap> attributes =
+  const tovu_reason::Outcome<tovu_attributes::AttributeSummary> attributes =
       tovu_attributes::readImageAttributes(image.data(), image.size());
   ImageQueries queries;
   queries.binaryVersion = tovu_attributes::binaryVersionOfImage(attributes);
