@@ -66,11 +66,27 @@ std::optional<bool> decodesByLayout(const DebugSection& section, ByteSpan conten
   return std::nullopt;
 }
 
+// Section K's read over the checking decoder, on the contents `bytes`
+// reads: whether it decodes, and in `bytes` where it stopped.
+template <typename Record>
+bool walkDecodes(yarro_lib::io::CountingReader& bytes,
+                 CheckResult<Record> (*check)(CheckingDecoder&)) {
+  CheckingDecoder decoder(bytes);
+  return check(decoder).isOk();
+}
+
+// The reason of section K of kDebugSections, stopped where `bytes` stopped.
+template <size_t K>
+Reason refusalOf(const ElfReader& reader, const SectionEntry& entry,
+                 const yarro_lib::io::CountingReader& bytes) {
+  return tovu_reason::FactsOf<kDebugSections[K].code>{stopOf(reader, entry, bytes)};
+}
+
 // Checks section K of kDebugSections as the load decodes it, building no
 // record: done when it decodes or is absent, else the reason the load gives
-// for it. Where the layout decides, that is the check, and the read over the
-// checking decoder runs only to place the stop of a refused section; the
-// other sections it walks. Allocates nothing.
+// for it. Where the layout decides, that is the check, and the walk runs
+// only to place the stop of a refused section; the other sections it walks.
+// Allocates nothing.
 template <size_t K, typename Record>
 Outcome<> checkSection(const ElfReader& reader, const SectionEntry* entry,
                        CheckResult<Record> (*check)(CheckingDecoder&)) {
@@ -82,11 +98,10 @@ Outcome<> checkSection(const ElfReader& reader, const SectionEntry* entry,
     return tovu_reason::Done{};
   }
   yarro_lib::io::CountingReader bytes(contents.data(), contents.size());
-  CheckingDecoder decoder(bytes);
-  if (check(decoder).isOk()) {
+  if (walkDecodes(bytes, check)) {
     return tovu_reason::Done{};
   }
-  return Reason(tovu_reason::FactsOf<kDebugSections[K].code>{stopOf(reader, *entry, bytes)});
+  return refusalOf<K>(reader, *entry, bytes);
 }
 
 // The bytes that hold the whole records before a section's stop, laid out
@@ -134,9 +149,9 @@ void keepRecordsBeforeStop(const DebugSection& section, ByteSpan contents, const
 // Decodes section K of kDebugSections over its contents (zero bytes when it
 // has none in the file). Absent: `out` stays empty and that is fine. `read`
 // and `check` are the section's one read, over the load's decoder and over
-// the one that checks. A section that does not decode is checked again for
-// its reason, and with `keepPrefix` leaves in `out` the records before its
-// stop, read again by `read`.
+// the one that checks. A section that does not decode is walked again by
+// `check` for its reason, and with `keepPrefix` leaves in `out` the records
+// before its stop, read again by `read`.
 template <size_t K, typename Record>
 Outcome<> decodeSection(const ElfReader& reader, const SectionEntry* entry,
                         DecodeResult<Record> (*read)(DebugDecoder&),
@@ -150,11 +165,14 @@ Outcome<> decodeSection(const ElfReader& reader, const SectionEntry* entry,
   DebugDecoder decoder(bytes);
   DecodeResult<Record> decoded = read(decoder);
   if (!decoded.isOk()) {
-    // The same read over the same bytes: the check fails where this did.
-    Outcome<> refused = checkSection<K>(reader, entry, check);
+    // The same read over the same bytes stops where this one stopped.
+    yarro_lib::io::CountingReader counted(contents.data(), contents.size());
+    static_cast<void>(walkDecodes(counted, check));
+    const Reason refused = refusalOf<K>(reader, *entry, counted);
     if (keepPrefix) {
-      const DebugStop& stop = *refused.reason().get<tovu_reason::FactsOf<kDebugSections[K].code>>();
-      keepRecordsBeforeStop(kDebugSections[K], contents, stop, read, out);
+      keepRecordsBeforeStop(kDebugSections[K], contents,
+                            *refused.get<tovu_reason::FactsOf<kDebugSections[K].code>>(), read,
+                            out);
     }
     return refused;
   }
