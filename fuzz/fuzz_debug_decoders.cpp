@@ -2,7 +2,9 @@
 // reads the rest: one of the nine debug section reads (in loading order), or
 // a run of the decoder's primitive reads chosen by the bytes themselves.
 // Where a section's layout fixes whether it decodes (fixed-size records that
-// fill it, a terminated last string), the harness checks the answer.
+// fill it, a terminated last string), the harness checks the answer; and
+// every section's read over the decoder that checks, which builds nothing,
+// must decide as the one that builds.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,6 +14,7 @@
 #include "tovu_elf/debug_decoder.h"
 #include "tovu_elf/debug_records.h"
 #include "tovu_elf/debug_tables.h"
+#include "yarro_lib/io/counting_reader.h"
 #include "yarro_lib/io/mem_reader.h"
 
 namespace {
@@ -24,12 +27,22 @@ void checkRecordRun(bool ok, size_t size, size_t recordSize) {
   FUZZ_CHECK(ok == (size % recordSize == 0));
 }
 
+// The read of a section over the decoder that checks.
+template <typename Record>
+bool checks(tovu_elf::CheckResult<Record> (*check)(tovu_elf::CheckingDecoder&), const uint8_t* data,
+            size_t size) {
+  yarro_lib::io::CountingReader reader(size == 0 ? nullptr : data, size);
+  tovu_elf::CheckingDecoder decoder(reader);
+  return check(decoder).isOk();
+}
+
 void readSection(size_t which, const uint8_t* data, size_t size) {
   MemReader reader(size == 0 ? nullptr : data, size);
   DebugDecoder decoder(reader);
   switch (which) {
     case 0: {
       auto id = tovu_elf::readIdInfo(decoder);
+      FUZZ_CHECK(id.isOk() == checks(tovu_elf::readIdInfo<tovu_elf::CheckingDecoder>, data, size));
       FUZZ_CHECK(id.isOk() == (size >= 5));
       if (id.isOk()) {
         FUZZ_CHECK(id.getOk().code == data[0]);
@@ -39,12 +52,16 @@ void readSection(size_t which, const uint8_t* data, size_t size) {
     }
     case 1: {
       auto spill = tovu_elf::readSpillInfo(decoder);
+      FUZZ_CHECK(spill.isOk() ==
+                 checks(tovu_elf::readSpillInfo<tovu_elf::CheckingDecoder>, data, size));
       // A run of records ends in the zero byte of the last text.
       FUZZ_CHECK(!spill.isOk() || size == 0 || data[size - 1] == 0);
       break;
     }
     case 2: {
       auto swp = tovu_elf::readSwpInfo(decoder);
+      FUZZ_CHECK(swp.isOk() ==
+                 checks(tovu_elf::readSwpInfo<tovu_elf::CheckingDecoder>, data, size));
       checkRecordRun(swp.isOk(), size, 4);
       if (swp.isOk()) {
         FUZZ_CHECK(swp.getOk().locs.size() <= size / 4);
@@ -53,11 +70,15 @@ void readSection(size_t which, const uint8_t* data, size_t size) {
     }
     case 3: {
       auto instr = tovu_elf::readInstrInfo(decoder);
+      FUZZ_CHECK(instr.isOk() ==
+                 checks(tovu_elf::readInstrInfo<tovu_elf::CheckingDecoder>, data, size));
       checkRecordRun(instr.isOk(), size, 6);
       break;
     }
     case 4: {
       auto latency = tovu_elf::readLatencyInfo(decoder);
+      FUZZ_CHECK(latency.isOk() ==
+                 checks(tovu_elf::readLatencyInfo<tovu_elf::CheckingDecoder>, data, size));
       checkRecordRun(latency.isOk(), size, 10);
       if (latency.isOk()) {
         size_t records = 0;
@@ -70,6 +91,8 @@ void readSection(size_t which, const uint8_t* data, size_t size) {
     }
     case 5: {
       auto cfg = tovu_elf::readControlFlowGraph(decoder);
+      FUZZ_CHECK(cfg.isOk() ==
+                 checks(tovu_elf::readControlFlowGraph<tovu_elf::CheckingDecoder>, data, size));
       checkRecordRun(cfg.isOk(), size, 16);
       if (cfg.isOk()) {
         FUZZ_CHECK(cfg.getOk().entries.size() == size / 16);
@@ -78,16 +101,22 @@ void readSection(size_t which, const uint8_t* data, size_t size) {
     }
     case 6: {
       auto src = tovu_elf::readSrcInfo(decoder);
+      FUZZ_CHECK(src.isOk() ==
+                 checks(tovu_elf::readSrcInfo<tovu_elf::CheckingDecoder>, data, size));
       FUZZ_CHECK(!src.isOk() || size >= 8);
       break;
     }
     case 7: {
       auto sym = tovu_elf::readSymbolInfo(decoder);
+      FUZZ_CHECK(sym.isOk() ==
+                 checks(tovu_elf::readSymbolInfo<tovu_elf::CheckingDecoder>, data, size));
       FUZZ_CHECK(!sym.isOk() || size >= 8);
       break;
     }
     default: {
       auto comment = tovu_elf::readComment(decoder);
+      FUZZ_CHECK(comment.isOk() ==
+                 checks(tovu_elf::readComment<tovu_elf::CheckingDecoder>, data, size));
       // One string per zero byte; decodes when the last byte ends a string.
       size_t zeros = 0;
       for (size_t i = 0; i < size; ++i) {

@@ -3,6 +3,8 @@
 // so malformed debug contents are exercised by the load itself. The load over
 // the caller's bytes (no copy) must give the same image, and the load that
 // gives a reason must decide the same and name a rule whenever it refuses.
+// The queries' reading, which checks the debug sections without decoding
+// them, must decide as the load does, with the same reason.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -13,6 +15,7 @@
 #include "section_names.h"
 #include "tovu_elf/elf.h"
 #include "tovu_elf/elf_handle.h"
+#include "tovu_elf/loadable_section.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TOVUELF* elf = tovuELFLoad_ci(data, size);
@@ -25,9 +28,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(opened.ok() ||
              (opened.reason().code() != tovu_reason::Code::kAllocationFailed &&
               !tovu_reason::reasonText(opened.reason(), absl::MakeConstSpan(data, size)).empty()));
+  const tovu_reason::Outcome<tovu_elf::ByteSpan> read =
+      tovu_elf::loadableSection(tovu_elf::ByteSpan(data, size), ".riscv.attributes");
+  FUZZ_CHECK(read.ok() == opened.ok());
+  FUZZ_CHECK(read.ok() ||
+             tovu_reason::reasonText(read.reason(), absl::MakeConstSpan(data, size)) ==
+                 tovu_reason::reasonText(opened.reason(), absl::MakeConstSpan(data, size)));
   if (elf == nullptr) {
     return 0;
   }
+  FUZZ_CHECK(read.value() == opened.value().getSection(".riscv.attributes"));
   TOVUELF* borrowed = borrowedLoad.value().get();
   for (const char* name : tovu_fuzz::kSectionNames) {
     const TOVUELFSection section = tovuELFGetSection_ci(elf, name);
