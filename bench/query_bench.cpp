@@ -1,7 +1,9 @@
 // Queries: _ciGetExeInfo and _ciGetBinaryVersion on kernel images of every
 // size, beside libelf opening the same bytes and reading ".riscv.attributes".
-// A query is a whole load, debug sections decoded, so the same rows are also
-// run on a small image with all nine debug sections and on the sample image.
+// A query reads the container and checks every debug section the image
+// carries, so the same rows are also run on a small image with all nine
+// debug sections and on the sample image. Every row's goal: no slower than
+// libelf's open and find.
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -21,14 +23,17 @@ constexpr unsigned kBatch = 32;
 
 using Query = uint64_t (*)(const Bytes& image);
 
+// The goal of a query beside libelf's open and find of the same image.
+constexpr double kLibelfGoal = 1.0;
+
 uint64_t exeInfo(const Bytes& image) { return _ciGetExeInfo(image.data(), image.size()); }
 uint64_t binaryVersion(const Bytes& image) {
   return static_cast<uint64_t>(_ciGetBinaryVersion(image.data(), image.size()));
 }
 
 // Every size is timed beside libelf on the same bytes and beside the same
-// query on the smallest image, so that both "at most 2x libelf" and "flat
-// in the image size" are ratios within one run.
+// query on the smallest image, so that both "at most libelf's time" and
+// "flat in the image size" are ratios within one run.
 void addQuery(const Suite& suite, const std::string& label, Query query, uint64_t expected) {
   const uint64_t smallest = suite.scale.imageSizes.front();
   for (const uint64_t size : suite.scale.imageSizes) {
@@ -53,7 +58,7 @@ void addQuery(const Suite& suite, const std::string& label, Query query, uint64_
       timer.run(state);
     });
     suite.summary.add(RatioGoal{"Queries", label + " " + sizeLabel(size), name, "query_ns",
-                                "libelf_ns", "libelf", Unit::kNanoseconds, 2.0, false});
+                                "libelf_ns", "libelf", Unit::kNanoseconds, kLibelfGoal, false});
     if (size != smallest) {
       suite.summary.add(RatioGoal{"Queries", label + " " + sizeLabel(size) + " flat", name,
                                   "query_ns", "smallest_query_ns", sizeLabel(smallest),
@@ -81,7 +86,7 @@ void addQueryOn(const Suite& suite, const std::string& label, const std::string&
     timer.run(state);
   });
   suite.summary.add(RatioGoal{"Queries", label + " " + imageLabel, name, "query_ns", "libelf_ns",
-                              "libelf", Unit::kNanoseconds, 2.0, false});
+                              "libelf", Unit::kNanoseconds, kLibelfGoal, false});
 }
 
 void addQueries(const Suite& suite, const std::string& label, Query query, uint64_t expected,
