@@ -282,7 +282,12 @@ void ElfReader::findSections(const std::string_view* names, size_t count,
     if (entry.nameLength > kLongestNameSought || ((lengths >> entry.nameLength) & 1) == 0) {
       continue;
     }
-    const std::string_view name = nameOf(entry);
+    // The length is below kLongName here, so it is the name's own.
+    const std::string_view name =
+        entry.nameLength == 0
+            ? std::string_view()
+            : std::string_view(reinterpret_cast<const char*>(nameTable_.data()) + entry.nameOffset,
+                               entry.nameLength);
     for (uint32_t bits = candidates[nameBucket(name)]; bits != 0; bits &= bits - 1) {
       const auto k = static_cast<size_t>(__builtin_ctz(bits));
       if (found[k] == nullptr && name == names[k]) {
