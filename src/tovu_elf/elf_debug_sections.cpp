@@ -51,7 +51,8 @@ uint64_t announcedCount(ByteSpan contents) {
 // the contents, zero-terminated strings that fill them (which they do
 // exactly when the last byte is zero). Empty for a layout only a walk
 // decides.
-std::optional<bool> decodesByLayout(const DebugSection& section, ByteSpan contents) {
+[[gnu::always_inline]] inline std::optional<bool> decodesByLayout(const DebugSection& section,
+                                                                  ByteSpan contents) {
   switch (section.layout) {
     case DebugLayout::kIdRecord:
       return contents.size() >= section.recordSize;

@@ -21,6 +21,7 @@
 #include "reason/reason.h"
 #include "tovu_elf/byte_span.h"
 #include "tovu_elf/elf_headers.h"
+#include "tovu_elf/table_room.h"
 
 namespace tovu_elf {
 
@@ -44,8 +45,9 @@ class ElfReader {
   // A reader over `image` itself, not yet read; the bytes must outlive it.
   static std::unique_ptr<ElfReader> overBytes(ByteSpan image);
   // The same where the caller keeps it, for a reading that ends before the
-  // call that made it.
-  explicit ElfReader(ByteSpan image) : image_(image) {}
+  // call that made it; its section table takes `room`'s block when it fits.
+  explicit ElfReader(ByteSpan image, TableRoom* room = nullptr)
+      : image_(image), sections_(TableAllocator<SectionEntry>(room)) {}
   // Makes this reader the one overBytes(image) gives, keeping the room its
   // table took: for a caller that reads many images one after another.
   void startOver(ByteSpan image);
@@ -130,7 +132,7 @@ class ElfReader {
   ByteSpan image_;
   FileHeader header_;
   ByteSpan nameTable_;  // contents of section e_shstrndx; empty when it is 0
-  std::vector<SectionEntry> sections_;
+  std::vector<SectionEntry, TableAllocator<SectionEntry>> sections_;
 };
 
 }  // namespace tovu_elf

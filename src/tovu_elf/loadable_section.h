@@ -14,9 +14,10 @@ namespace tovu_elf {
 // sections as the load decodes them (checkDebugSections), building no
 // image object and no record. Gives the contents of the first section named
 // `name` (the empty span when there is none), a view into `image` itself,
-// or the reason the load refuses the image with. The one allocation is the
-// reader's section table: where the load would run out of memory for the
-// debug records, this answers. Never throws.
+// or the reason the load refuses the image with. It allocates nothing for an
+// image of up to 64 sections, and only the reader's section table for a
+// larger one: where the load would run out of memory for the debug records
+// or the image object, this answers. Never throws.
 tovu_reason::Outcome<ByteSpan> loadableSection(ByteSpan image, std::string_view name) noexcept;
 
 }  // namespace tovu_elf

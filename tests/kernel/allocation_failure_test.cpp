@@ -197,19 +197,22 @@ constexpr ciExeInfoFlag kQueryImageFlags =
     CI_EXFB_HAS_ASYNC_COPY | CI_EXFB_HAS_EDMA | CI_EXFB_HAS_HSE_WAIT;
 
 // The attribute queries with each allocation failing in turn. A query reads
-// the image in place and allocates one block, the reader's section table,
-// however many sections and debug records the image holds; when that block
-// is not there, it answers as for an image without attributes, and the
-// reason under it is the allocation.
-TEST(AttributeQueryAllocationFailure, OneAllocationWhateverTheImageHolds) {
+// the image in place; the reader's section table lives on the query's stack
+// for an image of up to 64 sections, and beyond that on the heap, one block
+// however many sections and debug records the image holds. When that block
+// is not there, the query answers as for an image without attributes, and
+// the reason under it is the allocation.
+TEST(AttributeQueryAllocationFailure, AtMostOneAllocationWhateverTheImageHolds) {
   const struct {
     const char* name;
     Bytes image;
-  } images[] = {{"no debug sections", queryImage(0, 0)},
-                {"nine debug sections of one record", queryImage(1, 0)},
-                {"nine debug sections of 50 records", queryImage(50, 0)},
-                {"500 more sections", queryImage(1, 500)}};
-  for (const auto& [name, bytes] : images) {
+    unsigned long allocations;
+  } images[] = {{"no debug sections", queryImage(0, 0), 0},
+                {"nine debug sections of one record", queryImage(1, 0), 0},
+                {"nine debug sections of 50 records", queryImage(50, 0), 0},
+                {"500 more sections", queryImage(1, 500), 1},
+                {"5000 more sections", queryImage(1, 5000), 1}};
+  for (const auto& [name, bytes, allocations] : images) {
     SCOPED_TRACE(name);
     const Bytes& image = bytes;
     EXPECT_EQ(
@@ -221,17 +224,17 @@ TEST(AttributeQueryAllocationFailure, OneAllocationWhateverTheImageHolds) {
                 EXPECT_EQ(read.reason().code(), Code::kAllocationFailed);
               }
             }),
-        1U);
+        allocations);
     EXPECT_EQ(tovu_test::failEachAllocationInTurn(
                   [&image] { return _ciGetExeInfo(image.data(), image.size()); },
                   [](ciExeInfoFlag flags, bool failed) {
                     EXPECT_EQ(flags, failed ? ~ciExeInfoFlag{0} : kQueryImageFlags);
                   }),
-              1U);
+              allocations);
     EXPECT_EQ(tovu_test::failEachAllocationInTurn(
                   [&image] { return _ciGetBinaryVersion(image.data(), image.size()); },
                   [](int32_t version, bool failed) { EXPECT_EQ(version, failed ? 0 : 1); }),
-              1U);
+              allocations);
   }
 }
 
@@ -253,9 +256,9 @@ TEST(AttributeQueryAllocationFailure, AnswersWhereTheLoadRunsOutOfMemory) {
   // sections of twenty records each.
   ASSERT_GT(loadAllocations, 100U);
   EXPECT_EQ(loadFailures, loadAllocations);
-  // Allocation 1 is the one the query makes too; from the second on, each
-  // fails the load and leaves the query answering.
-  for (unsigned long n = 2; n <= loadAllocations; ++n) {
+  // Each of them fails the load and leaves the query answering: for an
+  // image of this size the query allocates nothing.
+  for (unsigned long n = 1; n <= loadAllocations; ++n) {
     SCOPED_TRACE("allocation " + std::to_string(n));
     tovu_test::failAllocation(n);
     const bool loads = tovu_elf::openHandle(image.data(), image.size(), false).ok();
