@@ -67,7 +67,7 @@ uint64_t announcedCount(ByteSpan contents) {
   return std::nullopt;
 }
 
-// Section K's read over the checking decoder, on the contents `bytes`
+// A section's read over the checking decoder, on the contents `bytes`
 // reads: whether it decodes, and in `bytes` where it stopped.
 template <typename Record>
 bool walkDecodes(yarro_lib::io::CountingReader& bytes,

@@ -320,4 +320,63 @@ TEST(Decoder, MapsKeepTheFirstOfEqualKeysAndConsumeEveryPair) {
   EXPECT_FALSE(missingKey.decoder.readMap(readU8, readStr).isOk());
 }
 
+// The decoder that checks reads as the one that builds: each read over the
+// same bytes succeeds or fails alike and leaves the same bytes unread, and
+// what it gives is empty.
+TEST(Decoder, OneThatChecksReadsAsTheOneThatBuildsAndMakesNothing) {
+  using Checking = yarro_lib::serialize::binary::Decoder<MemReader, false>;
+  const struct {
+    const char* name;
+    Bytes bytes;
+  } inputs[] = {
+      {"empty", {}},
+      {"a string", lengthPrefixed("text")},
+      {"a string cut short", concat({littleEndian(9, 8), bytesOf("text")})},
+      {"a length past every string", concat({littleEndian(~uint64_t{0}, 8), bytesOf("t")})},
+      {"two zero-terminated strings", concat({bytesOf("ab"), {0}, bytesOf("c"), {0}})},
+      {"a sequence of strings",
+       concat({littleEndian(2, 8), lengthPrefixed("a"), lengthPrefixed("bc"), {7}})},
+      {"a count past its elements", concat({littleEndian(3, 8), lengthPrefixed("a")})},
+      {"a count past every sequence", concat({littleEndian(~uint64_t{0}, 8), lengthPrefixed("a")})},
+  };
+  for (const auto& input : inputs) {
+    SCOPED_TRACE(input.name);
+    const auto both = [&input](auto readBuilt, auto readChecked) {
+      Input built{input.bytes};
+      MemReader checkedReader(input.bytes.data(), input.bytes.size());
+      Checking checked(checkedReader);
+      const bool builtOk = readBuilt(built.decoder);
+      EXPECT_EQ(readChecked(checked), builtOk);
+      EXPECT_EQ(checkedReader.remaining, built.reader.remaining);
+    };
+    both([](Decoder& d) { return d.readStr().isOk(); },
+         [](Checking& d) {
+           auto text = d.readStr();
+           return text.isOk() && text.getOk().empty();
+         });
+    both([](Decoder& d) { return d.readCStr().isOk(); },
+         [](Checking& d) {
+           auto text = d.readCStr();
+           return text.isOk() && text.getOk().empty();
+         });
+    both([](Decoder& d) { return d.readVec([](Decoder& e) { return e.readStr(); }, 8).isOk(); },
+         [](Checking& d) {
+           auto items = d.readVec([](Checking& e) { return e.readStr(); }, 8);
+           return items.isOk() && items.getOk().empty();
+         });
+    both(
+        [](Decoder& d) {
+          return d
+              .readMap([](Decoder& e) { return e.readStr(); },
+                       [](Decoder& e) { return e.readU8(); })
+              .isOk();
+        },
+        [](Checking& d) {
+          auto pairs = d.readMap([](Checking& e) { return e.readStr(); },
+                                 [](Checking& e) { return e.readU8(); });
+          return pairs.isOk() && pairs.getOk().empty();
+        });
+  }
+}
+
 }  // namespace
