@@ -158,7 +158,7 @@ std::vector<tovu_test::Section> debugSections(uint32_t records) {
     swp = concat({swp, littleEndian(i, 4)});
     instr = concat({instr, loc, {2}});
     latency = concat({latency, loc, {1, 2, 3, 4, 5}});
-    cfg = concat({cfg, littleEndian(i, 16)});
+    cfg = concat({cfg, littleEndian(i, 8), littleEndian(i, 8)});
     const std::string key = "file_" + std::to_string(i) + "_with_a_long_name.c";
     src = concat({src, str(key), littleEndian(1, 8), str("a source line longer than short")});
     sym = concat({sym, str("symbol_" + key), {1}, littleEndian(i, 4)});
