@@ -55,8 +55,10 @@ class TableAllocator {
   TableRoom* room_ = nullptr;
 };
 
-// A block for `Entries` entries of T, to lend to a table.
+// A block for `Entries` entries of T, to lend to a table. Not
+// value-initialised: the table constructs each entry it takes.
 template <typename T, size_t Entries>
+// NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init)
 class TableBlock {
  public:
   TableRoom* room() { return &room_; }
