@@ -112,7 +112,11 @@ PairResult diffFiles(const WalkedFile& oldFile, const WalkedFile& newFile, Memor
   if (!newRead.ok()) {
     return unreadable(newFile.path, newRead.error);
   }
-  const MemoryShortage shortage = state.images.diff(oldRead.bytes, newRead.bytes, differences);
+  // A file's buffer goes as soon as its kernel holds the bytes: the other
+  // kernel then takes memory just given back rather than fresh pages.
+  const MemoryShortage shortage = state.images.diff(
+      oldRead.bytes, newRead.bytes, differences,
+      [&state](bool isNew) { (isNew ? state.newReader : state.oldReader).finish(); });
   if (shortage.any()) {
     return outOfMemory(sideOf(shortage), shortage.reason);
   }

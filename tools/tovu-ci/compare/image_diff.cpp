@@ -396,7 +396,8 @@ ImageDiff::ImageDiff() : views_(std::make_unique<Views>()) {}
 ImageDiff::~ImageDiff() = default;
 
 MemoryShortage ImageDiff::diff(absl::Span<const uint8_t> oldImage,
-                               absl::Span<const uint8_t> newImage, DifferenceList& out) {
+                               absl::Span<const uint8_t> newImage, DifferenceList& out,
+                               const std::function<void(bool isNew)>& done) {
   MemoryShortage shortage;
   const std::optional<size_t> differs = firstDifference(oldImage, newImage);
   if (!differs && oldImage.size() == newImage.size()) {
@@ -409,7 +410,13 @@ MemoryShortage ImageDiff::diff(absl::Span<const uint8_t> oldImage,
   HostView& oldView = views_->oldView;
   HostView& newView = views_->newView;
   readView(oldImage, nullptr, oldView);
+  if (done) {
+    done(false);
+  }
   readView(newImage, &oldView, newView);
+  if (done) {
+    done(true);
+  }
   compareViews(oldView, newView, alike, views_->copies, views_->room, out, shortage);
   // The kernels go with the pair: the next pair's memory is counted without
   // them.

@@ -7,6 +7,7 @@
 #define TOVU_TOOL_IMAGE_DIFF_H
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -38,9 +39,12 @@ class ImageDiff {
   // Adds the differences, none for images a host cannot tell apart. An
   // image that makes no kernel is compared by its verdict, binary version
   // and flags. When kernel creation runs short of memory on either side,
-  // adds nothing and says so.
+  // adds nothing and says so. Each image's bytes are looked at only while
+  // its side is read (a kernel's image copy holds them after), and
+  // `done(isNew)` is called as each side is read, so that the caller may
+  // give the bytes' memory back before the other kernel takes its own.
   MemoryShortage diff(absl::Span<const uint8_t> oldImage, absl::Span<const uint8_t> newImage,
-                      DifferenceList& out);
+                      DifferenceList& out, const std::function<void(bool isNew)>& done = {});
 
  private:
   struct Views;
