@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <optional>
 #include <string_view>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -206,6 +208,45 @@ FoundSections findDebugSectionsAnd(const ElfReader& reader, std::string_view oth
   return found;
 }
 
+// A section's one read, over the load's decoder and over the one that
+// checks.
+template <typename Record>
+struct SectionRead {
+  DecodeResult<Record> (*decode)(DebugDecoder&);
+  CheckResult<Record> (*check)(CheckingDecoder&);
+};
+
+// The read of each section of kDebugSections, in its order.
+constexpr std::tuple<SectionRead<IdInfo>, SectionRead<SpillInfo>, SectionRead<SwpInfo>,
+                     SectionRead<InstrInfo>, SectionRead<LatencyInfo>,
+                     SectionRead<ControlFlowGraph>, SectionRead<SrcInfo>, SectionRead<SymbolInfo>,
+                     SectionRead<Comment>>
+    kSectionReads = {
+        {readIdInfo, readIdInfo},           {readSpillInfo, readSpillInfo},
+        {readSwpInfo, readSwpInfo},         {readInstrInfo, readInstrInfo},
+        {readLatencyInfo, readLatencyInfo}, {readControlFlowGraph, readControlFlowGraph},
+        {readSrcInfo, readSrcInfo},         {readSymbolInfo, readSymbolInfo},
+        {readComment, readComment},
+};
+static_assert(std::tuple_size_v<decltype(kSectionReads)> == kDebugSections.size(),
+              "a read for each debug section");
+
+// Runs `step` for each section of kDebugSections in their order, with the
+// section's index as the value of its argument's type, until a step gives a
+// reason: the first section that does not decode ends the walk, and the
+// later ones are not read.
+template <typename Step, size_t... K>
+Outcome<> eachSectionInOrder(const Step& step, std::index_sequence<K...> /*unused*/) {
+  Outcome<> outcome = tovu_reason::Done{};
+  static_cast<void>(((outcome = step(std::integral_constant<size_t, K>())).ok() && ...));
+  return outcome;
+}
+
+template <typename Step>
+Outcome<> eachSectionInOrder(const Step& step) {
+  return eachSectionInOrder(step, std::make_index_sequence<kDebugSections.size()>());
+}
+
 }  // namespace
 
 Outcome<const SectionEntry*> ELF::decodeDebugSections(bool keepPrefix) {
@@ -214,57 +255,23 @@ Outcome<const SectionEntry*> ELF::decodeDebugSections(bool keepPrefix) {
   const FoundSections found = findDebugSectionsAnd(*reader, ".text");
 
   std::optional<Comment> decodedComment;
-  // The first section that does not decode ends the load; the later ones
-  // are not read.
-  if (Outcome<> d = decodeSection<0>(*reader, found[0], readIdInfo, readIdInfo, idInfo, keepPrefix);
-      !d.ok()) {
-    return d.reason();
-  }
-  if (Outcome<> d =
-          decodeSection<1>(*reader, found[1], readSpillInfo, readSpillInfo, spillInfo, keepPrefix);
-      !d.ok()) {
-    return d.reason();
-  }
-  if (Outcome<> d =
-          decodeSection<2>(*reader, found[2], readSwpInfo, readSwpInfo, swpInfo, keepPrefix);
-      !d.ok()) {
-    return d.reason();
-  }
-  if (Outcome<> d =
-          decodeSection<3>(*reader, found[3], readInstrInfo, readInstrInfo, instrInfo, keepPrefix);
-      !d.ok()) {
-    return d.reason();
-  }
-  if (Outcome<> d = decodeSection<4>(*reader, found[4], readLatencyInfo, readLatencyInfo,
-                                     latencyInfo, keepPrefix);
-      !d.ok()) {
-    return d.reason();
-  }
-  if (Outcome<> d = decodeSection<5>(*reader, found[5], readControlFlowGraph, readControlFlowGraph,
-                                     controlFlowGraph, keepPrefix);
-      !d.ok()) {
-    return d.reason();
-  }
-  if (Outcome<> d =
-          decodeSection<6>(*reader, found[6], readSrcInfo, readSrcInfo, srcInfo, keepPrefix);
-      !d.ok()) {
-    return d.reason();
-  }
-  if (Outcome<> d = decodeSection<7>(*reader, found[7], readSymbolInfo, readSymbolInfo, symbolInfo,
-                                     keepPrefix);
-      !d.ok()) {
-    return d.reason();
-  }
-  if (Outcome<> d =
-          decodeSection<8>(*reader, found[8], readComment, readComment, decodedComment, keepPrefix);
-      !d.ok()) {
-    if (decodedComment) {
-      setComment(*decodedComment);  // the strings before the stop
-    }
-    return d.reason();
-  }
+  // The member each section's records go to, in the order of kDebugSections;
+  // the comment is stored through setComment.
+  const auto members = std::tie(idInfo, spillInfo, swpInfo, instrInfo, latencyInfo,
+                                controlFlowGraph, srcInfo, symbolInfo, decodedComment);
+  static_assert(std::tuple_size_v<decltype(members)> == kDebugSections.size(),
+                "a member for each debug section");
+  const Outcome<> decoded = eachSectionInOrder([&](auto index) {
+    constexpr size_t kIndex = decltype(index)::value;
+    const auto& read = std::get<kIndex>(kSectionReads);
+    return decodeSection<kIndex>(*reader, found[kIndex], read.decode, read.check,
+                                 std::get<kIndex>(members), keepPrefix);
+  });
   if (decodedComment) {
-    setComment(*decodedComment);
+    setComment(*decodedComment);  // also the strings before a stop
+  }
+  if (!decoded.ok()) {
+    return decoded.reason();
   }
   return found.back();
 }
@@ -273,33 +280,12 @@ Outcome<const SectionEntry*> ELF::decodeDebugSections(bool keepPrefix) {
 // read over the decoder that checks.
 Outcome<const SectionEntry*> checkDebugSections(const ElfReader& reader, std::string_view other) {
   const FoundSections found = findDebugSectionsAnd(reader, other);
-  if (Outcome<> c = checkSection<0>(reader, found[0], readIdInfo<CheckingDecoder>); !c.ok()) {
-    return c.reason();
-  }
-  if (Outcome<> c = checkSection<1>(reader, found[1], readSpillInfo<CheckingDecoder>); !c.ok()) {
-    return c.reason();
-  }
-  if (Outcome<> c = checkSection<2>(reader, found[2], readSwpInfo<CheckingDecoder>); !c.ok()) {
-    return c.reason();
-  }
-  if (Outcome<> c = checkSection<3>(reader, found[3], readInstrInfo<CheckingDecoder>); !c.ok()) {
-    return c.reason();
-  }
-  if (Outcome<> c = checkSection<4>(reader, found[4], readLatencyInfo<CheckingDecoder>); !c.ok()) {
-    return c.reason();
-  }
-  if (Outcome<> c = checkSection<5>(reader, found[5], readControlFlowGraph<CheckingDecoder>);
-      !c.ok()) {
-    return c.reason();
-  }
-  if (Outcome<> c = checkSection<6>(reader, found[6], readSrcInfo<CheckingDecoder>); !c.ok()) {
-    return c.reason();
-  }
-  if (Outcome<> c = checkSection<7>(reader, found[7], readSymbolInfo<CheckingDecoder>); !c.ok()) {
-    return c.reason();
-  }
-  if (Outcome<> c = checkSection<8>(reader, found[8], readComment<CheckingDecoder>); !c.ok()) {
-    return c.reason();
+  const Outcome<> checked = eachSectionInOrder([&](auto index) {
+    constexpr size_t kIndex = decltype(index)::value;
+    return checkSection<kIndex>(reader, found[kIndex], std::get<kIndex>(kSectionReads).check);
+  });
+  if (!checked.ok()) {
+    return checked.reason();
   }
   return found.back();
 }
