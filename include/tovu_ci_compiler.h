@@ -678,12 +678,17 @@ uint32_t ciGetTySize(uint64_t typeDescriptor);
 /** The binary version of the image at image (size bytes, read in place during
  * the call only): 0 (unknown, also for an image that does not load), 1 or 2.
  * image may be null only with a size of 0 (result 0); a null image with
- * another size is not tested and is an invalid read. */
+ * another size is not tested and is an invalid read. The query builds none of
+ * the image's debug records and allocates nothing when the section table has
+ * at most 64 entries, so a shortage of memory leaves its answer as it is; a
+ * larger table takes one allocation, and the answer is 0 without it. */
 int32_t _ciGetBinaryVersion(const void* image, size_t size);
 /** The image's flag word (CI_EXFB_ bits), or all ones when it carries no
  * information or does not load; the image is read in place during the call
  * only. image may be null only with a size of 0 (all ones); a null image with
- * another size is not tested and is an invalid read. */
+ * another size is not tested and is an invalid read. Memory as for
+ * _ciGetBinaryVersion(): none for a section table of at most 64 entries, one
+ * allocation for a larger one, and all ones without it. */
 ciExeInfoFlag _ciGetExeInfo(const void* image, size_t size);
 /** Describes a flag word on standard output: "[C+I] ciExeInfoFlag is " and
  * the word in hexadecimal, a "[C+I] Found Unknown Exe Info: " line when bit
