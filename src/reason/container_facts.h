@@ -94,6 +94,7 @@ struct ShstrndxOutsideTable {
   uint64_t imageSize;
   ClassChoice choice;
   ExtendedNumber sectionZeroLink = {};  // e_shstrndx 0xffff: section 0's sh_link
+  ExtendedNumber sectionZeroSize = {};  // e_shnum 0: section 0's sh_size
 };
 
 struct PhdrsPastEnd {

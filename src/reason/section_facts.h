@@ -22,6 +22,19 @@ enum class BytesShort : uint8_t {
   kCutByEnd,       // the image ends after sh_offset, before sh_size bytes
 };
 
+// The fields of a section header, in the order they lie in it.
+enum class SectionField : uint8_t {
+  kName,
+  kType,
+  kFlags,
+  kAddr,
+  kOffset,
+  kSize,
+  kLink,
+  kInfo,
+  kAddralign,
+  kEntsize,
+};
 struct SectionInFile {
   uint64_t headerAt;  // the header's offset in the image
   uint64_t offset;    // sh_offset
@@ -33,16 +46,15 @@ struct SectionInFile {
   uint16_t machine;     // e_machine, which names a processor's own sh_type values
   uint8_t headerBytes;  // of the header in the file; the missing ones read as zero
   uint8_t headerSize;   // 40 or 64
-  // Whether the file holds the bytes of each field the reader and the
-  // section table show; a field it lacks reads as zero.
-  bool nameInFile;
-  bool typeInFile;
-  bool flagsInFile;
-  bool offsetInFile;
-  bool sizeInFile;
+  // The fields the file holds all the bytes of, one bit each in the order
+  // of SectionField: the first ones, up to where the image cuts the header.
+  // A field it holds only part of, or none of, reads with its missing bytes
+  // as zero.
+  uint16_t heldFields;
   BytesShort shortBy;
 
   bool headerCut() const { return headerBytes < headerSize; }
+  bool holds(SectionField field) const { return ((heldFields >> static_cast<unsigned>(field)) & 1) != 0; }
 };
 
 // Why no section has a name, from the shape of the table first, since a
@@ -56,7 +68,8 @@ struct NoSectionTable {
   uint64_t imageSize;
   uint16_t shnum;
   // e_shnum 0 names extended numbering, which the reader does not read:
-  // section 0's sh_size, when the file holds its header, for the words.
+  // section 0's sh_size, when the file holds its header at e_shoff, for the
+  // words.
   std::optional<uint64_t> sectionZeroSize;
 };
 // e_shentsize is 0, so every entry reads the one header at e_shoff.
@@ -86,6 +99,8 @@ struct NameTableWithoutBytes {
 struct NotInTable {
   uint64_t sectionCount;
   uint16_t shstrndx;
+  uint64_t namesInFile;  // the name table's bytes in the file
+  uint64_t namesSize;    // its sh_size
 };
 
 }  // namespace absence

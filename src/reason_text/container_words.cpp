@@ -41,18 +41,36 @@ std::string classText(const ClassChoice& choice, uint64_t imageSize) {
 
 }  // namespace
 
-std::string headerFieldsText(const SectionInFile& section) {
-  std::string text = "(index " + decimal(section.index);
-  if (section.typeInFile) {
+std::string heldFieldsText(const SectionInFile& section) {
+  std::string text;
+  if (section.holds(SectionField::kType)) {
     text += ", type " + sectionTypeText(section);
   }
-  if (section.offsetInFile) {
+  if (section.holds(SectionField::kOffset)) {
     text += ", sh_offset " + hexText(section.offset);
   }
-  if (section.sizeInFile) {
+  if (section.holds(SectionField::kSize)) {
     text += ", sh_size " + decimal(section.size);
   }
-  return text + ")";
+  return text;
+}
+
+std::string headerFieldsText(const SectionInFile& section) {
+  return "(index " + decimal(section.index) + heldFieldsText(section) + ")";
+}
+
+bool heldFieldsExplain(const SectionInFile& section) {
+  switch (section.shortBy) {
+    case BytesShort::kNobits:
+    case BytesShort::kNullType:
+      return section.holds(SectionField::kType);
+    case BytesShort::kOffsetPastEnd:
+      return section.holds(SectionField::kOffset);
+    case BytesShort::kNone:
+    case BytesShort::kCutByEnd:
+      break;
+  }
+  return section.holds(SectionField::kSize);
 }
 
 std::string headerCutText(const SectionInFile& section) {
@@ -64,14 +82,24 @@ std::string headerCutText(const SectionInFile& section) {
          " bytes, so the fields from there on read as zero";
 }
 
-std::string lastEntryCutText(uint64_t entries, uint32_t lastEntryBytes, uint32_t entrySize) {
-  if (entries == 0 || lastEntryBytes >= entrySize) {
+std::string tableCutText(const tovu_elf::TableExtent& extent) {
+  if (!extent.cut()) {
     return {};
   }
-  const uint64_t whole = entries - 1;
-  return "the file holds " + decimal(whole) + (whole == 1 ? " whole entry" : " whole entries") +
-         " and " + decimal(lastEntryBytes) + " of the " + decimal(entrySize) + " bytes of entry " +
-         decimal(whole) + ", whose missing bytes read as zero";
+  const uint64_t whole = extent.whole;
+  const std::string text =
+      "the file holds " + decimal(whole) + (whole == 1 ? " whole entry" : " whole entries");
+  const std::string size = decimal(extent.entrySize);
+  if (whole + 1 == extent.entries) {
+    return text + " and " + decimal(extent.firstCutBytes) + " of the " + size +
+           " bytes of entry " + decimal(whole) + ", whose missing bytes read as zero";
+  }
+  // A stride below the header's size: several headers reach past the end.
+  return text + "; the end of the image cuts the headers of entries " + decimal(whole) + " to " +
+         decimal(extent.entries - 1) + ", entry " + decimal(whole) + "'s after " +
+         decimal(extent.firstCutBytes) + " and entry " + decimal(extent.entries - 1) +
+         "'s after " + decimal(extent.lastBytes) + " of their " + size +
+         " bytes, and their missing bytes read as zero";
 }
 
 std::string extendedText(const char* field, const char* zeroField,
@@ -124,20 +152,24 @@ std::string words(const PhoffOutsideImage& facts) {
 // holds fewer entries than e_shnum, why: it is cut by the end of the image,
 // or e_shoff lies past it.
 std::string words(const ShstrndxOutsideTable& facts) {
-  std::string text = "e_shstrndx " + decimal(facts.shstrndx) + " is not below the " +
-                     sectionEntries(facts.entries);
-  const std::string lastCut =
-      lastEntryCutText(facts.entries, facts.lastEntryBytes,
-                       tovu_elf::layout::sectionHeaderSize(facts.choice.reading.elfClass));
-  if (facts.entries < facts.shnum && facts.shoff >= facts.imageSize) {
+  const uint64_t entries = facts.entries;
+  std::string text =
+      "e_shstrndx " + decimal(facts.shstrndx) + " is not below the " + sectionEntries(entries);
+  const std::string lastCut = tableCutText(
+      tovu_elf::tableExtent(facts.shoff, facts.shentsize, entries, facts.imageSize,
+                            tovu_elf::layout::sectionHeaderSize(facts.choice.reading.elfClass)));
+  if (entries < facts.shnum && facts.shoff >= facts.imageSize) {
     text += ": e_shoff " + hexText(facts.shoff) + " is not below the image size " +
             hexText(facts.imageSize) + ", so none of the e_shnum " + decimal(facts.shnum) +
             " entries is in the file";
-  } else if (facts.entries < facts.shnum) {
+  } else if (entries < facts.shnum) {
     text += (lastCut.empty() ? " in the file: " : " read: " + lastCut + "; ") + "e_shnum is " +
             decimal(facts.shnum) + ", and the table at e_shoff " + hexText(facts.shoff) +
             " with e_shentsize " + decimal(facts.shentsize) +
             " is cut by the end of the image at " + hexText(facts.imageSize);
+  }
+  if (facts.sectionZeroSize && *facts.sectionZeroSize != 0) {
+    text += extendedText("e_shnum 0", "sh_size", facts.sectionZeroSize);
   }
   if (facts.shstrndx == tovu_elf::layout::kShnXindex) {
     text += extendedText("e_shstrndx 0xffff", "sh_link", facts.sectionZeroLink);

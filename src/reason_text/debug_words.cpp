@@ -60,6 +60,11 @@ std::string unterminatedString(const DebugStop& stop) {
 std::string debugBytesText(const DebugStop& stop) {
   const SectionInFile& section = stop.section;
   std::string cut = section.headerCut() ? "; " + headerCutText(section) : std::string();
+  if (!heldFieldsExplain(section)) {
+    // The cut fields read as zero, and they are why.
+    return cut + ", which leaves " + bytes(section.inFile) + " of it in the file " +
+           headerFieldsText(section);
+  }
   switch (section.shortBy) {
     case BytesShort::kNobits:
     case BytesShort::kNullType:

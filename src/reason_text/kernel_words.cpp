@@ -20,7 +20,11 @@ std::string stackSectionName(StackCore core) {
 struct LookupWords {
   std::string operator()(const absence::NotInTable& c) const {
     return " is absent: none of the " + sectionEntries(c.sectionCount) +
-           " has that name (names from section " + decimal(c.shstrndx) + ")";
+           " has that name (names from section " + decimal(c.shstrndx) +
+           (c.namesInFile < c.namesSize ? ", of whose sh_size " + bytes(c.namesSize) +
+                                              " the file holds " + decimal(c.namesInFile)
+                                        : std::string()) +
+           ")";
   }
   std::string operator()(const absence::NoSectionTable& c) const {
     return " is absent: the image has no section entries (e_shoff " + hexText(c.shoff) +
@@ -34,7 +38,8 @@ struct LookupWords {
            " read the one header at e_shoff " + hexText(c.shoff);
   }
   std::string operator()(const absence::TableCutShort& c) const {
-    const std::string lastCut = lastEntryCutText(c.entries, c.lastEntryBytes, c.entrySize);
+    const std::string lastCut = tableCutText(
+        tovu_elf::tableExtent(c.shoff, c.shentsize, c.entries, c.imageSize, c.entrySize));
     return " is not among the " + sectionEntries(c.entries) +
            (lastCut.empty() ? " in the file: " : " read: " + lastCut + "; ") + "e_shnum is " +
            decimal(c.shnum) + ", and the table at e_shoff " + hexText(c.shoff) +
@@ -49,29 +54,34 @@ struct LookupWords {
     const SectionInFile& table = c.table;
     std::string text = " cannot be found by name: the name table, section " + decimal(table.index) +
                        " (e_shstrndx), has no bytes in the file (";
-    if (table.headerCut()) {
+    if (!heldFieldsExplain(table)) {
       return text + headerCutText(table) + ")";
     }
-    return text + "type " + sectionTypeText(table) + ", sh_offset " + hexText(table.offset) +
-           ", sh_size " + decimal(table.size) + ")";
+    return text + heldFieldsText(table).substr(2) + cutAfter(table) + ")";
   }
   std::string operator()(const SectionInFile& found) const {
-    if (found.headerCut() && !found.sizeInFile) {
+    if (!heldFieldsExplain(found)) {
       return " has no bytes: " + headerCutText(found) + " " + headerFieldsText(found);
     }
+    const std::string fields = headerFieldsText(found) + cutAfter(found);
     switch (found.shortBy) {
       case BytesShort::kNobits:
-        return " is NOBITS, so it has no bytes in the file " + headerFieldsText(found);
+        return " is NOBITS, so it has no bytes in the file " + fields;
       case BytesShort::kNullType:
-        return " has type NULL, so it has no bytes " + headerFieldsText(found);
+        return " has type NULL, so it has no bytes " + fields;
       case BytesShort::kOffsetPastEnd:
         return " lies outside the image: its sh_offset is not below the image size " +
-               hexText(found.imageSize) + " " + headerFieldsText(found);
+               hexText(found.imageSize) + " " + fields;
       case BytesShort::kNone:
       case BytesShort::kCutByEnd:
         break;
     }
-    return " has no bytes " + headerFieldsText(found);
+    return " has no bytes " + fields;
+  }
+  // "; its header at 0x47d is cut ...": after the held fields that explain,
+  // the fields the end of the image cuts; nothing for a whole header.
+  static std::string cutAfter(const SectionInFile& section) {
+    return section.headerCut() ? "; " + headerCutText(section) : std::string();
   }
 };
 

@@ -13,6 +13,7 @@
 
 #include "absl/types/span.h"
 #include "reason/reason.h"
+#include "tovu_elf/table_extent.h"
 
 namespace tovu_reason {
 
@@ -32,12 +33,22 @@ std::string sectionEntries(uint64_t count);
 // "(index 3, type NOBITS, sh_offset 0x40, sh_size 5)": the header's fields
 // the file holds, and none it lacks.
 std::string headerFieldsText(const SectionInFile& section);
+// ", type NOBITS, sh_offset 0x40, sh_size 5": the same fields, each after a
+// comma.
+std::string heldFieldsText(const SectionInFile& section);
+// Whether the fields the file holds of the section's header are what give
+// it fewer bytes in the file than its sh_size (a held type NULL or NOBITS, a
+// held sh_offset past the end, a held sh_size), rather than a field the end
+// of the image cuts and that reads as zero.
+bool heldFieldsExplain(const SectionInFile& section);
 // "its header at 0x1f0 is cut by the end of the image after 36 of its 64
 // bytes, so the fields from there on read as zero"; empty for a whole one.
 std::string headerCutText(const SectionInFile& section);
 // "the file holds 3 whole entries and 20 of the 64 bytes of entry 3, whose
-// missing bytes read as zero"; empty when the last entry read is whole.
-std::string lastEntryCutText(uint64_t entries, uint32_t lastEntryBytes, uint32_t entrySize);
+// missing bytes read as zero", or with a stride below the header's size
+// the entries cut and the first and last one's bytes; empty when every
+// entry read is whole.
+std::string tableCutText(const tovu_elf::TableExtent& extent);
 // "; e_shnum 0 with section 0's sh_size 5 is extended numbering, which the
 // reader does not read": `field` ("e_shnum 0") names extended numbering, and
 // section 0's `zeroField` holds `held` when the file has it.

@@ -36,13 +36,23 @@ constexpr unsigned kMaxHeaderSize = 64;
 constexpr unsigned fileHeaderSize(unsigned elfClass) { return elfClass == 32 ? 52 : 64; }
 constexpr unsigned sectionHeaderSize(unsigned elfClass) { return elfClass == 32 ? 40 : 64; }
 
-// Where the section header's first fields end: sh_name, sh_type, then
-// sh_flags and sh_addr, sh_offset and sh_size.
-constexpr unsigned kShNameEnd = 4;
-constexpr unsigned kShTypeEnd = 8;
-constexpr unsigned shFlagsEnd(unsigned elfClass) { return elfClass == 32 ? 12 : 16; }
-constexpr unsigned shOffsetEnd(unsigned elfClass) { return elfClass == 32 ? 20 : 32; }
-constexpr unsigned shSizeEnd(unsigned elfClass) { return elfClass == 32 ? 24 : 40; }
+// Where each field of a section header ends, the fields in the order they
+// lie in it: sh_name, sh_type, sh_flags, sh_addr, sh_offset, sh_size,
+// sh_link, sh_info, sh_addralign, sh_entsize (tovu_reason::SectionField).
+constexpr unsigned kSectionFieldCount = 10;
+constexpr unsigned sectionFieldEnd(unsigned field, unsigned elfClass) {
+  // The fields 4 bytes wide in both classes; the others are words.
+  constexpr bool kFourBytes[kSectionFieldCount] = {true,  true,  false, false, false,
+                                                   false, true,  true,  false, false};
+  unsigned end = 0;
+  for (unsigned i = 0; i <= field && i < kSectionFieldCount; ++i) {
+    end += kFourBytes[i] || elfClass == 32 ? 4 : 8;
+  }
+  return end;
+}
+static_assert(sectionFieldEnd(kSectionFieldCount - 1, 32) == sectionHeaderSize(32) &&
+                  sectionFieldEnd(kSectionFieldCount - 1, 64) == sectionHeaderSize(64),
+              "the fields fill the header");
 
 }  // namespace tovu_elf::layout
 

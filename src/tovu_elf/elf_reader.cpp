@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tovu_elf/section_bytes.h"
+#include "tovu_elf/table_extent.h"
 #include "yarro_lib/io/mem_reader.h"
 
 namespace tovu_elf {
@@ -61,14 +62,7 @@ bool entrySizeFitsClass(uint16_t shentsize, unsigned elfClass) {
 // e_shoff while the index is below e_shnum and the offset inside the image.
 // Counted before anything is allocated, from the bytes that are there.
 size_t sectionEntryCount(const FileHeader& header, uint64_t imageSize) {
-  if (header.shoff >= imageSize) {
-    return 0;
-  }
-  if (header.shentsize == 0) {
-    return header.shnum;
-  }
-  const uint64_t fitting = (imageSize - header.shoff - 1) / header.shentsize + 1;
-  return static_cast<size_t>(std::min<uint64_t>(header.shnum, fitting));
+  return static_cast<size_t>(entriesRead(header.shoff, header.shentsize, header.shnum, imageSize));
 }
 
 // Length of the name at `offset` in the name table: up to the first zero

@@ -121,8 +121,9 @@ class ElfReader {
   [[gnu::cold]] tovu_reason::Reason shstrndxOutsideTable(
       const tovu_reason::ClassChoice& choice) const;
   uint64_t headerOffset(size_t index) const;
-  // Section 0's header, when the file holds all of it: extended numbering
-  // would take its numbers from there, which the words alone read.
+  // Section 0's header at e_shoff, when the file holds all of it: extended
+  // numbering would take its numbers from there, which the words alone
+  // read. None with e_shoff 0 and e_shnum 0, where the ELF header stands.
   std::optional<SectionHeader> sectionZero() const;
   // The bytes of the last entry's header in the file: a whole header, or
   // the part before the end of the image.

@@ -8,6 +8,7 @@
 
 #include "tovu_elf/elf_reader.h"
 #include "tovu_elf/section_bytes.h"
+#include "tovu_elf/table_extent.h"
 
 namespace tovu_elf {
 
@@ -18,9 +19,7 @@ using tovu_reason::Reason;
 
 // The bytes of a section header at `offset` that the image holds.
 uint32_t headerBytesAt(uint64_t imageSize, uint64_t offset, unsigned headerSize) {
-  return offset < imageSize
-             ? static_cast<uint32_t>(std::min<uint64_t>(headerSize, imageSize - offset))
-             : 0;
+  return static_cast<uint32_t>(tovu_elf::headerBytesAt(offset, headerSize, imageSize));
 }
 
 // A field of section 0's header, when the file holds all of it.
@@ -71,18 +70,21 @@ Reason ElfReader::unterminatedNameTable() const {
 
 std::optional<SectionHeader> ElfReader::sectionZero() const {
   const unsigned size = layout::sectionHeaderSize(header_.elfClass);
-  if (header_.shoff >= image_.size() || image_.size() - header_.shoff < size) {
+  if ((header_.shoff == 0 && header_.shnum == 0) || header_.shoff >= image_.size() ||
+      image_.size() - header_.shoff < size) {
     return std::nullopt;
   }
   return decodeSectionHeader(image_, header_.shoff, header_.elfClass, header_.bigEndian);
 }
 
 Reason ElfReader::shstrndxOutsideTable(const ClassChoice& choice) const {
+  const std::optional<SectionHeader> zero = sectionZero();
   return Reason(tovu_reason::ShstrndxOutsideTable{
       header_.shstrndx, sections_.size(), lastEntryBytes(), header_.shnum, header_.shoff,
       header_.shentsize, image_.size(), choice,
-      header_.shstrndx == layout::kShnXindex ? zeroField(sectionZero(), &SectionHeader::link)
-                                             : std::nullopt});
+      header_.shstrndx == layout::kShnXindex ? zeroField(zero, &SectionHeader::link)
+                                             : std::nullopt,
+      header_.shnum == 0 ? zeroField(zero, &SectionHeader::size) : std::nullopt});
 }
 
 uint32_t ElfReader::lastEntryBytes() const {
@@ -109,11 +111,14 @@ tovu_reason::SectionInFile ElfReader::sectionInFile(size_t index) const {
   const uint32_t headerBytes = headerBytesAt(image_.size(), facts.headerAt, headerSize);
   facts.headerBytes = static_cast<uint8_t>(headerBytes);
   facts.headerSize = static_cast<uint8_t>(headerSize);
-  facts.nameInFile = headerBytes >= layout::kShNameEnd;
-  facts.typeInFile = headerBytes >= layout::kShTypeEnd;
-  facts.flagsInFile = headerBytes >= layout::shFlagsEnd(elfClass);
-  facts.offsetInFile = headerBytes >= layout::shOffsetEnd(elfClass);
-  facts.sizeInFile = headerBytes >= layout::shSizeEnd(elfClass);
+  static_assert(static_cast<unsigned>(tovu_reason::SectionField::kEntsize) + 1 ==
+                    layout::kSectionFieldCount,
+                "SectionField lists the header's fields");
+  unsigned held = 0;
+  while (held < layout::kSectionFieldCount && layout::sectionFieldEnd(held, elfClass) <= headerBytes) {
+    ++held;
+  }
+  facts.heldFields = static_cast<uint16_t>((1U << held) - 1);
   facts.shortBy = bytes.shortBy;
   return facts;
 }
@@ -145,7 +150,8 @@ tovu_reason::SectionLookup ElfReader::lookUp(std::string_view name) const {
   if (nameTable_.empty()) {
     return absence::NameTableWithoutBytes{sectionInFile(header_.shstrndx)};
   }
-  return absence::NotInTable{count, header_.shstrndx};
+  return absence::NotInTable{count, header_.shstrndx, nameTable_.size(),
+                             sections_[header_.shstrndx].size};
 }
 
 }  // namespace tovu_elf

@@ -482,7 +482,7 @@ TEST(CreateKernel, MissingStackSectionStatesItsCause) {
         &made.reason->get<tovu_reason::KernelStackSectionMissing>()->lookup);
     if (found != nullptr && found->headerCut()) {
       EXPECT_EQ(found->headerAt + found->headerBytes, c.image.size());
-      EXPECT_FALSE(found->sizeInFile);
+      EXPECT_FALSE(found->holds(tovu_reason::SectionField::kSize));
       EXPECT_EQ(found->size, 0U);
     }
     EXPECT_EQ(made.message, c.message);

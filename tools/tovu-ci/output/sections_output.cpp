@@ -12,6 +12,8 @@
 namespace tovu_tool {
 namespace {
 
+using Field = tovu_reason::SectionField;
+
 std::string useText(const SectionRow& row) {
   if (row.kernelUse) {
     switch (*row.kernelUse) {
@@ -50,11 +52,11 @@ std::string shown(bool inFile, std::string text) { return inFile ? std::move(tex
 Cells cellsOf(const SectionRow& row) {
   const tovu_reason::SectionInFile& read = row.read;
   return {std::to_string(row.index),
-          shown(read.nameInFile, terminalText(row.name)),
-          shown(read.typeInFile, row.typeName),
-          shown(read.flagsInFile, row.flagLetters),
-          shown(read.offsetInFile, tovu_reason::hexText(row.offset)),
-          shown(read.sizeInFile, tovu_reason::hexText(row.size)),
+          shown(read.holds(Field::kName), terminalText(row.name)),
+          shown(read.holds(Field::kType), row.typeName),
+          shown(read.holds(Field::kFlags), row.flagLetters),
+          shown(read.holds(Field::kOffset), tovu_reason::hexText(row.offset)),
+          shown(read.holds(Field::kSize), tovu_reason::hexText(row.size)),
           tovu_reason::hexText(row.inFile)};
 }
 
@@ -127,18 +129,18 @@ Json sectionsJson(const std::vector<SectionRow>& rows) {
     const tovu_reason::SectionInFile& read = row.read;
     Json section = Json::object();
     section["index"] = row.index;
-    if (read.nameInFile) {
+    if (read.holds(Field::kName)) {
       setText(section, "name", row.name);
     } else {
       section["name"] = nullptr;
     }
-    section["type"] = read.typeInFile ? Json(row.typeName) : Json(nullptr);
-    section["typeValue"] = read.typeInFile ? Json(row.type) : Json(nullptr);
-    section["flags"] = read.flagsInFile ? Json(row.flagLetters) : Json(nullptr);
+    section["type"] = read.holds(Field::kType) ? Json(row.typeName) : Json(nullptr);
+    section["typeValue"] = read.holds(Field::kType) ? Json(row.type) : Json(nullptr);
+    section["flags"] = read.holds(Field::kFlags) ? Json(row.flagLetters) : Json(nullptr);
     section["flagsValue"] =
-        read.flagsInFile ? Json(tovu_reason::hexText(row.flags)) : Json(nullptr);
-    section["offset"] = read.offsetInFile ? Json(row.offset) : Json(nullptr);
-    section["size"] = read.sizeInFile ? Json(row.size) : Json(nullptr);
+        read.holds(Field::kFlags) ? Json(tovu_reason::hexText(row.flags)) : Json(nullptr);
+    section["offset"] = read.holds(Field::kOffset) ? Json(row.offset) : Json(nullptr);
+    section["size"] = read.holds(Field::kSize) ? Json(row.size) : Json(nullptr);
     section["inFile"] = row.inFile;
     if (read.headerCut()) {
       section["headerInFile"] = read.headerBytes;
