@@ -49,6 +49,7 @@ namespace tovu_reason {
   CODE(kKernelLocalBlockTooLarge, KernelLocalBlockTooLarge)                 \
   CODE(kKernelLocalMemTooLarge, KernelLocalMemTooLarge)                     \
   CODE(kKernelSectionPartlyInFile, KernelSectionPartlyInFile)               \
+  CODE(kKernelSectionHeaderCut, KernelSectionHeaderCut)                     \
                                                                             \
   CODE(kAttributeScanStoppedEarly, AttributeScanStoppedEarly)               \
                                                                             \

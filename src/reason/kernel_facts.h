@@ -162,6 +162,25 @@ struct KernelSectionPartlyInFile {
   SectionInFile inFile;
 };
 
+// The step that reads a section: kernel creation itself, or the image
+// load's decoding of the debug sections.
+enum class SectionReader : uint8_t { kKernelCreation, kDebugStep };
+
+struct KernelSectionHeaderCut {
+  static constexpr Code kCode = Code::kKernelSectionHeaderCut;
+  static constexpr Step kStep = Step::kKernelCreation;
+  static constexpr std::string_view kName = "kernel/section-header-cut";
+  static constexpr std::string_view kMeaning =
+      "a note: the end of the image cuts the header of a section kernel creation or its load "
+      "reads before the header's sh_size ends; the fields it lacks read as zero, and the kernel "
+      "is made with them";
+  SectionReader reader;
+  // A KernelSection for kernel creation, the index in the debug section
+  // table for the debug step.
+  uint8_t section;
+  SectionInFile inFile;
+};
+
 }  // namespace tovu_reason
 
 #endif  // TOVU_REASON_KERNEL_FACTS_H

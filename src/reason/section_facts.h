@@ -54,7 +54,9 @@ struct SectionInFile {
   BytesShort shortBy;
 
   bool headerCut() const { return headerBytes < headerSize; }
-  bool holds(SectionField field) const { return ((heldFields >> static_cast<unsigned>(field)) & 1) != 0; }
+  bool holds(SectionField field) const {
+    return ((heldFields >> static_cast<unsigned>(field)) & 1) != 0;
+  }
 };
 
 // Why no section has a name, from the shape of the table first, since a

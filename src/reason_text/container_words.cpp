@@ -91,14 +91,14 @@ std::string tableCutText(const tovu_elf::TableExtent& extent) {
       "the file holds " + decimal(whole) + (whole == 1 ? " whole entry" : " whole entries");
   const std::string size = decimal(extent.entrySize);
   if (whole + 1 == extent.entries) {
-    return text + " and " + decimal(extent.firstCutBytes) + " of the " + size +
-           " bytes of entry " + decimal(whole) + ", whose missing bytes read as zero";
+    return text + " and " + decimal(extent.firstCutBytes) + " of the " + size + " bytes of entry " +
+           decimal(whole) + ", whose missing bytes read as zero";
   }
   // A stride below the header's size: several headers reach past the end.
   return text + "; the end of the image cuts the headers of entries " + decimal(whole) + " to " +
          decimal(extent.entries - 1) + ", entry " + decimal(whole) + "'s after " +
-         decimal(extent.firstCutBytes) + " and entry " + decimal(extent.entries - 1) +
-         "'s after " + decimal(extent.lastBytes) + " of their " + size +
+         decimal(extent.firstCutBytes) + " and entry " + decimal(extent.entries - 1) + "'s after " +
+         decimal(extent.lastBytes) + " of their " + size +
          " bytes, and their missing bytes read as zero";
 }
 

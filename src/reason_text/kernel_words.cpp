@@ -1,11 +1,14 @@
 // The words of kernel creation's refusals and notes.
+#include <string>
 #include <variant>
+#include <vector>
 
 #include "kernel/kernel_sections.h"
 #include "kernel/local_block.h"
 #include "kernel/stack_size.h"
 #include "reason_text/reason_text.h"
 #include "reason_text/words.h"
+#include "tovu_elf/debug_sections.h"
 #include "tovu_elf/elf_layout.h"
 
 namespace tovu_reason {
@@ -214,6 +217,63 @@ std::string words(const KernelSectionPartlyInFile& facts) {
   }
   return text + "the image ends at " + hexText(section.imageSize) + ", " + bytes(inFile) +
          " after sh_offset " + hexText(section.offset);
+}
+
+namespace {
+
+// "its sh_offset reads as 0x3 and sh_size as 0": the fields a step takes
+// that the file lacks, with the values they read as.
+std::string unheldFieldsText(const SectionInFile& section, bool sizeAlone) {
+  std::vector<std::string> fields;
+  if (!sizeAlone && !section.holds(SectionField::kType)) {
+    fields.push_back("sh_type as " + sectionTypeText(section));
+  }
+  if (!sizeAlone && !section.holds(SectionField::kOffset)) {
+    fields.push_back("sh_offset as " + hexText(section.offset));
+  }
+  fields.push_back("sh_size as " + decimal(section.size));
+  std::string text = "its " + fields[0].insert(fields[0].find(' '), " reads");
+  for (size_t i = 1; i < fields.size(); ++i) {
+    text += (i + 1 == fields.size() ? " and " : ", ") + fields[i];
+  }
+  return text;
+}
+
+}  // namespace
+
+// "section .heap's header at 0x2f0 is cut by the end of the image after 33
+// of its 64 bytes: its sh_size reads as 0, so localMemSize counts 0 bytes
+// for it": the fields the step takes that are not in the file, and
+// what the step makes of them.
+std::string words(const KernelSectionHeaderCut& facts) {
+  const SectionInFile& section = facts.inFile;
+  const bool debug = facts.reader == SectionReader::kDebugStep;
+  const auto kernelSection = static_cast<KernelSection>(facts.section);
+  const tovu_kernel::KernelUse use =
+      debug ? tovu_kernel::KernelUse::kRead
+            : tovu_kernel::kKernelSections[static_cast<size_t>(kernelSection)].use;
+  const std::string name = debug ? std::string(tovu_elf::kDebugSections[facts.section].name)
+                                 : kernelSectionText(kernelSection);
+  std::string text = "section " + name + "'s header at " + hexText(section.headerAt) +
+                     " is cut by the end of the image after " + decimal(section.headerBytes) +
+                     " of its " + decimal(section.headerSize) +
+                     " bytes: " + unheldFieldsText(section, use == tovu_kernel::KernelUse::kSize) +
+                     ", so ";
+  if (debug) {
+    return text + "the load decodes " + bytes(section.inFile) + " of it";
+  }
+  switch (use) {
+    case tovu_kernel::KernelUse::kSize:
+      return text + "localMemSize counts " + bytes(section.size) + " for it";
+    case tovu_kernel::KernelUse::kCopied:
+      return text + "the kernel gets " + bytes(section.inFile) + " of it";
+    case tovu_kernel::KernelUse::kRead:
+      break;
+  }
+  return text +
+         (kernelSection == KernelSection::kAttributes ? "the attribute reader"
+                                                      : "kernel creation") +
+         " reads " + bytes(section.inFile) + " of it";
 }
 
 }  // namespace tovu_reason

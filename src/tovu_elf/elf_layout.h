@@ -42,8 +42,8 @@ constexpr unsigned sectionHeaderSize(unsigned elfClass) { return elfClass == 32 
 constexpr unsigned kSectionFieldCount = 10;
 constexpr unsigned sectionFieldEnd(unsigned field, unsigned elfClass) {
   // The fields 4 bytes wide in both classes; the others are words.
-  constexpr bool kFourBytes[kSectionFieldCount] = {true,  true,  false, false, false,
-                                                   false, true,  true,  false, false};
+  constexpr bool kFourBytes[kSectionFieldCount] = {true,  true, false, false, false,
+                                                   false, true, true,  false, false};
   unsigned end = 0;
   for (unsigned i = 0; i <= field && i < kSectionFieldCount; ++i) {
     end += kFourBytes[i] || elfClass == 32 ? 4 : 8;

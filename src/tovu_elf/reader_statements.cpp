@@ -82,8 +82,7 @@ Reason ElfReader::shstrndxOutsideTable(const ClassChoice& choice) const {
   return Reason(tovu_reason::ShstrndxOutsideTable{
       header_.shstrndx, sections_.size(), lastEntryBytes(), header_.shnum, header_.shoff,
       header_.shentsize, image_.size(), choice,
-      header_.shstrndx == layout::kShnXindex ? zeroField(zero, &SectionHeader::link)
-                                             : std::nullopt,
+      header_.shstrndx == layout::kShnXindex ? zeroField(zero, &SectionHeader::link) : std::nullopt,
       header_.shnum == 0 ? zeroField(zero, &SectionHeader::size) : std::nullopt});
 }
 
@@ -111,11 +110,12 @@ tovu_reason::SectionInFile ElfReader::sectionInFile(size_t index) const {
   const uint32_t headerBytes = headerBytesAt(image_.size(), facts.headerAt, headerSize);
   facts.headerBytes = static_cast<uint8_t>(headerBytes);
   facts.headerSize = static_cast<uint8_t>(headerSize);
-  static_assert(static_cast<unsigned>(tovu_reason::SectionField::kEntsize) + 1 ==
-                    layout::kSectionFieldCount,
-                "SectionField lists the header's fields");
+  static_assert(
+      static_cast<unsigned>(tovu_reason::SectionField::kEntsize) + 1 == layout::kSectionFieldCount,
+      "SectionField lists the header's fields");
   unsigned held = 0;
-  while (held < layout::kSectionFieldCount && layout::sectionFieldEnd(held, elfClass) <= headerBytes) {
+  while (held < layout::kSectionFieldCount &&
+         layout::sectionFieldEnd(held, elfClass) <= headerBytes) {
     ++held;
   }
   facts.heldFields = static_cast<uint16_t>((1U << held) - 1);

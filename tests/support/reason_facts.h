@@ -37,8 +37,8 @@ inline auto fieldsOf(const PhoffOutsideImage& f) {
   return std::tie(f.phoff, f.imageSize, f.choice);
 }
 inline auto fieldsOf(const ShstrndxOutsideTable& f) {
-  return std::tie(f.shstrndx, f.entries, f.lastEntryBytes, f.shnum, f.shoff, f.shentsize, f.imageSize, f.choice,
-                  f.sectionZeroLink, f.sectionZeroSize);
+  return std::tie(f.shstrndx, f.entries, f.lastEntryBytes, f.shnum, f.shoff, f.shentsize,
+                  f.imageSize, f.choice, f.sectionZeroLink, f.sectionZeroSize);
 }
 inline auto fieldsOf(const PhdrsPastEnd& f) {
   return std::tie(f.phoff, f.phnum, f.phentsize, f.imageSize);
@@ -47,8 +47,8 @@ inline auto fieldsOf(const NameTableUnterminated& f) {
   return std::tie(f.shstrndx, f.inFile, f.headerSize, f.lastName, f.named, f.sectionCount);
 }
 inline auto fieldsOf(const SectionInFile& f) {
-  return std::tie(f.index, f.headerAt, f.headerBytes, f.headerSize, f.heldFields, f.machine,
-                  f.type, f.offset, f.size, f.inFile, f.imageSize, f.shortBy);
+  return std::tie(f.index, f.headerAt, f.headerBytes, f.headerSize, f.heldFields, f.machine, f.type,
+                  f.offset, f.size, f.inFile, f.imageSize, f.shortBy);
 }
 inline bool operator==(const SectionInFile& a, const SectionInFile& b) {
   return fieldsOf(a) == fieldsOf(b);

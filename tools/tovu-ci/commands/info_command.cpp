@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "image/image_check.h"
 #include "image/kernel_image.h"
 #include "input/file_io.h"
 #include "output/json_output.h"
@@ -34,7 +35,7 @@ ExitStatus runInfo(const Invocation& invocation, std::ostream& out, std::ostream
     }
     const KernelReport report = describeKernel(*creation.linkOut, queryImage(image));
     if (invocation.json) {
-      writeKernelJson(out, path, report);
+      writeKernelJson(out, path, report, kernelNotes(creation.notes, image));
     } else {
       writeKernelText(out, path, report);
     }

@@ -26,9 +26,15 @@ struct CheckResult {
   // kNotLoadable, kRefused: why; kOutOfMemory: the library's reason, when
   // kernel creation ran short (none when the tool itself did).
   std::optional<WordedReason> refusal;
-  // kKernel: the notes, in the order kernel creation made them.
+  // kKernel: the notes, as kernelNotes gives them.
   std::vector<WordedReason> notes;
 };
+
+// The notes of a kernel made of `image` in words: those kernel creation
+// made, in its order, then what the kernel rests on that the file does not
+// hold (noteUnheldFields).
+std::vector<WordedReason> kernelNotes(const tovu_reason::Notes& made,
+                                      absl::Span<const uint8_t> image);
 
 // What `check` shows of the creation of `image`'s kernel, made with its
 // refusal's words; the kernel itself is not kept.

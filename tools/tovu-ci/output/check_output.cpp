@@ -67,14 +67,7 @@ void writeCheckJson(std::ostream& out, const std::string& file, const CheckResul
       if (!result.notes.empty()) {
         document["noteCode"] = codeOf(result.notes.front());
         document["note"] = jsonText(result.notes.front().text);
-        Json notes = Json::array();
-        for (const WordedReason& note : result.notes) {
-          Json entry = Json::object();
-          entry["code"] = codeOf(note);
-          entry["message"] = jsonText(note.text);
-          notes.push_back(std::move(entry));
-        }
-        document["notes"] = std::move(notes);
+        document["notes"] = notesJson(result.notes);
       }
       break;
     case ImageVerdict::kNotLoadable:
@@ -96,6 +89,17 @@ void writeCheckJson(std::ostream& out, const std::string& file, const CheckResul
       break;
   }
   writeJsonLine(out, document);
+}
+
+Json notesJson(const std::vector<WordedReason>& notes) {
+  Json list = Json::array();
+  for (const WordedReason& note : notes) {
+    Json entry = Json::object();
+    entry["code"] = codeOf(note);
+    entry["message"] = jsonText(note.text);
+    list.push_back(std::move(entry));
+  }
+  return list;
 }
 
 void CheckSummary::add(const CheckResult& result) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "image/image_check.h"
+#include "output/json_line.h"
 
 namespace tovu_tool {
 
@@ -22,6 +23,9 @@ void writeCheckText(std::ostream& out, const std::string& file, const CheckResul
 // "message"}] of all, "code" and "message" (of a refusal, or of kernel
 // creation short of memory), or "reason"}.
 void writeCheckJson(std::ostream& out, const std::string& file, const CheckResult& result);
+
+// [{"code", "message"}] of each note, as "notes" holds them.
+Json notesJson(const std::vector<WordedReason>& notes);
 
 // Counts of the verdicts and of each refusal code.
 class CheckSummary {

@@ -1,5 +1,6 @@
 #include "output/json_output.h"
 
+#include "output/check_output.h"
 #include "output/json_line.h"
 #include "output/names.h"
 #include "reason_text/reason_text.h"
@@ -62,7 +63,8 @@ Json compileOutsJson(const CompileOutListReport& list) {
 
 }  // namespace
 
-void writeKernelJson(std::ostream& out, const std::string& file, const KernelReport& kernel) {
+void writeKernelJson(std::ostream& out, const std::string& file, const KernelReport& kernel,
+                     const std::vector<WordedReason>& notes) {
   Json document = fileDocument(file);
   document["binaryVersion"] = kernel.binaryVersion;
   document["exeInfo"] = tovu_reason::hexText(kernel.exeInfo);
@@ -77,6 +79,9 @@ void writeKernelJson(std::ostream& out, const std::string& file, const KernelRep
   document["localSize"] = kernel.localSize;
   document["elfSize"] = kernel.elfSize;
   document["compileOuts"] = compileOutsJson(kernel.compileOutList);
+  if (!notes.empty()) {
+    document["notes"] = notesJson(notes);
+  }
   writeJsonLine(out, document);
 }
 

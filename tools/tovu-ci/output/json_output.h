@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "image/image_check.h"
 #include "image/kernel_image.h"
 #include "image/report.h"
 #include "output/json_line.h"
@@ -21,7 +22,10 @@ namespace tovu_tool {
 Json argumentJson(size_t index, const ArgumentReport& arg);
 Json compileOutJson(size_t index, const CompileOutReport& compileOut);
 
-void writeKernelJson(std::ostream& out, const std::string& file, const KernelReport& kernel);
+// `info` on a kernel: its report, then "notes" as `check` gives them, when
+// there are any.
+void writeKernelJson(std::ostream& out, const std::string& file, const KernelReport& kernel,
+                     const std::vector<WordedReason>& notes = {});
 // `info` on a file that made no kernel: {"file", "verdict": "refused",
 // "refusal" (the step's words, as the text gives them), "code", "message"}.
 void writeKernelRefusalJson(std::ostream& out, const std::string& file,
