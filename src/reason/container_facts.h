@@ -19,10 +19,15 @@ struct DroppedClass {
   uint16_t shentsize = 0;
 };
 
-// The class a header was read with.
+// EI_DATA names neither byte order, so the fields are read big-endian: the
+// reader reads little-endian only for EI_DATA 1.
+constexpr bool namesNeitherOrder(uint8_t identData) { return identData != 1 && identData != 2; }
+
+// The class a header was read with, and its byte order.
 struct ClassReading {
   uint8_t identClass = 0;  // EI_CLASS
   unsigned elfClass = 0;   // 32 or 64
+  uint8_t identData = 1;   // EI_DATA
 
   // EI_CLASS names neither class, so the class read is a guess.
   bool guessed() const { return identClass != 1 && identClass != 2; }
@@ -61,6 +66,7 @@ struct NoClassFits {
   uint64_t imageSize;
   // Each candidate, in the order tried: one when EI_CLASS names a class.
   std::array<std::optional<DroppedClass>, 2> dropped;
+  uint8_t identData = 1;  // EI_DATA, by which e_shentsize was read
 };
 
 struct PhoffOutsideImage {

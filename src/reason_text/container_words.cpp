@@ -23,18 +23,36 @@ std::string droppedText(const DroppedClass& dropped, uint64_t imageSize) {
          (dropped.elfClass == 32 ? " is not from 40 to 63" : " is below 64");
 }
 
+// "EI_DATA 0 names neither byte order, so the fields are read big-endian":
+// as the reader reads every EI_DATA but 1.
+std::string orderText(uint8_t identData, const char* fields) {
+  return "EI_DATA " + decimal(identData) + " names neither byte order, so " + fields +
+         " read big-endian";
+}
+
 // " (EI_CLASS 0 names neither class, so the header is read as 32-bit: read
 // as 64-bit, e_shentsize 40 is below 64)" after a refusal that follows a
-// guessed class; nothing when EI_CLASS names the class.
+// guessed class, and the byte order read when EI_DATA names neither;
+// nothing when EI_CLASS names the class and EI_DATA the byte order.
 std::string classText(const ClassChoice& choice, uint64_t imageSize) {
-  if (!choice.reading.guessed()) {
+  const bool orderGuessed = namesNeitherOrder(choice.reading.identData);
+  if (!choice.reading.guessed() && !orderGuessed) {
     return {};
   }
-  std::string text = " (EI_CLASS " + decimal(choice.reading.identClass) +
-                     " names neither class, so the header is read as " +
-                     decimal(choice.reading.elfClass) + "-bit";
-  if (choice.droppedBefore) {
-    text += ": " + droppedText(*choice.droppedBefore, imageSize);
+  std::string text = " (";
+  if (choice.reading.guessed()) {
+    text += "EI_CLASS " + decimal(choice.reading.identClass) +
+            " names neither class, so the header is read as " + decimal(choice.reading.elfClass) +
+            "-bit";
+    if (choice.droppedBefore) {
+      text += ": " + droppedText(*choice.droppedBefore, imageSize);
+    }
+    if (orderGuessed) {
+      text += "; ";
+    }
+  }
+  if (orderGuessed) {
+    text += orderText(choice.reading.identData, "its fields are");
   }
   return text + ")";
 }
@@ -134,11 +152,16 @@ std::string words(const NoClassFits& facts) {
   std::string text = "EI_CLASS " + decimal(facts.identClass);
   text += facts.dropped[1] ? " names neither class: " : ": ";
   const char* separator = "";
+  bool entrySizeRead = false;
   for (const std::optional<DroppedClass>& dropped : facts.dropped) {
     if (dropped) {
       text += separator + droppedText(*dropped, facts.imageSize);
       separator = "; ";
+      entrySizeRead = entrySizeRead || !dropped->tooShort;
     }
+  }
+  if (entrySizeRead && namesNeitherOrder(facts.identData)) {
+    text += " (" + orderText(facts.identData, "e_shentsize is") + ")";
   }
   return text;
 }

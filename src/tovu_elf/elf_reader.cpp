@@ -38,6 +38,15 @@ CandidateClasses candidateClasses(uint8_t identClass) {
 
 // With a guessed class, the section-header entry size must fit that class's
 // layout: 40 to 63 bytes for 32-bit, at least 64 for 64-bit.
+// How a refusal after the choice of a class read the header. Made once,
+// off the path of an image that loads.
+[[gnu::cold]] ClassChoice choiceOf(const std::array<uint8_t, layout::kIdentSize>& ident,
+                                   unsigned elfClass,
+                                   const std::optional<DroppedClass>& droppedBefore) {
+  return ClassChoice{ClassReading{ident[layout::kIdentClass], elfClass, ident[layout::kIdentData]},
+                     droppedBefore};
+}
+
 bool entrySizeFitsClass(uint16_t shentsize, unsigned elfClass) {
   return elfClass == 32 ? shentsize >= 40 && shentsize < 64 : shentsize >= 64;
 }
@@ -148,8 +157,7 @@ Outcome<> ElfReader::read() {
     readSectionTable(header);
     if (header.shstrndx != 0) {
       if (header.shstrndx >= sections_.size()) {
-        return shstrndxOutsideTable(
-            ClassChoice{ClassReading{ident[layout::kIdentClass], elfClass}, dropped[0]});
+        return shstrndxOutsideTable(choiceOf(ident, elfClass, dropped[0]));
       }
       nameSections(contentsOf(sections_[header.shstrndx]));
     }
@@ -157,13 +165,13 @@ Outcome<> ElfReader::read() {
     // Program headers play no part beyond this and the notes of noteLosses:
     // nothing reads segments.
     if (header.phoff >= imageSize) {
-      return Reason(tovu_reason::PhoffOutsideImage{
-          header.phoff, imageSize,
-          ClassChoice{ClassReading{ident[layout::kIdentClass], elfClass}, dropped[0]}});
+      return Reason(tovu_reason::PhoffOutsideImage{header.phoff, imageSize,
+                                                   choiceOf(ident, elfClass, dropped[0])});
     }
     return tovu_reason::Done{};
   }
-  return Reason(tovu_reason::NoClassFits{ident[layout::kIdentClass], imageSize, dropped});
+  return Reason(tovu_reason::NoClassFits{ident[layout::kIdentClass], imageSize, dropped,
+                                         ident[layout::kIdentData]});
 }
 
 void ElfReader::readSectionTable(const FileHeader& header) {
