@@ -122,6 +122,19 @@ void writeSectionsText(std::ostream& out, const std::string& file,
 
 namespace {
 
+// {"sh_name": true, ..., "sh_entsize": false}: whether the file holds all
+// the bytes of each field of the header.
+Json fieldsInFileJson(const tovu_reason::SectionInFile& read) {
+  static constexpr std::array<const char*, 10> kFieldNames = {
+      "sh_name", "sh_type", "sh_flags", "sh_addr",      "sh_offset",
+      "sh_size", "sh_link", "sh_info",  "sh_addralign", "sh_entsize"};
+  Json fields = Json::object();
+  for (size_t i = 0; i < kFieldNames.size(); ++i) {
+    fields[kFieldNames[i]] = read.holds(static_cast<Field>(i));
+  }
+  return fields;
+}
+
 Json sectionsJson(const std::vector<SectionRow>& rows) {
   Json sections = Json::array();
   for (const SectionRow& row : rows) {
@@ -145,6 +158,7 @@ Json sectionsJson(const std::vector<SectionRow>& rows) {
     if (read.headerCut()) {
       section["headerInFile"] = read.headerBytes;
     }
+    section["fieldsInFile"] = fieldsInFileJson(read);
     section["kernel"] = row.kernelUse ? Json(kernelUseName(*row.kernelUse)) : Json(nullptr);
     section["debug"] = row.debugMember.empty() ? Json(nullptr) : Json(std::string(row.debugMember));
     sections.push_back(std::move(section));
