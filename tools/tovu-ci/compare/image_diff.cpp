@@ -7,6 +7,7 @@
 
 #include "compare/byte_compare.h"
 #include "compare/copy_diff.h"
+#include "compare/note_diff.h"
 #include "compare/number_text.h"
 #include "image/kernel_image.h"
 #include "output/json_output.h"
@@ -352,6 +353,8 @@ void diffKernels(const HostView& oldView, const HostView& newView, size_t alike,
     out.bytes(DiffClass::kDevice, label, ob.*block, nb.*block);
   }
   copies.diff(ob.imageCopy, oldView.copyReading(), nb.imageCopy, newView.copyReading(), alike, out);
+  diffNotes(kernelNotesOf(oldView.creation.notes, oldView.copyReading()),
+            kernelNotesOf(newView.creation.notes, newView.copyReading()), out);
 }
 
 // The two views compared, unless either kernel creation ran short of memory;
