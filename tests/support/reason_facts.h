@@ -17,7 +17,9 @@ namespace tovu_reason {
 inline auto fieldsOf(const DroppedClass& f) {
   return std::tie(f.elfClass, f.tooShort, f.shentsize);
 }
-inline auto fieldsOf(const ClassReading& f) { return std::tie(f.identClass, f.elfClass); }
+inline auto fieldsOf(const ClassReading& f) {
+  return std::tie(f.identClass, f.elfClass, f.identData);
+}
 inline bool operator==(const DroppedClass& a, const DroppedClass& b) {
   return fieldsOf(a) == fieldsOf(b);
 }
@@ -31,7 +33,7 @@ inline bool operator==(const ClassChoice& a, const ClassChoice& b) {
 inline auto fieldsOf(const ShorterThanIdent& f) { return std::tie(f.imageSize); }
 inline auto fieldsOf(const BadMagic& f) { return std::tie(f.magic); }
 inline auto fieldsOf(const NoClassFits& f) {
-  return std::tie(f.identClass, f.imageSize, f.dropped);
+  return std::tie(f.identClass, f.imageSize, f.dropped, f.identData);
 }
 inline auto fieldsOf(const PhoffOutsideImage& f) {
   return std::tie(f.phoff, f.imageSize, f.choice);

@@ -492,8 +492,9 @@ std::vector<CauseCase> causeCases() {
       const ImageWriter table = twoSections(elfClass, bigEndian);
       const uint64_t at = table.sectionHeaderOffset(0);
       const uint16_t entrySize = elfClass == 32 ? 40 : 64;
-      const ClassChoice reading{
-          ClassReading{static_cast<uint8_t>(elfClass == 32 ? 1 : 2), elfClass}, std::nullopt};
+      const ClassChoice reading{ClassReading{static_cast<uint8_t>(elfClass == 32 ? 1 : 2), elfClass,
+                                             static_cast<uint8_t>(bigEndian ? 2 : 1)},
+                                std::nullopt};
       const Bytes inside = prefix(table.build(), at + 2 * entrySize + 20);
       cases.push_back(
           {"table cut 20 bytes into its third entry", inside,
@@ -529,6 +530,138 @@ std::vector<CauseCase> causeCases() {
                hexOf(at) + " with e_shentsize " + std::to_string(entrySize) +
                " is cut by the end of the image at " + hexOf(oneByte.size())});
     }
+  }
+  // A stride below the header's size: entry i's header starts at e_shoff +
+  // i * e_shentsize, so the end of the image, 83 bytes after e_shoff, can
+  // cut several. Counted here from where the headers start: entry i holds
+  // min(header size, 83 - i * stride) bytes.
+  struct StrideCase {
+    unsigned elfClass;
+    uint16_t stride;
+    uint64_t entries;  // starting below byte 83
+    uint64_t whole;    // holding all their bytes
+    std::string cut;
+  };
+  const std::vector<StrideCase> strides = {
+      {32, 16, 6, 3,
+       "the file holds 3 whole entries; the end of the image cuts the headers of entries 3 to 5, "
+       "entry 3's after 35 and entry 5's after 3 of their 40 bytes, and their missing bytes read "
+       "as zero"},
+      {32, 20, 5, 3,
+       "the file holds 3 whole entries; the end of the image cuts the headers of entries 3 to 4, "
+       "entry 3's after 23 and entry 4's after 3 of their 40 bytes, and their missing bytes read "
+       "as zero"},
+      {32, 32, 3, 2,
+       "the file holds 2 whole entries and 19 of the 40 bytes of entry 2, whose missing bytes "
+       "read as zero"},
+      {32, 40, 3, 2,
+       "the file holds 2 whole entries and 3 of the 40 bytes of entry 2, whose missing bytes "
+       "read as zero"},
+      {64, 16, 6, 2,
+       "the file holds 2 whole entries; the end of the image cuts the headers of entries 2 to 5, "
+       "entry 2's after 51 and entry 5's after 3 of their 64 bytes, and their missing bytes read "
+       "as zero"},
+      {64, 20, 5, 1,
+       "the file holds 1 whole entry; the end of the image cuts the headers of entries 1 to 4, "
+       "entry 1's after 63 and entry 4's after 3 of their 64 bytes, and their missing bytes read "
+       "as zero"},
+      {64, 32, 3, 1,
+       "the file holds 1 whole entry; the end of the image cuts the headers of entries 1 to 2, "
+       "entry 1's after 51 and entry 2's after 19 of their 64 bytes, and their missing bytes "
+       "read as zero"},
+      {64, 40, 3, 1,
+       "the file holds 1 whole entry; the end of the image cuts the headers of entries 1 to 2, "
+       "entry 1's after 43 and entry 2's after 3 of their 64 bytes, and their missing bytes read "
+       "as zero"},
+  };
+  for (const StrideCase& c : strides) {
+    for (const bool bigEndian : {false, true}) {
+      const ImageWriter table = twoSections(c.elfClass, bigEndian);
+      const uint64_t at = table.sectionHeaderOffset(0);
+      const unsigned entrySize = c.elfClass == 32 ? 40 : 64;
+      HeaderOverrides strided;
+      strided.shentsize = c.stride;
+      strided.shnum = 10;
+      strided.shstrndx = 9;
+      const Bytes image = prefix(ImageWriter(table).override(strided).build(), at + 83);
+      // The counts as the bytes give them: the headers that start before
+      // the end, and those that end before it.
+      uint64_t starting = 0;
+      uint64_t ending = 0;
+      for (uint64_t i = 0; i < 10; ++i) {
+        starting += at + i * c.stride < image.size() ? 1U : 0U;
+        ending += at + i * c.stride + entrySize <= image.size() ? 1U : 0U;
+      }
+      EXPECT_EQ(starting, c.entries);
+      EXPECT_EQ(ending, c.whole);
+      const uint32_t lastBytes =
+          static_cast<uint32_t>(image.size() - (at + (c.entries - 1) * c.stride));
+      cases.push_back(
+          {"e_shentsize below the header's size", image,
+           ShstrndxOutsideTable{
+               9, c.entries, std::min(lastBytes, uint32_t{entrySize}), 10, at, c.stride,
+               image.size(),
+               ClassChoice{ClassReading{static_cast<uint8_t>(c.elfClass / 32), c.elfClass,
+                                        static_cast<uint8_t>(bigEndian ? 2 : 1)},
+                           std::nullopt}},
+           "e_shstrndx 9 is not below the " + std::to_string(c.entries) +
+               " section entries read: " + c.cut + "; e_shnum is 10, and the table at e_shoff " +
+               hexOf(at) + " with e_shentsize " + std::to_string(c.stride) +
+               " is cut by the end of the image at " + hexOf(image.size())});
+    }
+  }
+  // e_shnum 0: no entries are read. With e_shoff 0 there is no section 0 to
+  // hold a count, as the ELF header stands there; at a table's e_shoff,
+  // section 0's sh_size is named when it holds a count.
+  for (const unsigned elfClass : {32u, 64u}) {
+    for (const bool bigEndian : {false, true}) {
+      const ImageWriter table = twoSections(elfClass, bigEndian);
+      const uint64_t at = table.sectionHeaderOffset(0);
+      const ClassChoice reading{ClassReading{static_cast<uint8_t>(elfClass / 32), elfClass,
+                                             static_cast<uint8_t>(bigEndian ? 2 : 1)},
+                                std::nullopt};
+      HeaderOverrides noTable;
+      noTable.shoff = 0;
+      noTable.shnum = 0;
+      const Bytes atZero = ImageWriter(table).override(noTable).build();
+      cases.push_back(
+          {"e_shoff 0 and e_shnum 0", atZero,
+           ShstrndxOutsideTable{3, 0, 0, 0, 0, static_cast<uint16_t>(elfClass == 32 ? 40 : 64),
+                                atZero.size(), reading},
+           "e_shstrndx 3 is not below the 0 section entries"});
+      HeaderOverrides uncounted;
+      uncounted.shnum = 0;
+      for (const uint64_t count : {uint64_t{4}, uint64_t{1}, uint64_t{0}}) {
+        Bytes counted = ImageWriter(table).override(uncounted).build();
+        tovu_test::putField(counted, at + (elfClass == 32 ? 20 : 32), elfClass == 32 ? 4 : 8, count,
+                            bigEndian);
+        cases.push_back(
+            {"e_shnum 0 with the count in section 0's sh_size", counted,
+             ShstrndxOutsideTable{3, 0, 0, 0, at, static_cast<uint16_t>(elfClass == 32 ? 40 : 64),
+                                  counted.size(), reading, std::nullopt, count},
+             "e_shstrndx 3 is not below the 0 section entries" +
+                 (count == 0 ? std::string()
+                             : "; e_shnum 0 with section 0's sh_size " + std::to_string(count) +
+                                   " is extended numbering, which the reader does not read")});
+      }
+    }
+  }
+  // EI_DATA that names neither order: the fields are read big-endian.
+  for (const uint8_t identData : {uint8_t{0}, uint8_t{3}, uint8_t{0xff}}) {
+    HeaderOverrides neither;
+    neither.identData = identData;
+    neither.shnum = 10;
+    neither.shstrndx = 4;
+    const Bytes image = ImageWriter(twoSections(64, true)).override(neither).build();
+    const uint64_t at = twoSections(64, true).sectionHeaderOffset(0);
+    cases.push_back({"EI_DATA naming neither byte order", image,
+                     ShstrndxOutsideTable{4, 4, 64, 10, at, 64, image.size(),
+                                          ClassChoice{ClassReading{2, 64, identData}, {}}},
+                     "e_shstrndx 4 is not below the 4 section entries in the file: e_shnum is 10, "
+                     "and the table at e_shoff " +
+                         hexOf(at) + " with e_shentsize 64 is cut by the end of the image at " +
+                         hexOf(image.size()) + " (EI_DATA " + std::to_string(identData) +
+                         " names neither byte order, so its fields are read big-endian)"});
   }
   return cases;
 }
