@@ -239,6 +239,26 @@ TEST(CreateKernel, ReasonsStateTheFacts) {
   }
 }
 
+// A stack text that is the image's last two bytes, "2k", its sh_size 5
+// running past the end: the text is read as far as the file holds it, and
+// the words quote both bytes and name the one that is not a digit.
+TEST(CreateKernel, AStackTextTheImageEndsInIsQuotedWhole) {
+  const tovu_test::ImageWriter writer = tovu_test::kernelImageWriter(KernelImage{});
+  Bytes image = writer.build();
+  const uint64_t textAt = image.size();
+  tovu_test::putField(image, writer.sectionHeaderOffset(1) + 24, 8, textAt, false);
+  image.push_back('2');
+  image.push_back('k');
+  ASSERT_EQ(std::string(image.end() - 2, image.end()), "2k");
+  const Creation made = create(image);
+  EXPECT_EQ(made.result, 0);
+  EXPECT_EQ(made.errors, "[C+I Error] SPU stack size : 2k is not a decimal integer\n");
+  EXPECT_EQ(made.code, Code::kKernelStackNotDecimal);
+  EXPECT_EQ(made.message,
+            "SPU stack size text \"2k\" is not a decimal integer: byte 1 is 0x6b (section "
+            ".tovu.stack.rv)");
+}
+
 // A stack section with a given header, after the other two stacks.
 KernelImage withOddStack(uint32_t type, uint64_t offset, const std::string& text) {
   KernelImage image;
@@ -263,6 +283,16 @@ Bytes withSectionHeader(const tovu_test::ImageWriter& writer, unsigned index, ui
   tovu_test::putField(image, at + 24, 8, offset, false);
   tovu_test::putField(image, at + 32, 8, size, false);
   return image;
+}
+
+// The unsigned field of `width` bytes at `offset` of an image the test wrote.
+uint64_t fieldOf(const Bytes& image, uint64_t offset, unsigned width, bool bigEndian) {
+  uint64_t value = 0;
+  for (unsigned i = 0; i < width; ++i) {
+    const uint64_t byte = image[offset + (bigEndian ? i : width - 1 - i)];
+    value = value << 8 | byte;
+  }
+  return value;
 }
 
 // The cause a kernel/stack-section-missing reason states: the shape of the
@@ -462,6 +492,83 @@ std::vector<MissingStackCase> missingStackCases() {
                hexText(table.sectionHeaderOffset(0)) + " with e_shentsize " +
                std::to_string(entrySize) + " is cut by the end of the image at " +
                hexText(inside.size())});
+      // Section 0's sh_size names a count only when it is not 0; with e_shoff
+      // 0 there is no section 0, as the ELF header stands there.
+      const unsigned sizeAt = elfClass == 32 ? 20 : 32;
+      const unsigned word = elfClass == 32 ? 4 : 8;
+      for (const uint64_t count : {uint64_t{1}, uint64_t{0}}) {
+        Bytes counted = uncounted.build();
+        tovu_test::putField(counted, uncounted.sectionHeaderOffset(0) + sizeAt, word, count,
+                            bigEndian);
+        cases.push_back({"e_shnum 0 with section 0's sh_size 0 or 1", counted,
+                         StackCause::kNoSectionTable,
+                         "section .tovu.stack.rv is absent: the image has no section entries "
+                         "(e_shoff " +
+                             hexText(uncounted.sectionHeaderOffset(0)) + ", image size " +
+                             hexText(counted.size()) + ", e_shnum 0)" +
+                             (count == 0 ? std::string()
+                                         : "; e_shnum 0 with section 0's sh_size 1 is extended "
+                                           "numbering, which the reader does not read")});
+      }
+      HeaderOverrides atZero;
+      atZero.shoff = 0;
+      atZero.shnum = 0;
+      atZero.shstrndx = 0;
+      const Bytes noTableAtZero =
+          tovu_test::kernelImageWriter(KernelImage{}, elfClass, bigEndian).override(atZero).build();
+      cases.push_back({"e_shoff 0 and e_shnum 0", noTableAtZero, StackCause::kNoSectionTable,
+                       "section .tovu.stack.rv is absent: the image has no section entries "
+                       "(e_shoff 0x0, image size " +
+                           hexText(noTableAtZero.size()) + ", e_shnum 0)"});
+      // The name table's header (the last) cut 4 bytes after its sh_size:
+      // its type, sh_offset and sh_size are in the file and say why it has
+      // no bytes; only what follows is cut.
+      const tovu_test::ImageWriter plain =
+          tovu_test::kernelImageWriter(KernelImage{}, elfClass, bigEndian);
+      const uint64_t namesAt = plain.sectionHeaderOffset(4);
+      const unsigned sizeEnd = elfClass == 32 ? 24 : 40;
+      for (const uint32_t type : {tovu_test::kShtNull, tovu_test::kShtNobits}) {
+        Bytes typed = plain.build();
+        tovu_test::putField(typed, namesAt + 4, 4, type, bigEndian);
+        typed.resize(namesAt + sizeEnd + 4);
+        cases.push_back(
+            {"the name table's header cut after its sh_size", typed,
+             StackCause::kNameTableWithoutBytes,
+             "section .tovu.stack.rv cannot be found by name: the name table, section 4 "
+             "(e_shstrndx), has no bytes in the file (type " +
+                 std::string(type == tovu_test::kShtNull ? "NULL" : "NOBITS") + ", sh_offset " +
+                 hexText(fieldOf(typed, namesAt + sizeAt - word, word, bigEndian)) + ", sh_size " +
+                 std::to_string(fieldOf(typed, namesAt + sizeAt, word, bigEndian)) +
+                 "; its header at " + hexText(namesAt) + " is cut by the end of the image after " +
+                 std::to_string(sizeEnd + 4) + " of its " + std::to_string(entrySize) +
+                 " bytes, so the fields from there on read as zero)"});
+      }
+      // The name table's first 8 bytes, "\0.tovu.s", at the end of the image
+      // and its sh_offset there: the name of the SPU stack is cut inside.
+      Bytes namesCut = plain.build();
+      const uint64_t namesOffset = fieldOf(namesCut, namesAt + sizeAt - word, word, bigEndian);
+      const Bytes firstNames(namesCut.begin() + static_cast<long>(namesOffset),
+                             namesCut.begin() + static_cast<long>(namesOffset + 8));
+      EXPECT_EQ(std::string(firstNames.begin() + 1, firstNames.end()), ".tovu.s");
+      tovu_test::putField(namesCut, namesAt + sizeAt - word, word, namesCut.size(), bigEndian);
+      namesCut.insert(namesCut.end(), firstNames.begin(), firstNames.end());
+      cases.push_back(
+          {"a name table cut inside a name", namesCut, StackCause::kNotInTable,
+           "section .tovu.stack.rv is absent: none of the 5 section entries has that name (names "
+           "from section 4, of whose sh_size " +
+               std::to_string(fieldOf(namesCut, namesAt + sizeAt, word, bigEndian)) +
+               " bytes the file holds 8)"});
+      // Only the header's first byte in the file: little-endian, it is the
+      // low byte of sh_name, which still names the section.
+      if (!bigEndian) {
+        Bytes oneByte = swapped;
+        oneByte.resize(lastAt + 1);
+        cases.push_back({"a header of one byte", oneByte, StackCause::kNullType,
+                         "section .tovu.stack.vpu has no bytes: its header at " + hexText(lastAt) +
+                             " is cut by the end of the image after 1 of its " +
+                             std::to_string(entrySize) +
+                             " bytes, so the fields from there on read as zero (index 4)"});
+      }
     }
   }
   return cases;

@@ -208,6 +208,14 @@ TEST(ToolSections, AHeaderTheImageCutsShowsOnlyWhatTheFileHolds) {
       EXPECT_TRUE(row.at("size").is_null());
       EXPECT_EQ(row.at("inFile"), 0);
       EXPECT_FALSE(cutDocuments.at(0).at("sections").at(2).contains("headerInFile"));
+      // The fields up to sh_offset are in the file, sh_size on are not.
+      const std::vector<std::string> fields = {"sh_name",      "sh_type",   "sh_flags", "sh_addr",
+                                               "sh_offset",    "sh_size",   "sh_link",  "sh_info",
+                                               "sh_addralign", "sh_entsize"};
+      for (size_t i = 0; i < fields.size(); ++i) {
+        EXPECT_EQ(row.at("fieldsInFile").at(fields[i]), i < 5) << fields[i];
+        EXPECT_EQ(expected.at("fieldsInFile").at(fields[i]), true) << fields[i];
+      }
 
       const ToolRun text = runTool({"sections", cutFile});
       const std::vector<std::string> rows = lines(text.out);
@@ -219,6 +227,40 @@ TEST(ToolSections, AHeaderTheImageCutsShowsOnlyWhatTheFileHolds) {
                 std::string::npos)
           << rows[5];
     }
+  }
+}
+
+// e_shentsize 1: entry i's header is read from e_shoff + i, so the entries
+// after the first are the null header's zeros with a few bytes of the next
+// header at their end, in sh_entsize: each reads as NULL, with no bytes.
+TEST(ToolSections, AnEntrySizeOfOneReadsEachHeaderOneByteOn) {
+  ImageWriter writer;
+  writer.addText(".text", "code").addText(".data", "data!");
+  HeaderOverrides oneByte;
+  oneByte.shentsize = 1;
+  const Bytes image = ImageWriter(writer).override(oneByte).build();
+  const uint64_t at = writer.sectionHeaderOffset(0);
+  // The bytes the entries read: the null header's, then .text's from 64 on.
+  for (uint64_t i = 0; i < 4; ++i) {
+    for (uint64_t b = 0; b < 64 - i; ++b) {
+      ASSERT_EQ(image.at(at + i + b), 0) << "entry " << i << ", byte " << b;
+    }
+  }
+  const std::string file = scratchDirectory() + "/stride-one.elf";
+  writeBytes(file, image);
+  const ToolRun run = runTool({"sections", "--json", file});
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  const nlohmann::json sections = jsonLines(run.out).at(0).at("sections");
+  ASSERT_EQ(sections.size(), 4U);
+  for (const nlohmann::json& section : sections) {
+    EXPECT_EQ(section.at("type"), "NULL");
+    EXPECT_EQ(section.at("inFile"), 0);
+  }
+  const std::vector<std::string> rows = lines(runTool({"sections", file}).out);
+  ASSERT_EQ(rows.size(), 6U);
+  const size_t inFileEnd = rows[1].find("In file") + 7;
+  for (size_t i = 2; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].substr(inFileEnd - 3, 3), "0x0") << rows[i];
   }
 }
 
@@ -287,10 +329,10 @@ TEST(ToolSections, TypeNamesAsReadelfGivesThemOnEachMachine) {
     types.push_back(type);
   }
   // No machine, SPARC, MIPS and its little-endian twin, PA-RISC, V850, ARM,
-  // ARC, IA-64, x86-64, MSP430, C6000, AArch64, RISC-V, NFP, C-SKY, and
-  // the old number of V850.
-  const std::vector<uint16_t> machines = {0,  2,   8,   10,  15,  87,  40,  93,    50,
-                                          62, 105, 140, 183, 243, 250, 252, 0x9080};
+  // ARC, IA-64, x86-64 and the two that share its names (L1OM, K1OM),
+  // MSP430, C6000, AArch64, RISC-V, NFP, C-SKY, and the old number of V850.
+  const std::vector<uint16_t> machines = {0,   2,   8,   10,  15,  87,  40,  93,  50,    62,
+                                          180, 181, 105, 140, 183, 243, 250, 252, 0x9080};
   const std::string dir = scratchDirectory();
   for (const uint16_t machine : machines) {
     ImageWriter writer;

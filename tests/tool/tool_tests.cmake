@@ -45,6 +45,7 @@ function(tovu_add_tool_tests)
     ${src}/line_text_test.cpp
     ${src}/terminal_text_test.cpp
     ${src}/refusal_test.cpp
+    ${src}/unheld_fields_test.cpp
     ${src}/usage_test.cpp)
   set_target_properties(tool_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${bin})
   # The tool's own code too, for the tests that call its commands in-process.
