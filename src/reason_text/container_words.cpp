@@ -30,34 +30,36 @@ std::string orderText(uint8_t identData, const char* fields) {
          " read big-endian";
 }
 
+// The reading of a header whose EI_CLASS or EI_DATA names neither, with
+// `dropped` after the class when the class tried first was dropped.
+std::string readingText(const ClassReading& reading, const std::string& dropped) {
+  const bool orderGuessed = namesNeitherOrder(reading.identData);
+  std::string text;
+  if (reading.guessed()) {
+    text += "EI_CLASS " + decimal(reading.identClass) +
+            " names neither class, so the header is read as " + decimal(reading.elfClass) + "-bit" +
+            dropped + (orderGuessed ? "; " : "");
+  }
+  if (orderGuessed) {
+    text += orderText(reading.identData, "its fields are");
+  }
+  return text;
+}
+
 // " (EI_CLASS 0 names neither class, so the header is read as 32-bit: read
 // as 64-bit, e_shentsize 40 is below 64)" after a refusal that follows a
 // guessed class, and the byte order read when EI_DATA names neither;
 // nothing when EI_CLASS names the class and EI_DATA the byte order.
 std::string classText(const ClassChoice& choice, uint64_t imageSize) {
-  const bool orderGuessed = namesNeitherOrder(choice.reading.identData);
-  if (!choice.reading.guessed() && !orderGuessed) {
-    return {};
-  }
-  std::string text = " (";
-  if (choice.reading.guessed()) {
-    text += "EI_CLASS " + decimal(choice.reading.identClass) +
-            " names neither class, so the header is read as " + decimal(choice.reading.elfClass) +
-            "-bit";
-    if (choice.droppedBefore) {
-      text += ": " + droppedText(*choice.droppedBefore, imageSize);
-    }
-    if (orderGuessed) {
-      text += "; ";
-    }
-  }
-  if (orderGuessed) {
-    text += orderText(choice.reading.identData, "its fields are");
-  }
-  return text + ")";
+  const std::string text = readingText(
+      choice.reading,
+      choice.droppedBefore ? ": " + droppedText(*choice.droppedBefore, imageSize) : std::string());
+  return text.empty() ? text : " (" + text + ")";
 }
 
 }  // namespace
+
+std::string headerReadingText(const ClassReading& reading) { return readingText(reading, {}); }
 
 std::string heldFieldsText(const SectionInFile& section) {
   std::string text;

@@ -41,6 +41,12 @@ std::string reasonText(const Reason& reason, absl::Span<const uint8_t> input);
 // (records are 6 bytes)"; empty for a reason of another code.
 std::string debugStopText(const Reason& reason);
 
+// "EI_CLASS 0 names neither class, so the header is read as 64-bit; EI_DATA
+// 0 names neither byte order, so its fields are read big-endian": how the
+// reader read a header whose EI_CLASS or EI_DATA names neither, as the
+// refusals after it say; empty when both name theirs.
+std::string headerReadingText(const ClassReading& reading);
+
 // "0x50c": "0x" and lower-case hexadecimal digits, no padding, as offsets
 // and sizes are written in the words and wherever they are shown; appended
 // to `text` (a std::string, or a line with append(std::string_view)) from

@@ -230,6 +230,49 @@ TEST(ToolSections, AHeaderTheImageCutsShowsOnlyWhatTheFileHolds) {
   }
 }
 
+// EI_DATA that names neither byte order: the fields are read big-endian,
+// and the table says so, as it says the class read when EI_CLASS names
+// neither; a header that names both says nothing of them.
+TEST(ToolSections, AByteOrderReadForEiDataOfNeitherIsNamed) {
+  struct Case {
+    uint8_t identClass;
+    uint8_t identData;
+    std::string reading;
+  };
+  const std::vector<Case> cases = {
+      {2, 0, "EI_DATA 0 names neither byte order, so its fields are read big-endian"},
+      {2, 0xff, "EI_DATA 255 names neither byte order, so its fields are read big-endian"},
+      {0, 2, "EI_CLASS 0 names neither class, so the header is read as 64-bit"},
+      {0, 3,
+       "EI_CLASS 0 names neither class, so the header is read as 64-bit; EI_DATA 3 names "
+       "neither byte order, so its fields are read big-endian"},
+      {2, 2, ""},
+  };
+  for (const Case& c : cases) {
+    ImageWriter writer(64, true);
+    writer.addText(".text", "code");
+    HeaderOverrides ident;
+    ident.identClass = c.identClass;
+    ident.identData = c.identData;
+    const Bytes image = writer.override(ident).build();
+    ASSERT_EQ(image.at(4), c.identClass);
+    ASSERT_EQ(image.at(5), c.identData);
+    const std::string file = scratchDirectory() + "/ident.elf";
+    writeBytes(file, image);
+    const ToolRun text = runTool({"sections", file});
+    ASSERT_EQ(text.exitStatus, 0) << text.err;
+    EXPECT_EQ(lines(text.out).at(0),
+              file + ": 3 sections" + (c.reading.empty() ? "" : " (" + c.reading + ")"));
+    const nlohmann::json document = jsonLines(runTool({"sections", "--json", file}).out).at(0);
+    EXPECT_EQ(document.contains("headerReading"), !c.reading.empty());
+    if (!c.reading.empty()) {
+      EXPECT_EQ(document.at("headerReading"), c.reading);
+    }
+    // Read big-endian, the table's types are those the writer wrote.
+    EXPECT_EQ(document.at("sections").at(1).at("type"), "PROGBITS");
+  }
+}
+
 // e_shentsize 1: entry i's header is read from e_shoff + i, so the entries
 // after the first are the null header's zeros with a few bytes of the next
 // header at their end, in sh_entsize: each reads as NULL, with no bytes.

@@ -196,7 +196,7 @@ TEST(ToolUnheldFields, AnAttributeSectionPartlyInTheFileIsNoted) {
   const std::string dir = scratchDirectory();
   // 58 bytes of items: tags 122 and 123 with a value each, then a string.
   Bytes items = {122, 0x36, 123, 0};
-  const Bytes text = bytesOf(std::string("riscv-attributes-of-fifty-eight-bytes-for-a-cut..", 53));
+  const Bytes text = bytesOf(std::string(53, 'r'));
   items.insert(items.end(), text.begin(), text.end());
   items.push_back(0);
   ASSERT_EQ(items.size(), 58U);

@@ -100,9 +100,9 @@ std::string lineOf(const Cells& cells, const std::array<size_t, kColumns>& width
 }  // namespace
 
 void writeSectionsText(std::ostream& out, const std::string& file,
-                       const std::vector<SectionRow>& rows) {
+                       const std::vector<SectionRow>& rows, const std::string& reading) {
   out << terminalText(file) << ": " << rows.size() << (rows.size() == 1 ? " section" : " sections")
-      << '\n';
+      << (reading.empty() ? std::string() : " (" + reading + ")") << '\n';
   std::vector<Cells> cells;
   cells.reserve(rows.size());
   for (const SectionRow& row : rows) {
@@ -169,8 +169,11 @@ Json sectionsJson(const std::vector<SectionRow>& rows) {
 }  // namespace
 
 void writeSectionsJson(std::ostream& out, const std::string& file,
-                       const std::vector<SectionRow>& rows) {
+                       const std::vector<SectionRow>& rows, const std::string& reading) {
   Json document = fileDocument(file);
+  if (!reading.empty()) {
+    document["headerReading"] = reading;
+  }
   document["sections"] = sectionsJson(rows);
   writeJsonLine(out, document);
 }
