@@ -1,9 +1,12 @@
 #include "compare/image_diff.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "compare/byte_compare.h"
 #include "compare/copy_diff.h"
@@ -59,21 +62,36 @@ void dropKernel(HostView& view) {
   view.creation = KernelCreation();
 }
 
-// The queries of a kernel's copy: the answers `before` had, when its copy
-// holds the same attribute bytes, as a rebuild mostly leaves them.
-ImageQueries queryCopy(const tovu_elf::ElfReader& reader, const HostView* before) {
-  const tovu_elf::ByteSpan attributes = attributeSectionOf(reader);
-  if (before != nullptr && before->copyRead &&
-      attributeSectionOf(*before->copyReader) == attributes) {
-    return before->queries;
+// The answers to the queries of the attribute section read last, with its
+// bytes: the copies of a tree's pairs mostly hold the same attribute bytes,
+// a rebuild and its kernel's other copies alike, and the answers depend on
+// those bytes alone.
+class KnownQueries {
+ public:
+  // The answers for these attribute bytes.
+  ImageQueries of(tovu_elf::ByteSpan attributes) {
+    if (known_ && absl::MakeConstSpan(bytes_) == attributes) {
+      return queries_;
+    }
+    queries_ = queryAttributes(attributes);
+    // An attribute section larger than this is asked anew rather than kept.
+    constexpr size_t kKeptAtMost = 64 * 1024;
+    known_ = attributes.size() <= kKeptAtMost;
+    if (known_) {
+      bytes_.assign(attributes.begin(), attributes.end());
+    }
+    return queries_;
   }
-  return queryAttributes(attributes);
-}
+
+ private:
+  std::vector<uint8_t> bytes_;
+  ImageQueries queries_;
+  bool known_ = false;
+};
 
 // Reads the image into a view that held another: its reports and reader
-// keep their room. `before` is the view of the pair's other image, read
-// already, or null.
-void readView(absl::Span<const uint8_t> image, const HostView* before, HostView& view) {
+// keep their room.
+void readView(absl::Span<const uint8_t> image, KnownQueries& known, HostView& view) {
   dropKernel(view);
   view.shortage.clear();
   // A difference of verdicts names the refusal's code alone.
@@ -90,7 +108,7 @@ void readView(absl::Span<const uint8_t> image, const HostView* before, HostView&
   // The copy holds the image byte for byte, so one reading of it answers
   // the queries and names the sections the copies are compared by.
   view.copyRead = readCopy(view.blocks.imageCopy, view);
-  view.queries = view.copyRead ? queryCopy(*view.copyReader, before) : queryImage(image);
+  view.queries = view.copyRead ? known.of(attributeSectionOf(*view.copyReader)) : queryImage(image);
   fillKernelReport(*view.creation.linkOut, view.blocks, view.queries, view.report);
 }
 
@@ -390,6 +408,7 @@ void compareViews(const HostView& oldView, const HostView& newView, size_t alike
 struct ImageDiff::Views {
   HostView oldView;
   HostView newView;
+  KnownQueries queries;
   CopyDiff copies;
   LineText room;  // what a difference of an argument is, being made
 };
@@ -412,11 +431,11 @@ MemoryShortage ImageDiff::diff(absl::Span<const uint8_t> oldImage,
   const size_t alike = differs ? *differs : std::min(oldImage.size(), newImage.size());
   HostView& oldView = views_->oldView;
   HostView& newView = views_->newView;
-  readView(oldImage, nullptr, oldView);
+  readView(oldImage, views_->queries, oldView);
   if (done) {
     done(false);
   }
-  readView(newImage, &oldView, newView);
+  readView(newImage, views_->queries, newView);
   if (done) {
     done(true);
   }
