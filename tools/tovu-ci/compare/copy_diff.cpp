@@ -246,7 +246,10 @@ void findOutside(const Sections& sections, uint64_t copySize, Ranges& covered, R
       covered.emplace_back(section.offset, section.offset + section.contents.size());
     }
   }
-  std::sort(covered.begin(), covered.end());
+  // A linker mostly lays the contents out in table order.
+  if (!std::is_sorted(covered.begin(), covered.end())) {
+    std::sort(covered.begin(), covered.end());
+  }
   outside.clear();
   uint64_t next = 0;
   for (const auto& [begin, end] : covered) {
@@ -273,6 +276,13 @@ class OutsideBytes {
   absl::Span<const uint8_t> run() const {
     return {copy_.data() + at_, static_cast<size_t>(ranges_[range_].second - at_)};
   }
+  // Passes over the bytes before `offset`.
+  void skipTo(uint64_t offset) {
+    while (!atEnd() && ranges_[range_].second <= offset) {
+      ++range_;
+    }
+    at_ = atEnd() ? copy_.size() : std::max(ranges_[range_].first, offset);
+  }
   void advance(uint64_t count) {
     at_ += count;
     if (at_ == ranges_[range_].second && ++range_ < ranges_.size()) {
@@ -289,11 +299,15 @@ class OutsideBytes {
 
 // One difference for all the bytes outside every section (the ranges of
 // each copy's gaps): where, in each copy, the first of them differs (or one
-// copy's run of them ends).
+// copy's run of them ends). The gaps' bytes before `alike` lie at the same
+// places in both and are the same: they are passed over.
 void diffOutside(absl::Span<const uint8_t> oldCopy, const Ranges& oldOutside,
-                 absl::Span<const uint8_t> newCopy, const Ranges& newOutside, DifferenceList& out) {
+                 absl::Span<const uint8_t> newCopy, const Ranges& newOutside, size_t alike,
+                 DifferenceList& out) {
   OutsideBytes oldBytes(oldCopy, oldOutside);
   OutsideBytes newBytes(newCopy, newOutside);
+  oldBytes.skipTo(alike);
+  newBytes.skipTo(alike);
   while (!oldBytes.atEnd() && !newBytes.atEnd()) {
     const absl::Span<const uint8_t> oldRun = oldBytes.run();
     const absl::Span<const uint8_t> newRun = newBytes.run();
@@ -395,11 +409,11 @@ void CopyDiff::diff(absl::Span<const uint8_t> oldCopy, const tovu_elf::ElfReader
   }
   findOutside(oldSections, oldCopy.size(), room.covered, room.oldOutside);
   if (sameLayout(oldSections, oldCopy.size(), newSections, newCopy.size())) {
-    diffOutside(oldCopy, room.oldOutside, newCopy, room.oldOutside, out);
+    diffOutside(oldCopy, room.oldOutside, newCopy, room.oldOutside, alike, out);
     return;
   }
   findOutside(newSections, newCopy.size(), room.covered, room.newOutside);
-  diffOutside(oldCopy, room.oldOutside, newCopy, room.newOutside, out);
+  diffOutside(oldCopy, room.oldOutside, newCopy, room.newOutside, 0, out);
 }
 
 }  // namespace tovu_tool
