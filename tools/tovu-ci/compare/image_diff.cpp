@@ -75,7 +75,7 @@ class KnownQueries {
     }
     queries_ = queryAttributes(attributes);
     // An attribute section larger than this is asked anew rather than kept.
-    constexpr size_t kKeptAtMost = 64 * 1024;
+    constexpr size_t kKeptAtMost = size_t{64} * 1024;
     known_ = attributes.size() <= kKeptAtMost;
     if (known_) {
       bytes_.assign(attributes.begin(), attributes.end());
