@@ -17,11 +17,6 @@ namespace {
 using tovu_reason::ClassChoice;
 using tovu_reason::Reason;
 
-// The bytes of a section header at `offset` that the image holds.
-uint32_t headerBytesAt(uint64_t imageSize, uint64_t offset, unsigned headerSize) {
-  return static_cast<uint32_t>(tovu_elf::headerBytesAt(offset, headerSize, imageSize));
-}
-
 // A field of section 0's header, when the file holds all of it.
 template <typename Field>
 std::optional<uint64_t> zeroField(const std::optional<SectionHeader>& zero,
@@ -88,9 +83,9 @@ Reason ElfReader::shstrndxOutsideTable(const ClassChoice& choice) const {
 
 uint32_t ElfReader::lastEntryBytes() const {
   const unsigned entrySize = layout::sectionHeaderSize(header_.elfClass);
-  return sections_.empty()
-             ? 0
-             : headerBytesAt(image_.size(), headerOffset(sections_.size() - 1), entrySize);
+  return sections_.empty() ? 0
+                           : static_cast<uint32_t>(headerBytesAt(headerOffset(sections_.size() - 1),
+                                                                 entrySize, image_.size()));
 }
 
 tovu_reason::SectionInFile ElfReader::sectionInFile(size_t index) const {
@@ -107,7 +102,8 @@ tovu_reason::SectionInFile ElfReader::sectionInFile(size_t index) const {
   facts.index = static_cast<uint32_t>(index);
   facts.type = header.type;
   facts.machine = header_.machine;
-  const uint32_t headerBytes = headerBytesAt(image_.size(), facts.headerAt, headerSize);
+  const auto headerBytes =
+      static_cast<uint32_t>(headerBytesAt(facts.headerAt, headerSize, image_.size()));
   facts.headerBytes = static_cast<uint8_t>(headerBytes);
   facts.headerSize = static_cast<uint8_t>(headerSize);
   static_assert(
