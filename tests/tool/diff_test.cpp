@@ -376,6 +376,135 @@ TEST(ToolDiff, EachClassOnItsOwnAndTheStatusOfTheClassesThatCount) {
   }
 }
 
+// A section of an image as readelf lists it.
+struct ReadelfSection {
+  std::string name;
+  std::string type;
+  uint64_t offset = 0;
+  uint64_t size = 0;
+};
+
+std::vector<ReadelfSection> readelfSections(const std::string& path) {
+  FILE* pipe = ::popen(("readelf -SW " + path).c_str(), "r");
+  std::vector<ReadelfSection> found;
+  char line[512];
+  while (pipe != nullptr && std::fgets(line, sizeof line, pipe) != nullptr) {
+    const char* entry = std::strchr(line, ']');
+    char name[128];
+    char type[64];
+    unsigned long address = 0;
+    unsigned long offset = 0;
+    unsigned long size = 0;
+    if (std::strchr(line, '[') != nullptr && entry != nullptr &&
+        std::sscanf(entry + 1, "%127s %63s %lx %lx %lx", name, type, &address, &offset, &size) ==
+            5) {
+      found.push_back({name, type, offset, size});
+    }
+  }
+  if (pipe != nullptr) {
+    ::pclose(pipe);
+  }
+  return found;
+}
+
+// The copy's lines for the sample and a copy of it with bytes changed in
+// place, as readelf's layout tells them: for each section in table order
+// whose bytes in the file hold a change, the first; then the first change in
+// no section's bytes.
+std::vector<std::string> expectedCopyLines(const Bytes& sample, const Bytes& changed,
+                                           const std::vector<ReadelfSection>& sections,
+                                           const std::set<uint64_t>& offsets) {
+  std::vector<std::string> expected;
+  std::set<uint64_t> outside = offsets;
+  for (const ReadelfSection& section : sections) {
+    if (section.type == "NOBITS" || section.type == "NULL") {
+      continue;
+    }
+    const auto first = offsets.lower_bound(section.offset);
+    if (first != offsets.end() && *first < section.offset + section.size) {
+      char at[32];
+      std::snprintf(at, sizeof at, "0x%llx",
+                    static_cast<unsigned long long>(*first - section.offset));
+      // The bytes shown end with the section's.
+      const auto bytesOf = [&](const Bytes& image) {
+        return Bytes(image.begin() + static_cast<std::ptrdiff_t>(section.offset),
+                     image.begin() + static_cast<std::ptrdiff_t>(section.offset + section.size));
+      };
+      expected.push_back("copy       image copy, section " + section.name + ", bytes from offset " +
+                         at + ": " + hexFrom(bytesOf(sample), *first - section.offset) + " -> " +
+                         hexFrom(bytesOf(changed), *first - section.offset));
+    }
+    outside.erase(outside.lower_bound(section.offset),
+                  outside.lower_bound(section.offset + section.size));
+  }
+  if (!outside.empty()) {
+    char at[32];
+    std::snprintf(at, sizeof at, "0x%llx", static_cast<unsigned long long>(*outside.begin()));
+    expected.push_back("copy       image copy, bytes outside every section differ from offset " +
+                       std::string(at));
+  }
+  return expected;
+}
+
+// Bytes changed in place, the layout kept: each section whose bytes hold a
+// change names its first, in table order, and the first change outside
+// every section follows them, also where it lies before them in the file
+// or among the headers.
+TEST(ToolDiff, ChangesInPlaceNameEachSectionsFirstAndTheFirstOutside) {
+  const std::string dir = scratchDirectory();
+  const Bytes sample = readBytes(kSample);
+  const std::vector<ReadelfSection> sections = readelfSections(kSample);
+  const auto offsetOf = [&](const std::string& name) {
+    for (const ReadelfSection& section : sections) {
+      if (section.name == name) {
+        return section;
+      }
+    }
+    ADD_FAILURE() << name;
+    return ReadelfSection{};
+  };
+  const ReadelfSection rodata = offsetOf(".rodata");
+  const ReadelfSection data = offsetOf(".data");
+  const ReadelfSection symtab = offsetOf(".symtab");
+  const ReadelfSection comment = offsetOf(".comment");
+  // 16 bytes into the section header table's entry of .comment lies its
+  // sh_addr, which no reading takes; e_shoff is the 8 bytes at 0x28.
+  uint64_t tableOffset = 0;
+  for (size_t i = 0; i < 8; ++i) {
+    tableOffset |= uint64_t{sample.at(0x28 + i)} << (8 * i);
+  }
+  const uint64_t commentAddress = tableOffset + 64 * readelfIndexes(kSample, ".comment").at(0) + 16;
+  const struct {
+    const char* name;
+    std::set<uint64_t> offsets;
+  } cases[] = {
+      {"last-and-first", {rodata.offset + rodata.size - 1, data.offset}},
+      {"two-in-one", {symtab.offset + 0x10, symtab.offset + 0x100}},
+      {"gap-before-section", {rodata.offset + rodata.size + 8, data.offset + 2}},
+      {"identification", {9, comment.offset + 1}},
+      {"table-entry", {comment.offset, commentAddress}},
+      {"three-outside", {9, rodata.offset + rodata.size + 8, commentAddress}},
+  };
+  for (const auto& c : cases) {
+    Bytes changed = sample;
+    for (const uint64_t at : c.offsets) {
+      ASSERT_LT(at, changed.size()) << c.name;
+      changed[at] ^= 0x40;
+    }
+    const std::string oldPath = dir + "/" + c.name + ".old.elf";
+    const std::string newPath = dir + "/" + c.name + ".new.elf";
+    writeBytes(oldPath, sample);
+    writeBytes(newPath, changed);
+    std::vector<std::string> copyLines;
+    for (std::string line : lines(runTool({"diff", oldPath, newPath}).out)) {
+      if (line.rfind("  copy ", 0) == 0) {
+        copyLines.push_back(line.substr(2));
+      }
+    }
+    EXPECT_EQ(copyLines, expectedCopyLines(sample, changed, sections, c.offsets)) << c.name;
+  }
+}
+
 // Every difference whose subject `info --json` has is checked against the
 // two documents, and every field in which the documents differ has its
 // difference; the other differences lie in bytes.

@@ -186,6 +186,19 @@ size_t alikeStart(const CopySection& oldSection, const CopySection& newSection, 
                    newSection.contents.size()});
 }
 
+// The lines of a pair of sections that differ: sh_size, and the contents
+// from `at`, their first byte that differs, when there is one.
+void addSectionDifference(const CopySection& oldSection, uint64_t newSize, size_t newIndex,
+                          absl::Span<const uint8_t> newContents, std::optional<size_t> at,
+                          SectionLabels& labels, DifferenceList& out) {
+  const std::string_view label = labels.of(oldSection, false);
+  const SectionRef section{oldSection.name, oldSection.index, newIndex};
+  out.size(DiffClass::kCopy, label, oldSection.size, newSize, &section);
+  if (at) {
+    out.bytesFrom(DiffClass::kCopy, label, oldSection.contents, newContents, *at, &section);
+  }
+}
+
 void diffSection(const CopySection& oldSection, const CopySection& newSection, size_t alike,
                  SectionLabels& labels, DifferenceList& out) {
   // One pass over the contents tells both whether and where they differ.
@@ -195,12 +208,8 @@ void diffSection(const CopySection& oldSection, const CopySection& newSection, s
       oldSection.contents.size() == newSection.contents.size()) {
     return;
   }
-  const std::string_view label = labels.of(oldSection, false);
-  const SectionRef section{oldSection.name, oldSection.index, newSection.index};
-  out.size(DiffClass::kCopy, label, oldSection.size, newSection.size, &section);
-  if (at) {
-    out.bytesFrom(DiffClass::kCopy, label, oldSection.contents, newSection.contents, *at, &section);
-  }
+  addSectionDifference(oldSection, newSection.size, newSection.index, newSection.contents, at,
+                       labels, out);
 }
 
 // "image copy, section NAME added (N bytes)", or removed.
@@ -297,6 +306,23 @@ class OutsideBytes {
   uint64_t at_ = 0;
 };
 
+// "image copy, bytes outside every section differ from offset 0xN", with
+// the new copy's offset when it is another.
+void addOutsideDifference(uint64_t oldOffset, uint64_t newOffset, DifferenceList& out) {
+  const std::string what = std::string(kCopy) + ", bytes outside every section";
+  out.add(
+      DiffClass::kCopy, what,
+      [&](LineText& line) {
+        line.append(what).append(" differ from offset ").append(tovu_reason::hexText(oldOffset));
+        if (newOffset != oldOffset) {
+          line.append(" (").append(tovu_reason::hexText(newOffset)).append(" in the new copy)");
+        }
+      },
+      [&] {
+        return DiffValues{oldOffset, newOffset};
+      });
+}
+
 // One difference for all the bytes outside every section (the ranges of
 // each copy's gaps): where, in each copy, the first of them differs (or one
 // copy's run of them ends). The gaps' bytes before `alike` lie at the same
@@ -322,23 +348,9 @@ void diffOutside(absl::Span<const uint8_t> oldCopy, const Ranges& oldOutside,
     oldBytes.advance(common);
     newBytes.advance(common);
   }
-  if (oldBytes.atEnd() && newBytes.atEnd()) {
-    return;
+  if (!oldBytes.atEnd() || !newBytes.atEnd()) {
+    addOutsideDifference(oldBytes.offset(), newBytes.offset(), out);
   }
-  const std::string what = std::string(kCopy) + ", bytes outside every section";
-  const uint64_t oldOffset = oldBytes.offset();
-  const uint64_t newOffset = newBytes.offset();
-  out.add(
-      DiffClass::kCopy, what,
-      [&](LineText& line) {
-        line.append(what).append(" differ from offset ").append(tovu_reason::hexText(oldOffset));
-        if (newOffset != oldOffset) {
-          line.append(" (").append(tovu_reason::hexText(newOffset)).append(" in the new copy)");
-        }
-      },
-      [&] {
-        return DiffValues{oldOffset, newOffset};
-      });
 }
 
 }  // namespace
@@ -380,6 +392,77 @@ void diffByName(Sections& oldSections, Sections& newSections, Partners& partners
   }
 }
 
+// Whether the new copy's table reads as the old one's: as many sections,
+// each with its name, sh_size and contents at one place in copies of one
+// size, as a rebuild that changes bytes in place leaves them; and the old
+// one's contents lie in table order without overlapping, so that a byte of
+// the copy lies in one section at most, and a walk of the table in step
+// with the offsets finds it.
+bool oneLayoutInOrder(const Sections& oldSections, size_t oldSize,
+                      absl::Span<const uint8_t> newCopy, const tovu_elf::ElfReader& newReader) {
+  if (oldSize != newCopy.size() || oldSections.size() != newReader.sectionCount()) {
+    return false;
+  }
+  uint64_t end = 0;
+  for (const CopySection& section : oldSections) {
+    const tovu_elf::ByteSpan contents = newReader.sectionContents(section.index);
+    const uint64_t offset =
+        contents.empty() ? 0 : static_cast<uint64_t>(contents.data() - newCopy.data());
+    if (section.size != newReader.sectionSize(section.index) ||
+        section.contents.size() != contents.size() || section.offset != offset ||
+        section.name != newReader.sectionName(section.index)) {
+      return false;
+    }
+    if (!section.contents.empty()) {
+      if (section.offset < end) {
+        return false;
+      }
+      end = section.offset + section.contents.size();
+    }
+  }
+  return true;
+}
+
+// The differences of two copies of one layout in table order (see
+// oneLayoutInOrder), found in one scan of the copies from `alike`: a byte
+// that differs names the section it lies in, whose first byte that differs
+// it is, since the bytes before it are alike, and the scan goes on after
+// that section; a byte of no section is the first of the bytes outside every
+// section that differs, and the scan goes on at the next section.
+void diffInOneScan(absl::Span<const uint8_t> oldCopy, absl::Span<const uint8_t> newCopy,
+                   const Sections& sections, size_t alike, SectionLabels& labels,
+                   DifferenceList& out) {
+  std::optional<uint64_t> outside;
+  size_t next = 0;  // the first section with contents that may hold a byte at or past `at`
+  size_t at = alike;
+  while (const std::optional<size_t> differs = firstDifference(oldCopy, newCopy, at)) {
+    while (next < sections.size() &&
+           (sections[next].contents.empty() ||
+            sections[next].offset + sections[next].contents.size() <= *differs)) {
+      ++next;
+    }
+    if (next == sections.size() || sections[next].offset > *differs) {
+      outside = outside ? outside : differs;
+      if (next == sections.size()) {
+        break;
+      }
+      at = sections[next].offset;
+      continue;
+    }
+    const CopySection& section = sections[next];
+    // At the old section's place, which the new table gives it too.
+    const absl::Span<const uint8_t> newContents(newCopy.data() + section.offset,
+                                                section.contents.size());
+    addSectionDifference(section, section.size, section.index, newContents,
+                         *differs - section.offset, labels, out);
+    at = section.offset + section.contents.size();
+    ++next;
+  }
+  if (outside) {
+    addOutsideDifference(*outside, *outside, out);
+  }
+}
+
 }  // namespace
 
 CopyDiff::CopyDiff() : room_(std::make_unique<Room>()) {}
@@ -396,6 +479,12 @@ void CopyDiff::diff(absl::Span<const uint8_t> oldCopy, const tovu_elf::ElfReader
   }
   Room& room = *room_;
   readSections(oldCopy, *oldReader, room.oldSections);
+  if (oneLayoutInOrder(room.oldSections, oldCopy.size(), newCopy, *newReader)) {
+    // Both tables name the same sections: the old one labels them.
+    SectionLabels labels(room.oldSections, room.oldSections, room.label, room.byName);
+    diffInOneScan(oldCopy, newCopy, room.oldSections, alike, labels, out);
+    return;
+  }
   readSections(newCopy, *newReader, room.newSections);
   const Sections& oldSections = room.oldSections;
   const Sections& newSections = room.newSections;
