@@ -26,10 +26,23 @@ namespace {
 // Room for the digits of kShownBytes bytes, spaced.
 using ShownDigits = char[kShownBytes * 3];
 
+// The two digits of each byte value, "000102...ff": a byte's digits are one
+// copy of two characters.
+struct ByteDigits {
+  char pairs[512];
+  constexpr ByteDigits() : pairs() {
+    constexpr char kDigits[] = "0123456789abcdef";
+    for (size_t value = 0; value < 256; ++value) {
+      pairs[2 * value] = kDigits[value >> 4];
+      pairs[2 * value + 1] = kDigits[value & 0xf];
+    }
+  }
+};
+constexpr ByteDigits kByteDigits;
+
 // Writes the digits into `digits`; returns how many.
 size_t writeBytesFrom(ShownDigits& digits, absl::Span<const uint8_t> bytes, size_t offset,
                       bool spaced) {
-  static constexpr char kDigits[] = "0123456789abcdef";
   const size_t end = std::min(bytes.size(), offset + kShownBytes);
   if (offset >= end) {
     return 0;
@@ -37,13 +50,13 @@ size_t writeBytesFrom(ShownDigits& digits, absl::Span<const uint8_t> bytes, size
   // The first byte's digits, then a space (when spaced) and the digits of
   // each byte after it.
   char* at = digits;
-  *at++ = kDigits[bytes[offset] >> 4];
-  *at++ = kDigits[bytes[offset] & 0xf];
+  std::memcpy(at, &kByteDigits.pairs[size_t{2} * bytes[offset]], 2);
+  at += 2;
   for (size_t i = offset + 1; i < end; ++i) {
     *at = ' ';
     at += spaced ? 1 : 0;
-    *at++ = kDigits[bytes[i] >> 4];
-    *at++ = kDigits[bytes[i] & 0xf];
+    std::memcpy(at, &kByteDigits.pairs[size_t{2} * bytes[i]], 2);
+    at += 2;
   }
   return static_cast<size_t>(at - digits);
 }
