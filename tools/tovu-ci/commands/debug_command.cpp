@@ -1,5 +1,6 @@
 #include "commands/each_command.h"
 
+#include "absl/types/span.h"
 #include "commands/loaded_image.h"
 #include "output/debug_output.h"
 #include "tovu_elf/debug_sections.h"
@@ -12,7 +13,7 @@ ExitStatus runDebug(const Invocation& invocation, std::ostream& out, std::ostrea
   return showLoadedImage(
       invocation, err,
       [&](const std::string& path, const tovu_elf::PartialLoad& load,
-          const std::vector<uint8_t>& image) {
+          absl::Span<const uint8_t> image) {
         const tovu_reason::Reason* stop = load.outcome.ok() ? nullptr : &load.outcome.reason();
         const bool debugStop = stop != nullptr && tovu_elf::debugSectionOf(stop->code()) != nullptr;
         const bool shown = load.elf && (stop == nullptr || debugStop);

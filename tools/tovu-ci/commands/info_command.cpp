@@ -24,7 +24,7 @@ ExitStatus runInfo(const Invocation& invocation, std::ostream& out, std::ostream
       }
       continue;
     }
-    const std::vector<uint8_t>& image = contents.bytes;
+    const InputBytes& image = contents.bytes;
     const KernelCreation creation = createKernel(image);
     if (!creation.linkOut) {
       status = refuse(err, path, terminalText(refusalLine(creation)));

@@ -5,8 +5,8 @@
 
 #include <ostream>
 #include <string>
-#include <vector>
 
+#include "absl/types/span.h"
 #include "commands/each_command.h"
 #include "input/file_io.h"
 #include "output/utf8_text.h"
@@ -27,7 +27,7 @@ ExitStatus showLoadedImage(const Invocation& invocation, std::ostream& err, Show
   }
   const tovu_elf::PartialLoad load =
       tovu_elf::ELF::openPartly(tovu_elf::ByteSpan(contents.bytes.data(), contents.bytes.size()));
-  show(path, load, contents.bytes);
+  show(path, load, absl::MakeConstSpan(contents.bytes));
   if (!load.outcome.ok()) {
     return refuse(err, path,
                   "refused: " + terminalText(tovu_reason::codeAndText(load.outcome.reason(),

@@ -16,7 +16,7 @@ namespace {
 
 // Reads the file and creates its kernel; on failure reports it and leaves
 // the creation without a link-out.
-KernelCreation openKernel(const std::string& path, std::vector<uint8_t>& image, std::ostream& err) {
+KernelCreation openKernel(const std::string& path, InputBytes& image, std::ostream& err) {
   FileContents contents = readWholeFile(path);
   if (!contents.ok()) {
     refuse(err, path, contents.error);
@@ -61,7 +61,7 @@ ExitStatus runSave(const Invocation& invocation, std::ostream& out, std::ostream
         << ": is the input image; the saved list would overwrite it\n";
     return ExitStatus::kUsage;
   }
-  std::vector<uint8_t> image;
+  InputBytes image;
   const KernelCreation creation = openKernel(imagePath, image, err);
   if (!creation.linkOut) {
     return ExitStatus::kRefused;

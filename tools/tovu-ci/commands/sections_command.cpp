@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "absl/types/span.h"
 #include "commands/loaded_image.h"
 #include "image/section_table.h"
 #include "output/sections_output.h"
@@ -25,7 +26,7 @@ std::string headerReadingOf(const tovu_elf::ElfReader& reader) {
 ExitStatus runSections(const Invocation& invocation, std::ostream& out, std::ostream& err) {
   return showLoadedImage(invocation, err,
                          [&](const std::string& path, const tovu_elf::PartialLoad& load,
-                             const std::vector<uint8_t>& image) {
+                             absl::Span<const uint8_t> image) {
                            std::vector<SectionRow> rows;
                            std::string reading;
                            if (load.elf) {

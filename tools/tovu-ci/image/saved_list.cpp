@@ -46,7 +46,7 @@ std::optional<std::vector<uint8_t>> saveCompileOutList(ciCompileOutList* list, u
   return std::vector<uint8_t>(bytes, bytes + size);
 }
 
-RestoredList restoreSavedList(const std::vector<uint8_t>& bytes, uint64_t newValue) {
+RestoredList restoreSavedList(absl::Span<const uint8_t> bytes, uint64_t newValue) {
   RestoredList restored;
   if (bytes.size() > std::numeric_limits<uint32_t>::max()) {
     restored.refusal = "more bytes than a stream holds";

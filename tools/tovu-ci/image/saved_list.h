@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "absl/types/span.h"
 #include "image/report.h"
 #include "tovu_ci_compiler.h"
 
@@ -31,7 +32,7 @@ struct RestoredList {
 // newValue, unless the bytes are not exactly one saved list (the restore
 // refuses them, or stops short of the end). The restored list is released
 // before the function returns.
-RestoredList restoreSavedList(const std::vector<uint8_t>& bytes, uint64_t newValue);
+RestoredList restoreSavedList(absl::Span<const uint8_t> bytes, uint64_t newValue);
 
 }  // namespace tovu_tool
 

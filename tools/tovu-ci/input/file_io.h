@@ -13,7 +13,7 @@ namespace tovu_tool {
 
 // The bytes of a file, or why it could not be read (then bytes is empty).
 struct FileContents {
-  std::vector<uint8_t> bytes;
+  InputBytes bytes;
   std::string error;  // as ReadFile::error, e.g. "cannot read: No such file or directory"
   bool ok() const { return error.empty(); }
 };

@@ -157,7 +157,7 @@ std::string FileReader::readOpen(int fd, const std::string& path, uint64_t size)
   const size_t room = wanted + 1;
   if (buffer_.size() < room) {
     // The old bytes are not kept: dropping the buffer first saves their copy.
-    std::vector<uint8_t>().swap(buffer_);
+    InputBytes().swap(buffer_);
     buffer_.reserve(room);
     adviseHugePages(buffer_.data(), room);
     buffer_.resize(room);
@@ -192,13 +192,13 @@ void FileReader::finish() {
     share_ = 0;
   }
   if (buffer_.size() > kKeptBufferBytes) {
-    std::vector<uint8_t>().swap(buffer_);
+    InputBytes().swap(buffer_);
   }
   size_ = 0;
 }
 
-std::vector<uint8_t> FileReader::takeBytes() {
-  std::vector<uint8_t> bytes;
+InputBytes FileReader::takeBytes() {
+  InputBytes bytes;
   bytes.swap(buffer_);
   bytes.resize(size_);
   size_ = 0;

@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "absl/types/span.h"
 #include "input/descriptor.h"
+#include "input/input_bytes.h"
 #include "input/memory_budget.h"
 
 namespace tovu_tool {
@@ -76,7 +76,7 @@ class FileReader {
 
   // The bytes of the last read that succeeded, taken out of the reader,
   // which starts its next read with a new buffer.
-  std::vector<uint8_t> takeBytes();
+  InputBytes takeBytes();
 
   // The file of the last read is done with: its bytes are no longer valid,
   // and its share of the budget is given back. The next read does this
@@ -88,11 +88,11 @@ class FileReader {
 
   BeforeRead beforeRead_;
   MemoryBudget* budget_;
-  Descriptor opened_;            // the file open() opened, until its read
-  uint64_t openedSize_ = 0;      // its size when opened
-  uint64_t share_ = 0;           // of the budget, held for the file of the last read
-  std::vector<uint8_t> buffer_;  // only grows, so that a reader allocates rarely
-  size_t size_ = 0;              // the bytes of the last read in buffer_
+  Descriptor opened_;        // the file open() opened, until its read
+  uint64_t openedSize_ = 0;  // its size when opened
+  uint64_t share_ = 0;       // of the budget, held for the file of the last read
+  InputBytes buffer_;        // only grows, so that a reader allocates rarely
+  size_t size_ = 0;          // the bytes of the last read in buffer_
 };
 
 }  // namespace tovu_tool
