@@ -815,7 +815,8 @@ TEST(ToolDiff, TroubleExitsWithTwo) {
 
 // Kernel creation short of memory, on either side or both, is trouble (exit
 // 2, the reason on standard error), neither a difference nor sameness; check
-// counts an image it could not check so apart from the refused ones. The
+// counts an image it could not check so apart from the refused ones, and
+// info and save exit 2 for it too. The
 // limit lets the tool read both images but not copy them all.
 TEST(ToolDiff, MemoryShortageIsTroubleNotADifference) {
   if (!addressLimitsHold()) {
@@ -893,6 +894,25 @@ TEST(ToolDiff, MemoryShortageIsTroubleNotADifference) {
   EXPECT_EQ(checkJson[0].at("code"), "alloc/failed");
   EXPECT_EQ(checkJson[1].at("summary").at("outOfMemory"), 1);
   EXPECT_EQ(checkJson[1].at("summary").at("refused"), 0);
+
+  // info and save say the same: trouble, whatever follows it, and no
+  // verdict of refused.
+  const ToolRun info = runToolWithAddressLimit({"info", large, kBadStack, small}, kLimit);
+  EXPECT_EQ(info.exitStatus, 2);
+  EXPECT_EQ(info.err.rfind("tovu-ci: " + large +
+                               ": kernel creation ran out of memory: "
+                               "alloc/failed: ",
+                           0),
+            0U)
+      << info.err;
+  const std::vector<nlohmann::json> infoJson =
+      jsonLines(runToolWithAddressLimit({"info", "--json", large, kBadStack}, kLimit).out);
+  ASSERT_EQ(infoJson.size(), 2U);
+  EXPECT_EQ(infoJson[0].at("verdict"), "out-of-memory");
+  EXPECT_EQ(infoJson[0].at("code"), "alloc/failed");
+  EXPECT_EQ(infoJson[1].at("verdict"), "refused");
+  EXPECT_EQ(runToolWithAddressLimit({"save", large, dir + "/large.cil"}, kLimit).exitStatus, 2);
+  EXPECT_FALSE(std::filesystem::exists(dir + "/large.cil"));
   // The large images go: every build tree runs this test.
   std::filesystem::remove_all(dir);
 }

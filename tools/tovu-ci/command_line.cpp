@@ -32,7 +32,8 @@ constexpr const char kOverviewEnd[] =
     "\n"
     "--json writes JSON Lines: one compact document per line.\n"
     "Exit status: 0 success, 1 an input was refused or could not be read,\n"
-    "2 a usage error or an output that could not be written.\n";
+    "2 a usage error, an output that could not be written, or an image whose\n"
+    "kernel creation ran short of memory.\n";
 
 // The help of each command, after its usage line.
 constexpr const char kCheckHelp[] =
@@ -49,7 +50,8 @@ constexpr const char kCheckHelp[] =
     "              output keeps the sorted order whatever N is\n"
     "\n"
     "Exit status: 0 every file is ok, 1 any is refused or cannot be read,\n"
-    "2 a usage error or standard output could not be written.\n";
+    "2 a usage error, an image not checked for want of memory, or standard\n"
+    "output could not be written.\n";
 
 constexpr const char kSectionsHelp[] =
     "Show the image's section table as the library reads it: index, name,\n"
@@ -87,13 +89,15 @@ constexpr const char kInfoHelp[] =
     "descriptor, readable type and byte size of each argument.\n"
     "\n"
     "  --json    one JSON document per file named instead of text; one that\n"
-    "            makes no kernel gets \"verdict\" (\"refused\" or \"unreadable\"),\n"
-    "            \"refusal\" (the refusing step's words), \"code\", \"message\"\n"
+    "            makes no kernel gets \"verdict\" (\"refused\", \"out-of-memory\"\n"
+    "            or \"unreadable\"), \"refusal\" (the refusing step's words),\n"
+    "            \"code\", \"message\"\n"
     "\n"
     "Every image is shown even when an earlier one is refused.\n"
     "\n"
     "Exit status: 0 every image makes a kernel, 1 any is refused or cannot be\n"
-    "read, 2 a usage error or standard output could not be written.\n";
+    "read, 2 a usage error, kernel creation short of memory for any, or\n"
+    "standard output could not be written.\n";
 
 constexpr const char kFlagsHelp[] =
     "Print the image's executable-information flag word as the library\n"
@@ -116,7 +120,8 @@ constexpr const char kSaveHelp[] =
     "               values they had before; decimal, or hexadecimal with 0x\n"
     "\n"
     "Exit status: 0 saved, 1 IMAGE is refused or cannot be read, 2 a usage\n"
-    "error, FILE is IMAGE, or FILE could not be written.\n";
+    "error, kernel creation short of memory, FILE is IMAGE, or FILE could not\n"
+    "be written.\n";
 
 constexpr const char kLoadHelp[] =
     "Restore a compile-out list saved by 'tovu-ci save' and show its\n"

@@ -10,8 +10,14 @@ enum class ExitStatus : int {
   kRefused = 1,  // an input could not be read, loaded, turned into a kernel or restored
   kDiffers = 1,  // diff: something counted differs
   kUsage = 2,    // the command line itself is wrong, or an output could not be written;
-                 // for diff also an input that could not be read
+                 // for diff also an input that could not be read; and kernel creation short
+                 // of memory, which says nothing of the image
 };
+
+// The status of a run whose inputs gave both: trouble before a refusal.
+inline ExitStatus worse(ExitStatus a, ExitStatus b) {
+  return static_cast<int>(a) >= static_cast<int>(b) ? a : b;
+}
 
 }  // namespace tovu_tool
 

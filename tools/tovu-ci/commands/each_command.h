@@ -10,6 +10,7 @@
 
 #include "command_line.h"
 #include "exit_status.h"
+#include "image/kernel_image.h"
 
 namespace tovu_tool {
 
@@ -23,6 +24,10 @@ ExitStatus runLoad(const Invocation& invocation, std::ostream& out, std::ostream
 
 // "tovu-ci: FILE: WHY" on err; the status of a refused input.
 ExitStatus refuse(std::ostream& err, const std::string& file, const std::string& why);
+
+// The same for an image that made no kernel, with the words of the step that
+// refused; a kernel creation short of memory is trouble, not a refusal.
+ExitStatus refuseImage(std::ostream& err, const std::string& file, const KernelCreation& creation);
 
 }  // namespace tovu_tool
 

@@ -18,7 +18,7 @@ ExitStatus runInfo(const Invocation& invocation, std::ostream& out, std::ostream
   for (const std::string& path : invocation.operands) {
     const FileContents contents = readWholeFile(path);
     if (!contents.ok()) {
-      status = refuse(err, path, contents.error);
+      status = worse(status, refuse(err, path, contents.error));
       if (invocation.json) {
         writeUnreadableJson(out, path, contents.error);
       }
@@ -27,7 +27,7 @@ ExitStatus runInfo(const Invocation& invocation, std::ostream& out, std::ostream
     const InputBytes& image = contents.bytes;
     const KernelCreation creation = createKernel(image);
     if (!creation.linkOut) {
-      status = refuse(err, path, terminalText(refusalLine(creation)));
+      status = worse(status, refuseImage(err, path, creation));
       if (invocation.json) {
         writeKernelRefusalJson(out, path, creation);
       }

@@ -9,4 +9,9 @@ ExitStatus refuse(std::ostream& err, const std::string& file, const std::string&
   return ExitStatus::kRefused;
 }
 
+ExitStatus refuseImage(std::ostream& err, const std::string& file, const KernelCreation& creation) {
+  refuse(err, file, terminalText(refusalLine(creation)));
+  return creation.verdict == ImageVerdict::kOutOfMemory ? ExitStatus::kUsage : ExitStatus::kRefused;
+}
+
 }  // namespace tovu_tool

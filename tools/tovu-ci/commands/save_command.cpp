@@ -14,18 +14,19 @@
 namespace tovu_tool {
 namespace {
 
-// Reads the file and creates its kernel; on failure reports it and leaves
-// the creation without a link-out.
-KernelCreation openKernel(const std::string& path, InputBytes& image, std::ostream& err) {
+// Reads the file and creates its kernel; on failure reports it, sets
+// `status` and leaves the creation without a link-out.
+KernelCreation openKernel(const std::string& path, InputBytes& image, std::ostream& err,
+                          ExitStatus& status) {
   FileContents contents = readWholeFile(path);
   if (!contents.ok()) {
-    refuse(err, path, contents.error);
+    status = refuse(err, path, contents.error);
     return {};
   }
   image = std::move(contents.bytes);
   KernelCreation creation = createKernel(image);
   if (creation.verdict != ImageVerdict::kKernel) {
-    refuse(err, path, terminalText(refusalLine(creation)));
+    status = refuseImage(err, path, creation);
   }
   return creation;
 }
@@ -62,9 +63,10 @@ ExitStatus runSave(const Invocation& invocation, std::ostream& out, std::ostream
     return ExitStatus::kUsage;
   }
   InputBytes image;
-  const KernelCreation creation = openKernel(imagePath, image, err);
+  ExitStatus refused = ExitStatus::kRefused;
+  const KernelCreation creation = openKernel(imagePath, image, err, refused);
   if (!creation.linkOut) {
-    return ExitStatus::kRefused;
+    return refused;
   }
   const std::optional<std::vector<uint8_t>> saved =
       saveCompileOutList(creation.linkOut->compileOutList, invocation.newValue);

@@ -88,7 +88,9 @@ void writeKernelJson(std::ostream& out, const std::string& file, const KernelRep
 void writeKernelRefusalJson(std::ostream& out, const std::string& file,
                             const KernelCreation& creation) {
   Json document = fileDocument(file);
-  document["verdict"] = "refused";
+  // Short of memory, kernel creation says nothing of the image.
+  document["verdict"] =
+      creation.verdict == ImageVerdict::kOutOfMemory ? "out-of-memory" : "refused";
   document["refusal"] = refusalStep(creation);
   setRefusal(document, creation.reason->code(), creation.refusalText);
   writeJsonLine(out, document);
