@@ -63,10 +63,10 @@ ExitStatus runSave(const Invocation& invocation, std::ostream& out, std::ostream
     return ExitStatus::kUsage;
   }
   InputBytes image;
-  ExitStatus refused = ExitStatus::kRefused;
-  const KernelCreation creation = openKernel(imagePath, image, err, refused);
+  ExitStatus notOpened = ExitStatus::kRefused;
+  const KernelCreation creation = openKernel(imagePath, image, err, notOpened);
   if (!creation.linkOut) {
-    return refused;
+    return notOpened;
   }
   const std::optional<std::vector<uint8_t>> saved =
       saveCompileOutList(creation.linkOut->compileOutList, invocation.newValue);
