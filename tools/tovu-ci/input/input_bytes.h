@@ -26,9 +26,9 @@ class DefaultInitAllocator : public std::allocator<T> {
   };
 
   DefaultInitAllocator() = default;
+  // Implicit, as std::allocator's own converting constructor is.
   template <typename U>
-  DefaultInitAllocator(const DefaultInitAllocator<U>&) noexcept {
-  }  // NOLINT: implicit, as std::allocator
+  DefaultInitAllocator(const DefaultInitAllocator<U>&) noexcept {}  // NOLINT: implicit
 
   template <typename U>
   void construct(U* at) noexcept(std::is_nothrow_default_constructible<U>::value) {
