@@ -816,8 +816,8 @@ TEST(ToolDiff, TroubleExitsWithTwo) {
 // Kernel creation short of memory, on either side or both, is trouble (exit
 // 2, the reason on standard error), neither a difference nor sameness; check
 // counts an image it could not check so apart from the refused ones, and
-// info and save exit 2 for it too. The
-// limit lets the tool read both images but not copy them all.
+// info and save exit 2 for it too. The limit lets the tool read both images
+// but not copy them all.
 TEST(ToolDiff, MemoryShortageIsTroubleNotADifference) {
   if (!addressLimitsHold()) {
     GTEST_SKIP() << "an address-space limit does not hold here";
