@@ -7,13 +7,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "readelf_sections.h"
 #include "support/image_writer.h"
 #include "support/kernel_image.h"
 #include "tool_runner.h"
@@ -26,24 +26,14 @@ const std::string kBadStack = TOVU_BAD_STACK_IMAGE;
 const std::string kRebuilt = TOVU_REBUILT_IMAGE;
 const std::vector<std::string> kClasses = {"verdict", "interface", "resources", "device", "copy"};
 
-// The offset of a section's contents in the file, as readelf gives it.
+// The offset of a section's contents in the file, as readelf gives it (of
+// the last section of the name).
 uint64_t readelfOffset(const std::string& path, const std::string& section) {
-  FILE* pipe = ::popen(("readelf -SW " + path).c_str(), "r");
   uint64_t found = 0;
-  char line[512];
-  while (pipe != nullptr && std::fgets(line, sizeof line, pipe) != nullptr) {
-    char name[128];
-    unsigned long address = 0;
-    unsigned long offset = 0;
-    const char* entry = std::strchr(line, ']');
-    if (entry != nullptr &&
-        std::sscanf(entry + 1, "%127s %*s %lx %lx", name, &address, &offset) == 3 &&
-        section == name) {
-      found = offset;
+  for (const ReadelfRow& row : readelfSections(path)) {
+    if (row.name == section) {
+      found = row.offset;
     }
-  }
-  if (pipe != nullptr) {
-    ::pclose(pipe);
   }
   EXPECT_NE(found, 0U) << section;
   return found;
@@ -51,18 +41,11 @@ uint64_t readelfOffset(const std::string& path, const std::string& section) {
 
 // The indexes readelf gives the sections of a name, in table order.
 std::vector<size_t> readelfIndexes(const std::string& path, const std::string& section) {
-  FILE* pipe = ::popen(("readelf -SW " + path).c_str(), "r");
   std::vector<size_t> found;
-  char line[512];
-  while (pipe != nullptr && std::fgets(line, sizeof line, pipe) != nullptr) {
-    unsigned index = 0;
-    char name[128];
-    if (std::sscanf(line, " [%u] %127s", &index, name) == 2 && section == name) {
-      found.push_back(index);
+  for (const ReadelfRow& row : readelfSections(path)) {
+    if (row.name == section) {
+      found.push_back(row.index);
     }
-  }
-  if (pipe != nullptr) {
-    ::pclose(pipe);
   }
   return found;
 }
@@ -376,47 +359,16 @@ TEST(ToolDiff, EachClassOnItsOwnAndTheStatusOfTheClassesThatCount) {
   }
 }
 
-// A section of an image as readelf lists it.
-struct ReadelfSection {
-  std::string name;
-  std::string type;
-  uint64_t offset = 0;
-  uint64_t size = 0;
-};
-
-std::vector<ReadelfSection> readelfSections(const std::string& path) {
-  FILE* pipe = ::popen(("readelf -SW " + path).c_str(), "r");
-  std::vector<ReadelfSection> found;
-  char line[512];
-  while (pipe != nullptr && std::fgets(line, sizeof line, pipe) != nullptr) {
-    const char* entry = std::strchr(line, ']');
-    char name[128];
-    char type[64];
-    unsigned long address = 0;
-    unsigned long offset = 0;
-    unsigned long size = 0;
-    if (std::strchr(line, '[') != nullptr && entry != nullptr &&
-        std::sscanf(entry + 1, "%127s %63s %lx %lx %lx", name, type, &address, &offset, &size) ==
-            5) {
-      found.push_back({name, type, offset, size});
-    }
-  }
-  if (pipe != nullptr) {
-    ::pclose(pipe);
-  }
-  return found;
-}
-
 // The copy's lines for the sample and a copy of it with bytes changed in
 // place, as readelf's layout tells them: for each section in table order
 // whose bytes in the file hold a change, the first; then the first change in
 // no section's bytes.
 std::vector<std::string> expectedCopyLines(const Bytes& sample, const Bytes& changed,
-                                           const std::vector<ReadelfSection>& sections,
+                                           const std::vector<ReadelfRow>& sections,
                                            const std::set<uint64_t>& offsets) {
   std::vector<std::string> expected;
   std::set<uint64_t> outside = offsets;
-  for (const ReadelfSection& section : sections) {
+  for (const ReadelfRow& section : sections) {
     if (section.type == "NOBITS" || section.type == "NULL") {
       continue;
     }
@@ -453,20 +405,20 @@ std::vector<std::string> expectedCopyLines(const Bytes& sample, const Bytes& cha
 TEST(ToolDiff, ChangesInPlaceNameEachSectionsFirstAndTheFirstOutside) {
   const std::string dir = scratchDirectory();
   const Bytes sample = readBytes(kSample);
-  const std::vector<ReadelfSection> sections = readelfSections(kSample);
-  const auto offsetOf = [&](const std::string& name) {
-    for (const ReadelfSection& section : sections) {
+  const std::vector<ReadelfRow> sections = readelfSections(kSample);
+  const auto sectionNamed = [&](const std::string& name) {
+    for (const ReadelfRow& section : sections) {
       if (section.name == name) {
         return section;
       }
     }
     ADD_FAILURE() << name;
-    return ReadelfSection{};
+    return ReadelfRow{};
   };
-  const ReadelfSection rodata = offsetOf(".rodata");
-  const ReadelfSection data = offsetOf(".data");
-  const ReadelfSection symtab = offsetOf(".symtab");
-  const ReadelfSection comment = offsetOf(".comment");
+  const ReadelfRow rodata = sectionNamed(".rodata");
+  const ReadelfRow data = sectionNamed(".data");
+  const ReadelfRow symtab = sectionNamed(".symtab");
+  const ReadelfRow comment = sectionNamed(".comment");
   // 16 bytes into the section header table's entry of .comment lies its
   // sh_addr, which no reading takes; e_shoff is the 8 bytes at 0x28.
   uint64_t tableOffset = 0;

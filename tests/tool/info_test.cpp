@@ -2,12 +2,11 @@
 // image's source puts into it.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "readelf_sections.h"
 #include "sample_expectations.h"
 #include "support/kernel_image.h"
 #include "tool_runner.h"
@@ -135,24 +134,9 @@ TEST(ToolInfo, ShowsEveryImageAndADocumentForEachRefusedOne) {
 // Section sizes of the sample as readelf reports them, by name.
 std::map<std::string, unsigned long> readelfSectionSizes() {
   std::map<std::string, unsigned long> sizes;
-  FILE* pipe = ::popen(("readelf -SW " + kSample).c_str(), "r");
-  if (pipe == nullptr) {
-    return sizes;
+  for (const ReadelfRow& row : readelfSections(kSample)) {
+    sizes[row.name] = row.size;
   }
-  char line[512];
-  while (std::fgets(line, sizeof line, pipe) != nullptr) {
-    // "  [ 1] .text  PROGBITS  0000000000010000 001000 000040 00  AX ..."
-    const char* entry = std::strchr(line, ']');
-    char name[128];
-    unsigned long address = 0;
-    unsigned long offset = 0;
-    unsigned long size = 0;
-    if (entry != nullptr &&
-        std::sscanf(entry + 1, "%127s %*s %lx %lx %lx", name, &address, &offset, &size) == 4) {
-      sizes[name] = size;
-    }
-  }
-  ::pclose(pipe);
   return sizes;
 }
 

@@ -32,6 +32,7 @@ function(tovu_add_tool_tests)
 
   add_executable(tool_test
     ${src}/tool_runner.cpp
+    ${src}/readelf_sections.cpp
     ${src}/check_test.cpp
     ${src}/code_list_test.cpp
     ${src}/debug_test.cpp
